@@ -16,9 +16,15 @@ CHSEATableData::CHSEATableData() = default;
 CHSEATableData::CHSEATableData(LPCTSTR lpszName, CMElement* pParent, int nID) : CMElement(lpszName, pParent, nID) {}
 
 CHSEATableData::~CHSEATableData() {
-    if (m_pViewWnd) m_pViewWnd->SendMessage(WM_CLOSE);
-    m_pViewWnd = nullptr;
-    m_UndoList.clear();
+    if (!m_pViewState) return;
+    if (CWnd* pWnd = m_pViewState->pViewWnd) pWnd->SendMessage(WM_CLOSE);
+    m_pViewState->pViewWnd = nullptr;
+    m_pViewState->undoList.clear();
+}
+
+CHSEATableData::SViewState& CHSEATableData::ViewState() {
+    if (!m_pViewState) m_pViewState = std::make_unique<SViewState>();
+    return *m_pViewState;
 }
 
 int CHSEATableData::GetCellColor(int, int, int) { return 0; }
@@ -27,17 +33,17 @@ void CHSEATableData::GetCellSubsystems(int, int, int, CHSEASubsystemTable*) {}
 
 CHSEAUndoData* CHSEATableData::GetUndoRecord(int i) {
     if (static_cast<unsigned>(i) >= static_cast<unsigned>(GetUndoCount())) return nullptr;
-    return m_UndoList[static_cast<std::size_t>(i)].get();
+    return m_pViewState->undoList[static_cast<std::size_t>(i)].get();
 }
 
-int CHSEATableData::GetUndoCount() { return static_cast<int>(m_UndoList.size()); }
+int CHSEATableData::GetUndoCount() { return m_pViewState ? static_cast<int>(m_pViewState->undoList.size()) : 0; }
 
 int CHSEATableData::Undo(BOOL bLog) {
-    if (m_UndoList.empty()) return -1;
+    if (GetUndoCount() == 0) return -1;
     // Taken off the list first: SetCellValue must not see it, and a reshape it causes may
     // clear the list.
-    std::unique_ptr<CHSEAUndoData> pRecord = std::move(m_UndoList.back());
-    m_UndoList.pop_back();
+    std::unique_ptr<CHSEAUndoData> pRecord = std::move(m_pViewState->undoList.back());
+    m_pViewState->undoList.pop_back();
     SetCellValue(pRecord->GetPage(), pRecord->GetRow(), pRecord->GetColumn(), pRecord->GetOldValue(), FALSE, bLog);
     return pRecord->GetPage();
 }
@@ -56,11 +62,11 @@ void CHSEATableData::WriteTableText(CArchive&, BOOL, int, const RECT*) {}
 void CHSEATableData::ReadTableText(CArchive&, int, const POINT&) {}
 
 CWnd* CHSEATableData::SetViewWindow(CWnd* pWnd) {
-    m_pViewWnd = pWnd;
+    if (pWnd || m_pViewState) ViewState().pViewWnd = pWnd;
     return pWnd;
 }
 
-CWnd* CHSEATableData::GetViewWindow() { return m_pViewWnd; }
+CWnd* CHSEATableData::GetViewWindow() { return m_pViewState ? m_pViewState->pViewWnd : nullptr; }
 
 CString CHSEATableData::GetPageText(int) { return CString(); }
 
@@ -73,10 +79,12 @@ int CHSEATableData::GetTableColCount(int) { return 0; }
 int CHSEATableData::GetPageCount() { return 0; }
 
 void CHSEATableData::AddUndoRecord(int nPage, int nRow, int nColumn, double dOldValue) {
-    m_UndoList.push_back(std::make_unique<CHSEAUndoData>(nPage, nRow, nColumn, dOldValue));
+    ViewState().undoList.push_back(std::make_unique<CHSEAUndoData>(nPage, nRow, nColumn, dOldValue));
 }
 
-void CHSEATableData::ClearUndoRecords() { m_UndoList.clear(); }
+void CHSEATableData::ClearUndoRecords() {
+    if (m_pViewState) m_pViewState->undoList.clear();
+}
 
 void CHSEATableData::Serialize(CArchive& ar) {
     CMElement::Serialize(ar);

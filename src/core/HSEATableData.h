@@ -138,6 +138,14 @@ protected:
     void LogValueChange(double dFrequency, LPCTSTR lpszRowText, LPCTSTR lpszColText, double dOld, double dNew);
 
     int m_nTableDataType = typePlain;
-    CWnd* m_pViewWnd = nullptr;  // not owned
-    std::vector<std::unique_ptr<CHSEAUndoData>> m_UndoList;
+
+private:
+    // The window that shows the element and the undo records of its edits: made when a window
+    // or an edit first comes, since most elements of a large model are never shown nor edited.
+    struct SViewState {
+        CWnd* pViewWnd = nullptr;  // not owned
+        std::vector<std::unique_ptr<CHSEAUndoData>> undoList;
+    };
+    SViewState& ViewState();
+    std::unique_ptr<SViewState> m_pViewState;
 };

@@ -230,9 +230,11 @@ void CMElement::Construct() {
 }
 
 CMElement::~CMElement() {
-    m_pSearchList.reset();
-    for (CMElement* p : m_backLinks) p->m_pParent = nullptr;
-    m_backLinks.clear();
+    if (m_pFamily) {
+        m_pFamily->pSearchList.reset();
+        for (CMElement* p : m_pFamily->backLinks) p->m_pParent = nullptr;
+        m_pFamily->backLinks.clear();
+    }
     SetParent(nullptr);
     CMElement::RemoveAllChildren();
     UnregisterLockedObject(this);
@@ -242,7 +244,7 @@ void CMElement::SetParent(CMElement* pParent) {
     if (pParent == m_pParent) return;
     if (m_pParent) {
         // The order of the links does not matter: the last one takes this one's slot.
-        auto& links = m_pParent->m_backLinks;
+        auto& links = m_pParent->m_pFamily->backLinks;
         CMElement* pLast = links.back();
         links[m_nLinkSlot] = pLast;
         pLast->m_nLinkSlot = m_nLinkSlot;
@@ -250,9 +252,20 @@ void CMElement::SetParent(CMElement* pParent) {
     }
     m_pParent = pParent;
     if (pParent) {
-        m_nLinkSlot = pParent->m_backLinks.size();
-        pParent->m_backLinks.push_back(this);
+        auto& links = pParent->Family().backLinks;
+        m_nLinkSlot = static_cast<std::uint32_t>(links.size());
+        links.push_back(this);
     }
+}
+
+CMElement::SFamily& CMElement::Family() {
+    if (!m_pFamily) m_pFamily = std::make_unique<SFamily>();
+    return *m_pFamily;
+}
+
+const CMElementList& CMElement::GetChildList() const {
+    static const CMElementList none;
+    return m_pFamily ? m_pFamily->children : none;
 }
 
 BOOL CMElement::WouldCreateCycle(const CMElement* pElement) const {
@@ -264,23 +277,25 @@ BOOL CMElement::WouldCreateCycle(const CMElement* pElement) const {
 
 void CMElement::AddChild(CMElement* pElement) {
     // Past a few children the duplicate test asks the list's member index instead of scanning.
-    if (m_Children.GetCount() >= kIndexedChildCount) m_Children.IndexMembers();
-    if (!pElement || m_Children.FindIndex(pElement) >= 0 || WouldCreateCycle(pElement)) return;
-    m_Children.Add(pElement);
-    m_nChildCount = static_cast<DWORD>(m_Children.GetCount());
+    if (GetChildCount() >= kIndexedChildCount) m_pFamily->children.IndexMembers();
+    if (!pElement || ChildIndex(pElement) >= 0 || WouldCreateCycle(pElement)) return;
+    CMElementList& children = Family().children;
+    children.Add(pElement);
+    m_nChildCount = static_cast<DWORD>(children.GetCount());
 }
 
 BOOL CMElement::RemoveChildAt(int nIndex, BOOL bRelease) {
-    if (static_cast<unsigned>(nIndex) >= static_cast<unsigned>(m_Children.GetCount())) return FALSE;
-    CMElement* pChild = m_Children.GetAt(nIndex);
-    m_Children.RemoveAt(nIndex, FALSE);
-    m_nChildCount = static_cast<DWORD>(m_Children.GetCount());
+    if (static_cast<unsigned>(nIndex) >= static_cast<unsigned>(GetChildCount())) return FALSE;
+    CMElementList& children = m_pFamily->children;
+    CMElement* pChild = children.GetAt(nIndex);
+    children.RemoveAt(nIndex, FALSE);
+    m_nChildCount = static_cast<DWORD>(children.GetCount());
     if (bRelease) SafeExternalRelease(pChild);
     return TRUE;
 }
 
 BOOL CMElement::RemoveChild(CMElement* pElement, BOOL bRelease) {
-    int nIndex = m_Children.FindIndex(pElement);
+    int nIndex = ChildIndex(pElement);
     if (nIndex < 0) return FALSE;
     return RemoveChildAt(nIndex, bRelease);
 }
@@ -288,8 +303,10 @@ BOOL CMElement::RemoveChild(CMElement* pElement, BOOL bRelease) {
 void CMElement::RemoveAllChildren() {
     // The list is emptied before the children go, so that their destructors see no stale entries.
     std::vector<CMElement*> children;
-    m_Children.m_array.swap(children);
-    m_Children.RemoveAll();
+    if (m_pFamily) {
+        m_pFamily->children.m_array.swap(children);
+        m_pFamily->children.RemoveAll();
+    }
     m_nChildCount = 0;
     for (CMElement* pChild : children) SafeExternalRelease(pChild);
 }
@@ -317,8 +334,8 @@ template <class Pred>
 CMElement* CMElement::FindFirst(Pred pred, int nDepth) {
     if (pred(this)) return this;
     if (nDepth == 0) return nullptr;
-    for (int i = 0; i < m_Children.GetCount(); i++) {
-        CMElement* pChild = m_Children.GetAt(i);
+    for (int i = 0; i < GetChildCount(); i++) {
+        CMElement* pChild = GetChild(i);
         if (!pChild) continue;
         if (CMElement* p = pChild->FindFirst(pred, NextDepth(nDepth))) return p;
     }
@@ -329,8 +346,8 @@ template <class Pred>
 void CMElement::Collect(Pred pred, CMElementList& list, int nDepth) {
     if (pred(this)) list.Add(this);
     if (nDepth == 0) return;
-    for (int i = 0; i < m_Children.GetCount(); i++)
-        if (CMElement* pChild = m_Children.GetAt(i)) pChild->Collect(pred, list, NextDepth(nDepth));
+    for (int i = 0; i < GetChildCount(); i++)
+        if (CMElement* pChild = GetChild(i)) pChild->Collect(pred, list, NextDepth(nDepth));
 }
 
 CMElement* CMElement::FindByName(LPCTSTR lpszText, int nDepth, BOOL bExact) {
@@ -359,13 +376,14 @@ void CMElement::CollectByClass(const CRuntimeClass* pClass, CMElementList& list,
 
 CMElementList& CMElement::FindAllByName(LPCTSTR lpszText, int nDepth, int nMode) {
     // Made on the first search: most elements are never searched from.
-    if (!m_pSearchList) m_pSearchList = std::make_unique<CMElementList>();
-    CMElementList& list = *m_pSearchList;
+    auto& pSearchList = Family().pSearchList;
+    if (!pSearchList) pSearchList = std::make_unique<CMElementList>();
+    CMElementList& list = *pSearchList;
     list.RemoveAll();
     if ((nMode == 0 || nMode == 1) && MatchName(m_strName, lpszText, nMode == 1)) list.Add(this);
     if (nDepth != 0) {
-        for (int i = 0; i < m_Children.GetCount(); i++)
-            if (CMElement* pChild = m_Children.GetAt(i))
+        for (int i = 0; i < GetChildCount(); i++)
+            if (CMElement* pChild = GetChild(i))
                 list.Append(pChild->FindAllByName(lpszText, NextDepth(nDepth), nMode));
     }
     return list;
@@ -373,8 +391,8 @@ CMElementList& CMElement::FindAllByName(LPCTSTR lpszText, int nDepth, int nMode)
 
 BOOL CMElement::Contains(const CMElement* pElement) const {
     if (pElement == this) return TRUE;
-    for (int i = 0; i < m_Children.GetCount(); i++) {
-        const CMElement* pChild = m_Children.GetAt(i);
+    for (int i = 0; i < GetChildCount(); i++) {
+        const CMElement* pChild = GetChild(i);
         if (pChild && pChild->Contains(pElement)) return TRUE;
     }
     return FALSE;
@@ -408,10 +426,10 @@ CMElement* CMElement::FindAncestorByID(int nID) const {
 
 template <class Greater>
 void CMElement::ExchangeSort(Greater greater) {
-    int n = m_Children.GetCount();
+    int n = GetChildCount();
     for (int i = 0; i < n - 1; i++)
         for (int j = i + 1; j < n; j++)
-            if (greater(m_Children.GetAt(i), m_Children.GetAt(j))) m_Children.Swap(i, j);
+            if (greater(GetChild(i), GetChild(j))) m_pFamily->children.Swap(i, j);
 }
 
 void CMElement::SortByName() {
@@ -439,7 +457,7 @@ IMPLEMENT_SERIAL(CMElement, CCmdTarget, VERSIONABLE_SCHEMA | 1)
 
 void CMElement::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
-        m_nChildCount = static_cast<DWORD>(m_Children.GetCount());
+        m_nChildCount = static_cast<DWORD>(GetChildCount());
         ar << m_strName << m_nID << m_nChildCount;
     } else {
         ar >> m_strName >> m_nID >> m_nChildCount;
@@ -448,8 +466,8 @@ void CMElement::Serialize(CArchive& ar) {
 
 void CMElement::SerializeChildren(CArchive& ar) {
     if (ar.IsStoring()) {
-        for (int i = 0; i < m_Children.GetCount(); i++) {
-            ar.WriteObject(m_Children.GetAt(i));
+        for (int i = 0; i < GetChildCount(); i++) {
+            ar.WriteObject(GetChild(i));
             OnChildSerialized();
         }
         return;
@@ -466,13 +484,13 @@ void CMElement::SerializeChildren(CArchive& ar) {
         CObject* pOb = ar.ReadNewObject(RUNTIME_CLASS(CMElement));
         if (!pOb) AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
         auto* pChild = static_cast<CMElement*>(pOb);
-        if (pChild == this || pChild->m_pParent || pChild->m_bReadingChildren || m_Children.FindIndex(pChild) >= 0)
+        if (pChild == this || pChild->m_pParent || pChild->m_bReadingChildren || ChildIndex(pChild) >= 0)
             AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
         pChild->SetParent(this);
         AddChild(pChild);
         OnChildSerialized();
     }
-    m_nChildCount = static_cast<DWORD>(m_Children.GetCount());
+    m_nChildCount = static_cast<DWORD>(GetChildCount());
 }
 
 CMElement* CMElement::Duplicate(CMElement* pParent) {
@@ -489,7 +507,7 @@ CMElement* CMElement::Duplicate(CMElement* pParent) {
     if (!pCopy) return nullptr;
     pCopy->SetParent(pParent ? pParent : m_pParent);
     // A class that stores no children leaves the stored count behind; the copy has none.
-    pCopy->m_nChildCount = static_cast<DWORD>(pCopy->m_Children.GetCount());
+    pCopy->m_nChildCount = static_cast<DWORD>(pCopy->GetChildCount());
     return pCopy;
 }
 
@@ -708,11 +726,11 @@ void CMElement::AutoAddChild(IDispatch* pChild) {
     if (!pChild) Fail(kErrNull, 1);
     CMElement* pElement = FromDispatch(pChild);
     if (!pElement || WouldCreateCycle(pElement)) Fail(kErrBadValue, 1);
-    if (m_Children.FindIndex(pElement) >= 0) return;  // already a child: nothing changes
+    if (ChildIndex(pElement) >= 0) return;  // already a child: nothing changes
     // The client keeps its own reference; the child list gets one of its own.
     pElement->ExternalAddRef();
     AddChild(pElement);
-    if (m_Children.FindIndex(pElement) < 0) pElement->ExternalRelease();
+    if (ChildIndex(pElement) < 0) pElement->ExternalRelease();
 }
 
 void CMElement::AutoDeleteChild(const VARIANT& item) {

@@ -9,6 +9,7 @@
 // entry (SetHoldsReferences), so a client never reaches a freed element through it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -243,14 +244,15 @@ public:
     CMElement* GetParent() const { return m_pParent; }
     // A plain back pointer that holds no reference; it is cleared when the parent is destroyed.
     void SetParent(CMElement* pParent);
-    int GetChildCount() const { return m_Children.GetCount(); }
+    int GetChildCount() const { return m_pFamily ? m_pFamily->children.GetCount() : 0; }
     BOOL CanEditName() const { return m_bCanEditName; }
     BOOL CanDelete() const { return m_bCanDelete; }
-    CMElementList& GetChildList() { return m_Children; }
-    const CMElementList& GetChildList() const { return m_Children; }
+    CMElementList& GetChildList() { return Family().children; }
+    // Without children yet: an empty list shared by all such elements.
+    const CMElementList& GetChildList() const;
 
     // ---- children ---------------------------------------------------------------------------
-    CMElement* GetChild(int nIndex) const { return m_Children.GetAt(nIndex); }
+    CMElement* GetChild(int nIndex) const { return m_pFamily ? m_pFamily->children.GetAt(nIndex) : nullptr; }
     // Appends without taking a reference. Nothing changes when the element is already a child,
     // or when attaching it would make an element its own ancestor (see WouldCreateCycle).
     virtual void AddChild(CMElement* pElement);
@@ -381,28 +383,37 @@ protected:
     DECLARE_SUPPORT_ERROR_INFO_PART(IID_IElement)
 
     int m_nID = -1;
+    BOOL m_bCanEditName = FALSE;
     CString m_strName;
     // The stored child count between the element part and the child loop of a load; otherwise
     // the child list's length.
     DWORD m_nChildCount = 0;
-    BOOL m_bCanEditName = FALSE;
     BOOL m_bCanDelete = FALSE;
 
 private:
+    // What only a parent needs: most elements of a large model are leaves, so it is made when
+    // the element first gets a child, a child link, a search or a caller of its child list.
+    struct SFamily {
+        CMElementList children;
+        // Elements whose parent link points here; their links are cleared when this one goes.
+        std::vector<CMElement*> backLinks;
+        std::unique_ptr<CMElementList> pSearchList;  // the result of FindAllByName
+    };
+
     void Construct();
     template <class Pred> CMElement* FindFirst(Pred pred, int nDepth);
     template <class Pred> void Collect(Pred pred, CMElementList& list, int nDepth);
     template <class Less> void ExchangeSort(Less greater);
+    SFamily& Family();
+    // The first place of the element among the children; -1 when it is not a child.
+    int ChildIndex(const CMElement* pElement) const { return m_pFamily ? m_pFamily->children.FindIndex(pElement) : -1; }
 
-    CMElementList m_Children;
     CMElement* m_pParent = nullptr;
+    std::unique_ptr<SFamily> m_pFamily;
+    std::uint32_t m_nLinkSlot = 0;  // this element's place in its parent's back links
     // Set while this element reads its children, so that a damaged archive cannot make an
     // element that is still being read a child of its own descendant.
     bool m_bReadingChildren = false;
-    // Elements whose parent link points here; their links are cleared when this one goes.
-    std::vector<CMElement*> m_backLinks;
-    std::size_t m_nLinkSlot = 0;  // this element's place in its parent's m_backLinks
-    std::unique_ptr<CMElementList> m_pSearchList;  // the result of FindAllByName, made on first use
 };
 
 // Sets *ppOut to pDispatch queried for iid (null when pDispatch is null or lacks it) and

@@ -27,7 +27,11 @@ private:
     void Update(const CMElement* pOwner);
     static std::string Key(LPCTSTR lpszName);
 
-    std::unordered_map<std::string, int> m_map;  // folded name -> first child position
-    std::unordered_map<std::string, int> m_counts;  // folded name -> children of that name
+    // Folded name -> the first child position and the number of children of that name.
+    struct SEntry {
+        int nFirst;
+        int nCount;
+    };
+    std::unordered_map<std::string, SEntry> m_map;
     int m_nIndexed = 0;
 };

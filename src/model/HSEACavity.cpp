@@ -218,10 +218,8 @@ const TNeutralBlockGrammar<CHSEACavity>& CHSEACavity::Grammar() {
         faces->Integers("FACES_LIST", &T::m_Faces);
         // The geometry and the names of variants 1 and 2.
         auto names = std::make_shared<G>("");
-        names->Flag("INCLUDE_IN_PBE", &T::m_bIncludeInPBE)
-            .Field("XSEA_NAME", &T::m_strXSEAName)
-            .Field("UD_VOLUME", &T::m_strUDVolume)
-            .Field("UD_MODALDENSITY", &T::m_strUDModalDensity);
+        names->Flag("INCLUDE_IN_PBE", &T::m_bIncludeInPBE);
+        AddUserTextFields(*names);
         auto geometry = std::make_shared<G>("\t");
         geometry->Flag("OVERRIDE_VOLUME", &T::m_bOverrideVolume)
             .Flag("OVERRIDE_SURFACE_AREA", &T::m_bOverrideSurfaceArea)

@@ -127,12 +127,27 @@ CHSEALineTieConnection::~CHSEALineTieConnection() = default;
 void CHSEALineTieConnection::Serialize(CArchive& ar) {
     CHSEAConnection::Serialize(ar);
     SerializeArchiveFlag(ar, m_bHasImpedance);
-    if (ar.IsStoring())
-        ar << m_strImpedanceName << m_dAngle;
-    else
-        ar >> m_strImpedanceName >> m_dAngle;
+    if (ar.IsStoring()) {
+        const SHSEALineImpedance& impedance = m_Impedance.Get();
+        ar << impedance.strName << impedance.dAngle;
+        hsea_connection_kinds::SerializeReals(ar, m_Offset);
+        std::array<double, 3> offset = impedance.offset;
+        hsea_connection_kinds::SerializeReals(ar, offset);
+        return;
+    }
+    CString strName;
+    double dAngle = 0.0;
+    std::array<double, 3> offset{};
+    ar >> strName >> dAngle;
     hsea_connection_kinds::SerializeReals(ar, m_Offset);
-    hsea_connection_kinds::SerializeReals(ar, m_ImpedanceOffset);
+    hsea_connection_kinds::SerializeReals(ar, offset);
+    if (m_Impedance.IsMade() || !strName.IsEmpty() || !IsPositiveZero(dAngle) || !IsPositiveZero(offset[0]) ||
+        !IsPositiveZero(offset[1]) || !IsPositiveZero(offset[2])) {
+        SHSEALineImpedance& impedance = m_Impedance.Own();
+        impedance.strName = strName;
+        impedance.dAngle = dAngle;
+        impedance.offset = offset;
+    }
 }
 
 const TNeutralBlockGrammar<CHSEALineTieConnection>& CHSEALineTieConnection::Grammar() {
@@ -175,12 +190,13 @@ const TNeutralBlockGrammar<CHSEALineTieConnection>& CHSEALineTieConnection::Gram
                         if (!walk.Holds("LINE_IMPEDANCE")) return walk.Mismatch("NODES_LIST, LINE_IMPEDANCE or '}'");
                         t.m_bHasImpedance = true;
                         if (!walk.Next("the impedance name")) return false;
-                        t.m_strImpedanceName = walk.strToken;
-                        if (!walk.Punctuation('{') || !walk.Keyword("ANGLE") || !walk.Real("ANGLE", t.m_dAngle))
+                        SHSEALineImpedance& impedance = t.m_Impedance.Own();
+                        impedance.strName = walk.strToken;
+                        if (!walk.Punctuation('{') || !walk.Keyword("ANGLE") || !walk.Real("ANGLE", impedance.dAngle))
                             return false;
                         if (!walk.Keyword("OFFSET") || !walk.Punctuation('(') ||
-                            !walk.Real("OFFSET", t.m_ImpedanceOffset[1]) || !walk.Punctuation(',') ||
-                            !walk.Real("OFFSET", t.m_ImpedanceOffset[2]) || !walk.Punctuation(')'))
+                            !walk.Real("OFFSET", impedance.offset[1]) || !walk.Punctuation(',') ||
+                            !walk.Real("OFFSET", impedance.offset[2]) || !walk.Punctuation(')'))
                             return false;
                         for (;;) {
                             if (!walk.Next("NODES_LIST or '}'")) return false;
@@ -197,15 +213,16 @@ const TNeutralBlockGrammar<CHSEALineTieConnection>& CHSEALineTieConnection::Gram
                         out += " }\n";
                     }
                     if (!t.m_bHasImpedance) return true;
+                    const SHSEALineImpedance& impedance = t.m_Impedance.Get();
                     CString strName;
-                    if (!NeutralFileQuoteText(t.m_strImpedanceName, strName, strCause)) return false;
+                    if (!NeutralFileQuoteText(impedance.strName, strName, strCause)) return false;
                     out += indent + "LINE_IMPEDANCE\t" + strName.GetString() + "\t{\n";
                     out += indent + "\tANGLE\t";
-                    if (!hsea_connection_kinds::AppendReal(out, t.m_dAngle, "ANGLE", strCause)) return false;
+                    if (!hsea_connection_kinds::AppendReal(out, impedance.dAngle, "ANGLE", strCause)) return false;
                     out += "\n" + indent + "\tOFFSET\t( ";
-                    if (!hsea_connection_kinds::AppendReal(out, t.m_ImpedanceOffset[1], "OFFSET", strCause)) return false;
+                    if (!hsea_connection_kinds::AppendReal(out, impedance.offset[1], "OFFSET", strCause)) return false;
                     out += " , ";
-                    if (!hsea_connection_kinds::AppendReal(out, t.m_ImpedanceOffset[2], "OFFSET", strCause)) return false;
+                    if (!hsea_connection_kinds::AppendReal(out, impedance.offset[2], "OFFSET", strCause)) return false;
                     out += " )\n" + indent + "}\n";
                     return true;
                 })

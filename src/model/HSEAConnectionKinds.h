@@ -12,11 +12,13 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "model/BlockGrammar.h"
 #include "model/HSEAConnection.h"
+#include "model/HSEARarePart.h"
 
 // ---- line connections -------------------------------------------------------------------------------
 class CHSEALineTieConnection : public CHSEAConnection {
@@ -27,12 +29,12 @@ public:
     BOOL ReadBlock(CNeutralFileTokenStream& stream) override;
     BOOL AppendBlock(std::string& out, CString& strCause) const override;
 
-    virtual double GetImpedanceOffset(int i) const { return m_ImpedanceOffset.at(static_cast<std::size_t>(i)); }
-    virtual void SetImpedanceOffset(int i, double d) { m_ImpedanceOffset.at(static_cast<std::size_t>(i)) = d; }
-    virtual double GetAngle() const { return m_dAngle; }
-    virtual void SetAngle(double d) { m_dAngle = d; }
-    virtual CString& GetImpedanceName() { return m_strImpedanceName; }
-    virtual void SetImpedanceName(const CString& s) { m_strImpedanceName = s; }
+    virtual double GetImpedanceOffset(int i) const { return m_Impedance.Get().offset.at(static_cast<std::size_t>(i)); }
+    virtual void SetImpedanceOffset(int i, double d) { m_Impedance.Own().offset.at(static_cast<std::size_t>(i)) = d; }
+    virtual double GetAngle() const { return m_Impedance.Get().dAngle; }
+    virtual void SetAngle(double d) { m_Impedance.Own().dAngle = d; }
+    virtual CString& GetImpedanceName() { return m_Impedance.Own().strName; }
+    virtual void SetImpedanceName(const CString& s) { m_Impedance.Own().strName = s; }
     virtual bool HasImpedance() const { return m_bHasImpedance; }
     virtual void SetHasImpedance(bool b) { m_bHasImpedance = b; }
     virtual double GetOffset(int i) const { return m_Offset.at(static_cast<std::size_t>(i)); }
@@ -51,10 +53,9 @@ private:
     const char* m_pszSubsystem;
     std::array<double, 3> m_Offset{};
     std::vector<int> m_Nodes;
+    // Most connections have no line impedance (the flag says whether the block has the part).
+    THSEARarePart<SHSEALineImpedance> m_Impedance;
     bool m_bHasImpedance = false;
-    CString m_strImpedanceName;
-    double m_dAngle = 0.0;
-    std::array<double, 3> m_ImpedanceOffset{};
 };
 
 class CHSEABeamLineConnection : public CHSEALineTieConnection {

@@ -51,10 +51,8 @@ const TNeutralBlockGrammar<CHSEADuct>& CHSEADuct::Grammar() {
     static const G grammar = [] {
         // A flag value that is neither ktrue nor kfalse leaves the flag as it was.
         auto names = std::make_shared<G>("");
-        names->Flag("INCLUDE_IN_PBE", &T::m_bIncludeInPBE, true)
-            .Field("XSEA_NAME", &T::m_strXSEAName)
-            .Field("UD_VOLUME", &T::m_strUDVolume)
-            .Field("UD_MODALDENSITY", &T::m_strUDModalDensity);
+        names->Flag("INCLUDE_IN_PBE", &T::m_bIncludeInPBE, true);
+        AddUserTextFields(*names);
         auto geometry = std::make_shared<G>("\t");
         geometry->Flag("OVERRIDE_VOLUME", &T::m_bOverrideVolume, true)
             .Flag("OVERRIDE_SURFACE_AREA", &T::m_bOverrideSurfaceArea, true)

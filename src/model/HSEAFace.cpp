@@ -91,19 +91,29 @@ BOOL CHSEAFace::ReadBlock(CNeutralFileTokenStream& stream) {
                 NeutralFileReadSigned(walk.strToken, n);
                 corners.push_back(n);
             }
-            m_Corners.insert(m_Corners.end(), corners.begin(), corners.end());
+            std::vector<int>& kept = m_Sides.Own().corners;
+            kept.insert(kept.end(), corners.begin(), corners.end());
         } else if (walk.Holds("NUMBER_OF_RINGS")) {
             if (!walk.Next("the value of NUMBER_OF_RINGS")) return FALSE;
-            NeutralFileReadSigned(walk.strToken, m_nRings);
+            int nRings = m_Sides.Get().nRings;
+            NeutralFileReadSigned(walk.strToken, nRings);
+            if (nRings != m_Sides.Get().nRings) m_Sides.Own().nRings = nRings;
         } else {
             return walk.Mismatch(strExpected);
         }
     }
-    if (!hsea_face::ReadSide(walk, m_strPositiveTrim, m_nPositiveCoverage) || !walk.Keyword("NEGATIVE_FACE") ||
-        !hsea_face::ReadSide(walk, m_strNegativeTrim, m_nNegativeCoverage) || !walk.Next("'}'"))
-        return FALSE;
+    SSides sides = m_Sides.Get();
+    const bool bRead = hsea_face::ReadSide(walk, sides.strPositiveTrim, sides.nPositiveCoverage) &&
+                       walk.Keyword("NEGATIVE_FACE") &&
+                       hsea_face::ReadSide(walk, sides.strNegativeTrim, sides.nNegativeCoverage);
+    // What was read stays, as far as the reading came.
+    if (m_Sides.IsMade() || !sides.strPositiveTrim.IsEmpty() || sides.nPositiveCoverage != 0 ||
+        !sides.strNegativeTrim.IsEmpty() || sides.nNegativeCoverage != 0)
+        m_Sides.Own() = std::move(sides);
+    if (!bRead || !walk.Next("'}'")) return FALSE;
     return walk.Holds("}") || walk.Mismatch("'}'");
 }
+
 
 BOOL CHSEAFace::AppendBlock(std::string& out, CString& strCause) const {
     const char* pszKind = KindWord(m_nSubsystemType);
@@ -121,13 +131,15 @@ BOOL CHSEAFace::AppendBlock(std::string& out, CString& strCause) const {
     record += "\t}\n}\n";
     if (m_nSubsystemType == 2) {
         record += "CORNER_INDICES\t";
-        for (std::size_t i = 0; i < m_Corners.size() && i < 3; ++i)
-            record += std::to_string(m_Corners[i]) + (i < 2 ? "," : "");
+        const std::vector<int>& corners = m_Sides.Get().corners;
+        for (std::size_t i = 0; i < corners.size() && i < 3; ++i)
+            record += std::to_string(corners[i]) + (i < 2 ? "," : "");
         record += "\n";
     }
-    if (m_nSubsystemType == 3) record += "NUMBER_OF_RINGS " + std::to_string(m_nRings) + "\n";
-    if (!hsea_face::AppendSide(record, "POSITIVE_FACE", m_strPositiveTrim, m_nPositiveCoverage, strCause) ||
-        !hsea_face::AppendSide(record, "NEGATIVE_FACE", m_strNegativeTrim, m_nNegativeCoverage, strCause))
+    const SSides& sides = m_Sides.Get();
+    if (m_nSubsystemType == 3) record += "NUMBER_OF_RINGS " + std::to_string(sides.nRings) + "\n";
+    if (!hsea_face::AppendSide(record, "POSITIVE_FACE", sides.strPositiveTrim, sides.nPositiveCoverage, strCause) ||
+        !hsea_face::AppendSide(record, "NEGATIVE_FACE", sides.strNegativeTrim, sides.nNegativeCoverage, strCause))
         return FALSE;
     out += record + "}\n";
     return TRUE;

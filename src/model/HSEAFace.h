@@ -17,12 +17,14 @@
 
 #include <ostream>
 #include <string>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "core/MElement.h"
 #include "model/HSEAModelElement.h"
+#include "model/HSEARarePart.h"
 
 class CHSEAFace : public CHSEAModelElement {
     DECLARE_SERIAL(CHSEAFace)
@@ -50,23 +52,30 @@ public:
     static const char* KindWord(int nType);
     static int KindFromWord(const CString& strWord);
 
-    CString& GetPositiveTrim() { return m_strPositiveTrim; }
-    int GetPositiveCoverage() const { return m_nPositiveCoverage; }
-    CString& GetNegativeTrim() { return m_strNegativeTrim; }
-    int GetNegativeCoverage() const { return m_nNegativeCoverage; }
+    CString& GetPositiveTrim() { return m_Sides.Own().strPositiveTrim; }
+    int GetPositiveCoverage() const { return m_Sides.Get().nPositiveCoverage; }
+    CString& GetNegativeTrim() { return m_Sides.Own().strNegativeTrim; }
+    int GetNegativeCoverage() const { return m_Sides.Get().nNegativeCoverage; }
     const std::vector<int>& GetNodes() const { return m_Nodes; }
-    const std::vector<int>& GetCornerIndices() const { return m_Corners; }
-    void AddCornerIndex(int n) { m_Corners.push_back(n); }
-    int GetNumberOfRings() const { return m_nRings; }
+    const std::vector<int>& GetCornerIndices() const { return m_Sides.Get().corners; }
+    void AddCornerIndex(int n) { m_Sides.Own().corners.push_back(n); }
+    int GetNumberOfRings() const { return m_Sides.Get().nRings; }
 
 private:
-    CString m_strPositiveTrim;
-    int m_nPositiveCoverage = 0;
-    CString m_strNegativeTrim;
-    int m_nNegativeCoverage = 0;
+    // The trims and coverages of the two sides, the corner indices and the number of rings: most
+    // faces have none of them, so they are kept apart, made when one of them first differs from
+    // its default.
+    struct SSides {
+        CString strPositiveTrim;
+        int nPositiveCoverage = 0;
+        CString strNegativeTrim;
+        int nNegativeCoverage = 0;
+        std::vector<int> corners;
+        int nRings = 0;
+    };
+
     std::vector<int> m_Nodes;
-    std::vector<int> m_Corners;
-    int m_nRings = 0;
+    THSEARarePart<SSides> m_Sides;
     int m_nSubsystemType = -1;
     int m_nFaceId = 0;
 };

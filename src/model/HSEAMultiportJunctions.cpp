@@ -101,28 +101,47 @@ CHSEALineImpedanceJunction::~CHSEALineImpedanceJunction() = default;
 void CHSEALineImpedanceJunction::Serialize(CArchive& ar) {
     CHSEAJunction::Serialize(ar);
     if (ar.IsStoring()) {
+        const SHSEALineImpedance& impedance = m_Impedance.Get();
         hsea_multiport_junctions::StoreNodes(ar, m_Nodes);
         SerializeArchiveFlag(ar, m_bHasLineImpedance);
-        ar << m_strLineImpedanceName << m_dAngle << m_Offset[1] << m_Offset[2] << m_strRefSubsystem;
+        ar << impedance.strName << impedance.dAngle << impedance.offset[1] << impedance.offset[2] << m_strRefSubsystem;
         return;
     }
     hsea_multiport_junctions::LoadNodes(ar, m_Nodes);
     SerializeArchiveFlag(ar, m_bHasLineImpedance);
-    ar >> m_strLineImpedanceName >> m_dAngle >> m_Offset[1] >> m_Offset[2] >> m_strRefSubsystem;
+    SHSEALineImpedance stored;
+    ar >> stored.strName >> stored.dAngle >> stored.offset[1] >> stored.offset[2] >> m_strRefSubsystem;
+    if (m_Impedance.IsMade() || !stored.strName.IsEmpty() || !IsPositiveZero(stored.dAngle) ||
+        !IsPositiveZero(stored.offset[1]) || !IsPositiveZero(stored.offset[2])) {
+        stored.offset[0] = m_Impedance.Get().offset[0];
+        m_Impedance.Own() = std::move(stored);
+    }
 }
 
 const TNeutralBlockGrammar<CHSEALineImpedanceJunction>& CHSEALineImpedanceJunction::Grammar() {
     using T = CHSEALineImpedanceJunction;
     using G = TNeutralBlockGrammar<T>;
     static const G grammar = [] {
+        // The part reads into the impedance, made when the part is met; it is written one
+        // indent in, up to its "}" at the indent of the block's items.
+        using S = SHSEALineImpedance;
+        auto part = std::make_shared<TNeutralBlockGrammar<S>>("");
+        part->Field("LINE_IMPEDANCE", &S::strName)
+            .Punctuation("{")
+            .Field("ANGLE", &S::dAngle)
+            .Tuple("OFFSET", &S::offset, {1, 2}, true);
+        auto reference = std::make_shared<G>("");
+        reference->Field("REF_SUBSYSTEM", &T::m_strRefSubsystem).End("}");
         auto impedance = std::make_shared<G>("\t");
         hsea_multiport_junctions::MarkPart(*impedance, &T::m_bHasLineImpedance);
-        impedance->Field("LINE_IMPEDANCE", &T::m_strLineImpedanceName)
-            .Punctuation("{")
-            .Field("ANGLE", &T::m_dAngle)
-            .Tuple("OFFSET", &T::m_Offset, {1, 2}, true)
-            .Field("REF_SUBSYSTEM", &T::m_strRefSubsystem)
-            .End("\t}");
+        impedance->Custom(
+            [part, reference](CNeutralBlockWalk& walk, T& t) {
+                return part->ReadFrom(walk, t.m_Impedance.Own()) && reference->ReadFrom(walk, t);
+            },
+            [part, reference](std::string& out, const T& t, CString& strCause, const std::string& indent, int nVariant) {
+                return part->WriteTo(out, t.m_Impedance.Get(), strCause, indent, nVariant) &&
+                       reference->WriteTo(out, t, strCause, indent, nVariant);
+            });
         G g("\t");
         g.Custom([](CNeutralBlockWalk& walk, T& t) { return hsea_multiport_junctions::ReadNodeList(walk, t.m_Nodes); },
                  [](std::string& out, const T& t, CString&, const std::string& indent, int) {

@@ -14,10 +14,12 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "model/HSEAJunction.h"
+#include "model/HSEARarePart.h"
 
 class CNeutralBlockWalk;
 template <class T> class TNeutralBlockGrammar;
@@ -38,13 +40,13 @@ public:
     // The reference subsystem; an assignment through the reference renames it.
     virtual CString& GetRefSubsystemName() { return m_strRefSubsystem; }
     virtual void SetRefSubsystemName(const CString& s) { m_strRefSubsystem = s; }
-    virtual double GetAngle() const { return m_dAngle; }
-    virtual void SetAngle(double d) { m_dAngle = d; }
+    virtual double GetAngle() const { return m_Impedance.Get().dAngle; }
+    virtual void SetAngle(double d) { m_Impedance.Own().dAngle = d; }
     // Components 0 to 2 (the block gives 1 and 2); another index throws std::out_of_range.
-    virtual double GetOffset(int i) const { return m_Offset.at(static_cast<std::size_t>(i)); }
-    virtual void SetOffset(int i, double d) { m_Offset.at(static_cast<std::size_t>(i)) = d; }
-    virtual CString& GetLineImpedanceName() { return m_strLineImpedanceName; }
-    virtual void SetLineImpedanceName(const CString& s) { m_strLineImpedanceName = s; }
+    virtual double GetOffset(int i) const { return m_Impedance.Get().offset.at(static_cast<std::size_t>(i)); }
+    virtual void SetOffset(int i, double d) { m_Impedance.Own().offset.at(static_cast<std::size_t>(i)) = d; }
+    virtual CString& GetLineImpedanceName() { return m_Impedance.Own().strName; }
+    virtual void SetLineImpedanceName(const CString& s) { m_Impedance.Own().strName = s; }
     virtual BOOL HasLineImpedance() const { return m_bHasLineImpedance; }
     virtual void SetHasLineImpedance(BOOL b) { m_bHasLineImpedance = b != FALSE; }
     virtual void AddNode(int nNode) { m_Nodes.push_back(nNode); }
@@ -62,9 +64,8 @@ private:
     const char* m_pszKeyword;
     std::vector<int> m_Nodes;
     bool m_bHasLineImpedance = false;
-    CString m_strLineImpedanceName;
-    double m_dAngle = 0.0;
-    std::array<double, 3> m_Offset{};
+    // Most junctions have no line impedance (the flag says whether the block has the part).
+    THSEARarePart<SHSEALineImpedance> m_Impedance;
     CString m_strRefSubsystem;
 };
 

@@ -1,5 +1,6 @@
 #include "model/HSEAShell.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -56,6 +57,18 @@ bool ReadFlag(CNeutralBlockWalk& walk, const char* pszKeyword, bool& b, bool bSt
     return true;
 }
 
+// A keyword and a text of the shell's texts, read and written as a text field of a grammar is.
+TNeutralBlockGrammar<CHSEAShell>& AddTextField(TNeutralBlockGrammar<CHSEAShell>& g, const char* pszKeyword,
+                                               CString CHSEAShell::SShellTexts::* pText) {
+    return g.Custom(
+        [pszKeyword, pText](CNeutralBlockWalk& walk, CHSEAShell& shell) {
+            return NeutralFileReadTextField(walk, pszKeyword, shell.OwnTexts().*pText);
+        },
+        [pszKeyword, pText](std::string& out, const CHSEAShell& shell, CString& strCause, const std::string& indent, int) {
+            return NeutralFileAppendTextField(out, indent, pszKeyword, shell.Texts().*pText, strCause);
+        });
+}
+
 }  // namespace hsea_shell
 
 CHSEAShell::CHSEAShell() : CHSEAShell(typeNone, "", nullptr) {}
@@ -67,28 +80,35 @@ CHSEAShell::~CHSEAShell() = default;
 void CHSEAShell::Serialize(CArchive& ar) {
     CHSEASubsystem::Serialize(ar);
     if (ar.IsStoring()) {
+        const SShellTexts& texts = Texts();
         ar << static_cast<DWORD>(m_Nodes.size());
         for (int n : m_Nodes) ar << n;
         ar << m_nFaceId << m_strXSection << m_dXSectionAngle << m_nProjectionType << m_dTension1 << m_dTension2
-           << m_dTensionAngle << m_dPositivePressure << m_strPositiveFluid << m_strPositiveTrim << m_dNegativePressure
-           << m_strNegativeFluid << m_strNegativeTrim << m_strDampingExten << m_strDampingShear << m_strDampingFlex
+           << m_dTensionAngle << m_dPositivePressure << texts.strPositiveFluid << texts.strPositiveTrim
+           << m_dNegativePressure << texts.strNegativeFluid << texts.strNegativeTrim << texts.strDampingExten
+           << texts.strDampingShear << texts.strDampingFlex
            << static_cast<DWORD>(m_bModalExten ? 1 : 0) << static_cast<DWORD>(m_bModalShear ? 1 : 0)
            << static_cast<DWORD>(m_bModalFlex ? 1 : 0) << m_dMassPerArea << m_dArea << m_dShellPerimeter;
-        for (double d : m_dReserved) ar << d;
+        for (double d : m_Rare.Get().reserved) ar << d;
         return;
     }
     m_Nodes.clear();
     m_Nodes.resize(ReadCheckedCount(ar, hsea_shell::kNodeSize));
     for (int& n : m_Nodes) ar >> n;
     DWORD nModal[3] = {};
+    SShellTexts& texts = OwnTexts();
     ar >> m_nFaceId >> m_strXSection >> m_dXSectionAngle >> m_nProjectionType >> m_dTension1 >> m_dTension2 >>
-        m_dTensionAngle >> m_dPositivePressure >> m_strPositiveFluid >> m_strPositiveTrim >> m_dNegativePressure >>
-        m_strNegativeFluid >> m_strNegativeTrim >> m_strDampingExten >> m_strDampingShear >> m_strDampingFlex >>
-        nModal[0] >> nModal[1] >> nModal[2] >> m_dMassPerArea >> m_dArea >> m_dShellPerimeter;
+        m_dTensionAngle >> m_dPositivePressure >> texts.strPositiveFluid >> texts.strPositiveTrim >>
+        m_dNegativePressure >> texts.strNegativeFluid >> texts.strNegativeTrim >> texts.strDampingExten >>
+        texts.strDampingShear >> texts.strDampingFlex >> nModal[0] >> nModal[1] >> nModal[2] >> m_dMassPerArea >> m_dArea >> m_dShellPerimeter;
     m_bModalExten = nModal[0] != 0;
     m_bModalShear = nModal[1] != 0;
     m_bModalFlex = nModal[2] != 0;
-    for (double& d : m_dReserved) ar >> d;
+    std::array<double, 4> reserved{};
+    for (double& d : reserved) ar >> d;
+    // Reals that are not all +0.0 are kept (a stored -0.0 is stored back).
+    if (m_Rare.IsMade() || !std::all_of(reserved.begin(), reserved.end(), IsPositiveZero))
+        m_Rare.Own().reserved = reserved;
 }
 
 CString CHSEAShell::GetPageText(int nPage) {
@@ -102,8 +122,8 @@ CString CHSEAShell::GetCellText(int nRow, int nColumn, int nPage, int) {
         case 1: return nColumn == 0 ? CString("XSection") : m_strXSection;
         case 2: return nColumn == 0 ? CString("Area (m^2)") : CString(CrtFormat("%g", GetArea()).c_str());
         case 3: return nColumn == 0 ? CString("Mass [kg]") : CString(CrtFormat("%g", GetArea() * GetMassPerArea()).c_str());
-        case 4: return nColumn == 0 ? CString("Positive Trim") : m_strPositiveTrim;
-        case 5: return nColumn == 0 ? CString("Negative Trim") : m_strNegativeTrim;
+        case 4: return nColumn == 0 ? CString("Positive Trim") : Texts().strPositiveTrim;
+        case 5: return nColumn == 0 ? CString("Negative Trim") : Texts().strNegativeTrim;
         default: return CString();
         }
     }
@@ -132,7 +152,8 @@ void CHSEAShell::ComputeMassPerArea() {
     CMElementList& sets = pDocument->FindAllByName("Cross Sections", -1, 1);
     if (sets.GetCount() == 0) return;
     CMElement* pSections = sets.GetAt(0);
-    for (const CString* pName : {&m_strXSection, &m_strPositiveTrim, &m_strNegativeTrim}) {
+    const SShellTexts& texts = Texts();
+    for (const CString* pName : {static_cast<const CString*>(&m_strXSection), &texts.strPositiveTrim, &texts.strNegativeTrim}) {
         if (pName->IsEmpty()) continue;
         CMElementList& found = pSections->FindAllByName(*pName, -1, 1);
         auto* pXSection = found.GetCount() > 0 ? dynamic_cast<CHSEAXSection*>(found.GetAt(0)) : nullptr;
@@ -212,16 +233,17 @@ const TNeutralBlockGrammar<CHSEAShell>& CHSEAShell::Grammar(int nType) {
         corners->Custom(
             [](CNeutralBlockWalk& walk, T& shell) {
                 if (!walk.Keyword("CORNER_INDICES")) return false;
+                std::array<UINT, 3>& corners = shell.m_Rare.Own().corners;
                 for (std::size_t i = 0; i < 3; ++i) {
                     if (i > 0 && !walk.Punctuation(',')) return false;
                     if (!walk.Next("a corner index")) return false;
-                    NeutralFileReadUnsigned(walk.strToken, shell.m_nCorners[i]);
+                    NeutralFileReadUnsigned(walk.strToken, corners[i]);
                 }
                 return true;
             },
             [](std::string& out, const T& shell, CString&, const std::string&, int) {
-                out += CrtFormat("CORNER_INDICES\t%u,%u,%u\n", shell.m_nCorners[0], shell.m_nCorners[1],
-                                 shell.m_nCorners[2]);
+                const std::array<UINT, 3>& corners = shell.m_Rare.Get().corners;
+                out += CrtFormat("CORNER_INDICES\t%u,%u,%u\n", corners[0], corners[1], corners[2]);
                 return true;
             });
         g->When("CORNER_INDICES", corners, [](const T&, int v) { return v == CHSEANeutralFile::variant200; });
@@ -262,15 +284,15 @@ const TNeutralBlockGrammar<CHSEAShell>& CHSEAShell::Grammar(int nType) {
     for (int nSide = 0; nSide < 2; ++nSide) {
         const char* pszSide = nSide == 0 ? "POSITIVE_FACE" : "NEGATIVE_FACE";
         double T::* pPressure = nSide == 0 ? &T::m_dPositivePressure : &T::m_dNegativePressure;
-        CString T::* pFluid = nSide == 0 ? &T::m_strPositiveFluid : &T::m_strNegativeFluid;
-        CString T::* pTrim = nSide == 0 ? &T::m_strPositiveTrim : &T::m_strNegativeTrim;
+        CString SShellTexts::* pFluid = nSide == 0 ? &SShellTexts::strPositiveFluid : &SShellTexts::strNegativeFluid;
+        CString SShellTexts::* pTrim = nSide == 0 ? &SShellTexts::strPositiveTrim : &SShellTexts::strNegativeTrim;
         g->Custom(
             [=](CNeutralBlockWalk& walk, T& shell) {
                 if (!walk.Keyword(pszSide) || !walk.Punctuation('{') || !walk.Keyword("PRESSURE") ||
                     !walk.Real("PRESSURE", shell.*pPressure) || !walk.Keyword("FLUID") ||
                     !walk.Next("the value of FLUID"))
                     return false;
-                shell.*pFluid = walk.strToken;
+                shell.OwnTexts().*pFluid = walk.strToken;
                 if (bOpen) {
                     if (!walk.Next("TRIM or '}'")) return false;
                     if (walk.Begins('}')) return true;
@@ -281,15 +303,16 @@ const TNeutralBlockGrammar<CHSEAShell>& CHSEAShell::Grammar(int nType) {
                     return false;
                 }
                 if (!walk.Next("the value of TRIM")) return false;
-                shell.*pTrim = walk.strToken;
+                shell.OwnTexts().*pTrim = walk.strToken;
                 return walk.Punctuation('}');
             },
             [=](std::string& out, const T& shell, CString& strCause, const std::string&, int nVariant) {
                 out += std::string(pszSide) + "\t{\n";
                 if (!hsea_shell::AppendReal(out, "PRESSURE", shell.*pPressure, strCause) ||
-                    !hsea_shell::AppendLine(out, "FLUID", shell.*pFluid, strCause))
+                    !hsea_shell::AppendLine(out, "FLUID", shell.Texts().*pFluid, strCause))
                     return false;
-                if (nVariant == CHSEANeutralFile::variant200 && !hsea_shell::AppendLine(out, "TRIM", shell.*pTrim, strCause))
+                if (nVariant == CHSEANeutralFile::variant200 &&
+                    !hsea_shell::AppendLine(out, "TRIM", shell.Texts().*pTrim, strCause))
                     return false;
                 out += "}\n";
                 return true;
@@ -303,23 +326,24 @@ const TNeutralBlockGrammar<CHSEAShell>& CHSEAShell::Grammar(int nType) {
             for (int i = 0; i < 4; ++i) {
                 double d = 0.0;
                 if ((i > 0 && !walk.Punctuation(',')) || !walk.Real("NONSTRUCTURAL_MASS", d)) return false;
-                shell.m_NonstructuralMass.push_back(d);
+                shell.m_Rare.Own().nonstructuralMass.push_back(d);
             }
             return true;
         },
         [](std::string& out, const T& shell, CString& strCause, const std::string&, int) {
-            if (shell.m_NonstructuralMass.empty()) return true;
-            if (shell.m_NonstructuralMass.size() != 4) {
+            const std::vector<double>& masses = shell.m_Rare.Get().nonstructuralMass;
+            if (masses.empty()) return true;
+            if (masses.size() != 4) {
                 strCause = CString(CrtFormat("the shell \"%s\" has %d nonstructural masses; a block holds 4",
                                              shell.GetName().GetString(),
-                                             static_cast<int>(shell.m_NonstructuralMass.size()))
+                                             static_cast<int>(masses.size()))
                                        .c_str());
                 return false;
             }
             std::string line = "NONSTRUCTURAL_MASS\t";
             for (std::size_t i = 0; i < 4; ++i) {
                 CString strValue;
-                if (!NeutralFileFormatReal(shell.m_NonstructuralMass[i], strValue)) {
+                if (!NeutralFileFormatReal(masses[i], strValue)) {
                     strCause = "NONSTRUCTURAL_MASS: a value that is not finite";
                     return false;
                 }
@@ -331,9 +355,9 @@ const TNeutralBlockGrammar<CHSEAShell>& CHSEAShell::Grammar(int nType) {
     g->When("NONSTRUCTURAL_MASS", mass, [](const T&, int) { return true; });
     // Damping and modal lines, indented by a tab in variants 1 and 2.
     auto damping = std::make_shared<G>("");
-    damping->Field("DAMPING_EXTEN", &T::m_strDampingExten)
-        .Field("DAMPING_SHEAR", &T::m_strDampingShear)
-        .Field("DAMPING_FLEX", &T::m_strDampingFlex)
+    hsea_shell::AddTextField(*damping, "DAMPING_EXTEN", &SShellTexts::strDampingExten);
+    hsea_shell::AddTextField(*damping, "DAMPING_SHEAR", &SShellTexts::strDampingShear);
+    hsea_shell::AddTextField(*damping, "DAMPING_FLEX", &SShellTexts::strDampingFlex)
         .Flag("MODAL_EXTEN", &T::m_bModalExten)
         .Flag("MODAL_SHEAR", &T::m_bModalShear)
         .Flag("MODAL_FLEX", &T::m_bModalFlex);
@@ -354,7 +378,7 @@ const TNeutralBlockGrammar<CHSEAShell>& CHSEAShell::Grammar(int nType) {
             for (std::size_t i = 0; i < 9; ++i) {
                 const char* pszKeyword = hsea_shell::kExtensionNames[i];
                 if (!walk.Keyword(pszKeyword) || !walk.Next(CString("the value of ") + pszKeyword)) return false;
-                shell.m_ExtensionNames[i] = walk.strToken;
+                shell.OwnTexts().extensionNames[i] = walk.strToken;
             }
             for (std::size_t i = 0; i < 4; ++i) {
                 bool b = shell.m_ExtensionFlags[i];
@@ -368,13 +392,13 @@ const TNeutralBlockGrammar<CHSEAShell>& CHSEAShell::Grammar(int nType) {
             out += std::string("PLATE_FLEX") + flag(shell.m_bPlateFlex) + "PLATE_EXTEN" + flag(shell.m_bPlateExten) +
                    "PLATE_SHEAR" + flag(shell.m_bPlateShear);
             for (std::size_t i = 0; i < 9; ++i)
-                if (!hsea_shell::AppendLine(out, hsea_shell::kExtensionNames[i], shell.m_ExtensionNames[i], strCause))
+                if (!hsea_shell::AppendLine(out, hsea_shell::kExtensionNames[i], shell.Texts().extensionNames[i], strCause))
                     return false;
             for (std::size_t i = 0; i < 4; ++i) out += hsea_shell::kExtensionFlags[i] + std::string(flag(shell.m_ExtensionFlags[i]));
             return true;
         });
     auto partition = std::make_shared<G>("\t");
-    partition->Field("ENERGY_PARTITION_METHOD", &T::m_strEnergyPartitionMethod);
+    hsea_shell::AddTextField(*partition, "ENERGY_PARTITION_METHOD", &SShellTexts::strEnergyPartitionMethod);
     g->When("ENERGY_PARTITION_METHOD", partition, [](const T&, int v) { return v != CHSEANeutralFile::variant200; })
         .When("PLATE_FLEX", extension, [](const T&, int v) { return v == CHSEANeutralFile::variant21; })
         .End();
@@ -385,7 +409,41 @@ const TNeutralBlockGrammar<CHSEAShell>& CHSEAShell::Grammar(int nType) {
 BOOL CHSEAShell::ReadBlock(CNeutralFileTokenStream& stream) {
     if (!Keyword(m_nType)) return TRUE;
     m_bFacesFlag = DocumentHasFaces();
-    return Grammar(m_nType).Read(stream, *this);
+    if (!Grammar(m_nType).Read(stream, *this)) return FALSE;
+    ShareTexts();
+    return TRUE;
+}
+
+const CHSEAShell::SShellTexts& CHSEAShell::Texts() const {
+    static const SShellTexts none;
+    return m_pTexts ? *m_pTexts : none;
+}
+
+CHSEAShell::SShellTexts& CHSEAShell::OwnTexts() {
+    if (!m_pTexts) m_pTexts = std::make_shared<SShellTexts>();
+    else if (m_pTexts.use_count() > 1) m_pTexts = std::make_shared<SShellTexts>(*m_pTexts);
+    return *m_pTexts;
+}
+
+void CHSEAShell::ShareTexts() {
+    if (!m_pTexts) return;
+    if (auto* pSet = dynamic_cast<CHSEASubsystemSet*>(GetParent())) m_pTexts = pSet->ShellTexts().Share(std::move(m_pTexts));
+}
+
+std::shared_ptr<CHSEAShell::SShellTexts> CHSEAShellTextPool::Share(std::shared_ptr<CHSEAShell::SShellTexts> pTexts) {
+    const CHSEAShell::SShellTexts& texts = *pTexts;
+    std::size_t h = 0;
+    const auto mix = [&h](const CString& s) { h = h * 1000003u ^ std::hash<std::string>()(s.str()); };
+    for (const CString* p : {&texts.strPositiveFluid, &texts.strPositiveTrim, &texts.strNegativeFluid,
+                             &texts.strNegativeTrim, &texts.strDampingExten, &texts.strDampingShear,
+                             &texts.strDampingFlex, &texts.strEnergyPartitionMethod})
+        mix(*p);
+    for (const CString& s : texts.extensionNames) mix(s);
+    auto& entries = m_byHash[h];
+    for (const auto& pEntry : entries)
+        if (*pEntry == texts) return pEntry;
+    entries.push_back(pTexts);
+    return pTexts;
 }
 
 BOOL CHSEAShell::AppendBlock(std::string& out, int nVariant, CString& strCause) const {
@@ -431,17 +489,19 @@ void CHSEAOpenCylinder::Serialize(CArchive& ar) {
     CHSEAShell::Serialize(ar);
     if (ar.IsStoring()) {
         ar << static_cast<DWORD>(m_bOverrideRadii ? 1 : 0) << m_dCurvature1;
-        for (UINT n : m_nCorners) ar << static_cast<DWORD>(n);
+        for (UINT n : m_Rare.Get().corners) ar << static_cast<DWORD>(n);
         return;
     }
     DWORD nOverride = 0;
     ar >> nOverride >> m_dCurvature1;
     m_bOverrideRadii = nOverride != 0;
-    for (UINT& n : m_nCorners) {
+    std::array<UINT, 3> corners{};
+    for (UINT& n : corners) {
         DWORD nStored = 0;
         ar >> nStored;
         n = nStored;
     }
+    if (m_Rare.IsMade() || corners != std::array<UINT, 3>{}) m_Rare.Own().corners = corners;
 }
 
 CHSEASpheroidalCap::CHSEASpheroidalCap() : CHSEASpheroidalCap("", nullptr) {}

@@ -27,8 +27,11 @@
 #pragma once
 
 #include <array>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
+#include "model/HSEARarePart.h"
 #include "model/HSEASubsystem.h"
 
 template <class T> class TNeutralBlockGrammar;
@@ -67,9 +70,9 @@ public:
     virtual void AddNode(int n) { m_Nodes.push_back(n); }
     virtual int GetNode(int i) const { return m_Nodes.at(static_cast<std::size_t>(i)); }
     virtual int GetNodeCount() const { return static_cast<int>(m_Nodes.size()); }
-    virtual double GetNonstructuralMass(int i) const { return m_NonstructuralMass.at(static_cast<std::size_t>(i)); }
-    virtual void AddNonstructuralMass(double d) { m_NonstructuralMass.push_back(d); }
-    virtual int GetNonstructuralMassCount() const { return static_cast<int>(m_NonstructuralMass.size()); }
+    virtual double GetNonstructuralMass(int i) const { return m_Rare.Get().nonstructuralMass.at(static_cast<std::size_t>(i)); }
+    virtual void AddNonstructuralMass(double d) { m_Rare.Own().nonstructuralMass.push_back(d); }
+    virtual int GetNonstructuralMassCount() const { return static_cast<int>(m_Rare.Get().nonstructuralMass.size()); }
 
     virtual BOOL GetModalFlex() const { return m_bModalFlex; }
     virtual void SetModalFlex(BOOL b) { m_bModalFlex = b != FALSE; }
@@ -77,22 +80,22 @@ public:
     virtual void SetModalShear(BOOL b) { m_bModalShear = b != FALSE; }
     virtual BOOL GetModalExten() const { return m_bModalExten; }
     virtual void SetModalExten(BOOL b) { m_bModalExten = b != FALSE; }
-    virtual CString& GetDampingFlex() { return m_strDampingFlex; }
-    virtual void SetDampingFlex(const CString& s) { m_strDampingFlex = s; }
-    virtual CString& GetDampingShear() { return m_strDampingShear; }
-    virtual void SetDampingShear(const CString& s) { m_strDampingShear = s; }
-    virtual CString& GetDampingExten() { return m_strDampingExten; }
-    virtual void SetDampingExten(const CString& s) { m_strDampingExten = s; }
-    virtual CString& GetPositiveTrim() { return m_strPositiveTrim; }
-    virtual void SetPositiveTrim(const CString& s) { m_strPositiveTrim = s; }
-    virtual CString& GetPositiveFluid() { return m_strPositiveFluid; }
-    virtual void SetPositiveFluid(const CString& s) { m_strPositiveFluid = s; }
+    virtual CString& GetDampingFlex() { return OwnTexts().strDampingFlex; }
+    virtual void SetDampingFlex(const CString& s) { OwnTexts().strDampingFlex = s; }
+    virtual CString& GetDampingShear() { return OwnTexts().strDampingShear; }
+    virtual void SetDampingShear(const CString& s) { OwnTexts().strDampingShear = s; }
+    virtual CString& GetDampingExten() { return OwnTexts().strDampingExten; }
+    virtual void SetDampingExten(const CString& s) { OwnTexts().strDampingExten = s; }
+    virtual CString& GetPositiveTrim() { return OwnTexts().strPositiveTrim; }
+    virtual void SetPositiveTrim(const CString& s) { OwnTexts().strPositiveTrim = s; }
+    virtual CString& GetPositiveFluid() { return OwnTexts().strPositiveFluid; }
+    virtual void SetPositiveFluid(const CString& s) { OwnTexts().strPositiveFluid = s; }
     virtual double GetPositivePressure() const { return m_dPositivePressure; }
     virtual void SetPositivePressure(double d) { m_dPositivePressure = d; }
-    virtual CString& GetNegativeTrim() { return m_strNegativeTrim; }
-    virtual void SetNegativeTrim(const CString& s) { m_strNegativeTrim = s; }
-    virtual CString& GetNegativeFluid() { return m_strNegativeFluid; }
-    virtual void SetNegativeFluid(const CString& s) { m_strNegativeFluid = s; }
+    virtual CString& GetNegativeTrim() { return OwnTexts().strNegativeTrim; }
+    virtual void SetNegativeTrim(const CString& s) { OwnTexts().strNegativeTrim = s; }
+    virtual CString& GetNegativeFluid() { return OwnTexts().strNegativeFluid; }
+    virtual void SetNegativeFluid(const CString& s) { OwnTexts().strNegativeFluid = s; }
     virtual double GetNegativePressure() const { return m_dNegativePressure; }
     virtual void SetNegativePressure(double d) { m_dNegativePressure = d; }
     virtual double GetTensionAngle() const { return m_dTensionAngle; }
@@ -108,9 +111,9 @@ public:
     virtual CString& GetXSection() { return m_strXSection; }
     virtual void SetXSection(const CString& s) { m_strXSection = s; }
     // Index 0 to 2; another reads 0 and sets nothing.
-    virtual UINT GetCornerIndex(int i) const { return i >= 0 && i < 3 ? m_nCorners[static_cast<std::size_t>(i)] : 0; }
+    virtual UINT GetCornerIndex(int i) const { return i >= 0 && i < 3 ? m_Rare.Get().corners[static_cast<std::size_t>(i)] : 0; }
     virtual void SetCornerIndex(int i, UINT n) {
-        if (i >= 0 && i < 3) m_nCorners[static_cast<std::size_t>(i)] = n;
+        if (i >= 0 && i < 3) m_Rare.Own().corners[static_cast<std::size_t>(i)] = n;
     }
     virtual UINT GetNumberOfRings() const { return m_nRings; }
     virtual void SetNumberOfRings(UINT n) { m_nRings = n; }
@@ -122,8 +125,8 @@ public:
     virtual void SetCurvature2(double d) { m_dCurvature2 = d; }
     virtual double GetCurvatureAngle() const { return m_dCurvatureAngle; }
     virtual void SetCurvatureAngle(double d) { m_dCurvatureAngle = d; }
-    virtual CString& GetEnergyPartitionMethod() { return m_strEnergyPartitionMethod; }
-    virtual void SetEnergyPartitionMethod(const CString& s) { m_strEnergyPartitionMethod = s; }
+    virtual CString& GetEnergyPartitionMethod() { return OwnTexts().strEnergyPartitionMethod; }
+    virtual void SetEnergyPartitionMethod(const CString& s) { OwnTexts().strEnergyPartitionMethod = s; }
     virtual BOOL GetPlateFlex() const { return m_bPlateFlex; }
     virtual void SetPlateFlex(BOOL b) { m_bPlateFlex = b != FALSE; }
     virtual BOOL GetPlateExten() const { return m_bPlateExten; }
@@ -132,7 +135,7 @@ public:
     virtual void SetPlateShear(BOOL b) { m_bPlateShear = b != FALSE; }
     // The nine extension names (PLATE_FLEX_XSEA_NAME ... PLATE_SHEAR_UD_MD) and the four
     // extension flags (PLATE_FLEX_USE_UDMODAL_IN_LOADS ... USE_MODAL_MASS_FOR_EU), by index.
-    CString& GetExtensionName(int i) { return m_ExtensionNames.at(static_cast<std::size_t>(i)); }
+    CString& GetExtensionName(int i) { return OwnTexts().extensionNames.at(static_cast<std::size_t>(i)); }
     bool GetExtensionFlag(int i) const { return m_ExtensionFlags.at(static_cast<std::size_t>(i)); }
     void SetExtensionFlag(int i, bool b) { m_ExtensionFlags.at(static_cast<std::size_t>(i)) = b; }
     virtual CString& GetPlateFlexXseaName() { return GetExtensionName(0); }
@@ -162,6 +165,25 @@ public:
     virtual BOOL GetUseModalMassForEu() const { return GetExtensionFlag(3); }
     virtual void SetUseModalMassForEu(BOOL b) { SetExtensionFlag(3, b != FALSE); }
 
+    // The texts of a shell other than its name and cross section: the fluids and trims of its
+    // two sides, its damping names, its energy partition method and its nine extension names.
+    struct SShellTexts {
+        CString strPositiveFluid, strPositiveTrim, strNegativeFluid, strNegativeTrim;
+        CString strDampingExten, strDampingShear, strDampingFlex;
+        CString strEnergyPartitionMethod;
+        std::array<CString, 9> extensionNames;
+        bool operator==(const SShellTexts&) const = default;
+    };
+    // Shells of a model mostly name the same fluids, trims and damping, so the shells that a
+    // reading gives equal texts share one copy of them (see ShareTexts). A shell reads its texts
+    // through Texts(); OwnTexts() gives it a copy of its own first, so that changing one through
+    // an accessor never changes another shell.
+    const SShellTexts& Texts() const;
+    SShellTexts& OwnTexts();
+    // Shares the texts with the shells of the set above that hold equal ones (after a block or
+    // an archive is read).
+    void ShareTexts();
+
 protected:
     // The grammar of the kind of this shell (by its type).
     static const TNeutralBlockGrammar<CHSEAShell>& Grammar(int nType);
@@ -170,6 +192,14 @@ protected:
     // Whether the document above the shell holds exactly one element named "Faces".
     bool DocumentHasFaces() const;
 
+    // The four reserved reals, the nonstructural masses and the corner indices, which most
+    // shells do not have: kept apart, made when one of them is first given.
+    struct SRareValues {
+        std::array<double, 4> reserved{};
+        std::vector<double> nonstructuralMass;
+        std::array<UINT, 3> corners{};
+    };
+
     std::vector<int> m_Nodes;
     int m_nFaceId = -1;
     CString m_strXSection;
@@ -177,25 +207,30 @@ protected:
     int m_nProjectionType = projectionPlanar;
     double m_dTension1 = 0.0, m_dTension2 = 0.0, m_dTensionAngle = 0.0;
     double m_dPositivePressure = 0.0;
-    CString m_strPositiveFluid, m_strPositiveTrim;
     double m_dNegativePressure = 0.0;
-    CString m_strNegativeFluid, m_strNegativeTrim;
-    std::array<double, 4> m_dReserved{};
-    CString m_strDampingExten, m_strDampingShear, m_strDampingFlex;
+    // Null while every text is empty; shared with other shells while its use count is above 1.
+    std::shared_ptr<SShellTexts> m_pTexts;
     bool m_bModalExten = false, m_bModalShear = false, m_bModalFlex = false;
     double m_dMassPerArea = 0.0;
     double m_dArea = 0.0;
     double m_dShellPerimeter = 0.0;
-    std::array<UINT, 3> m_nCorners{};
     UINT m_nRings = 2;
     bool m_bOverrideRadii = false;
     double m_dCurvature1 = 0.0, m_dCurvature2 = 0.0, m_dCurvatureAngle = 0.0;
-    std::vector<double> m_NonstructuralMass;
-    CString m_strEnergyPartitionMethod;
+    THSEARarePart<SRareValues> m_Rare;
     bool m_bPlateFlex = true, m_bPlateExten = true, m_bPlateShear = true;
-    std::array<CString, 9> m_ExtensionNames;
     std::array<bool, 4> m_ExtensionFlags{};
     bool m_bFacesFlag = false;  // while a block is read: the document holds face records
+};
+
+// The shell texts that the shells of one subsystem set hold, each distinct value kept once.
+class CHSEAShellTextPool {
+public:
+    // The pooled texts equal to *pTexts; pTexts itself, now pooled, when there are none.
+    std::shared_ptr<CHSEAShell::SShellTexts> Share(std::shared_ptr<CHSEAShell::SShellTexts> pTexts);
+
+private:
+    std::unordered_map<std::size_t, std::vector<std::shared_ptr<CHSEAShell::SShellTexts>>> m_byHash;
 };
 
 class CHSEAFlatPlate : public CHSEAShell {

@@ -1,6 +1,7 @@
 #include "model/HSEASubsystem.h"
 
 #include "core/SubsystemTable.h"
+#include "model/BlockGrammar.h"
 #include "model/HSEAFace.h"
 #include "model/HSEANeutralFile.h"
 #include "model/HSEAShell.h"
@@ -16,6 +17,41 @@ CHSEASubsystem::CHSEASubsystem(int nType, LPCTSTR lpszName, CMElement* pParent)
     : CHSEAModelElement(lpszName, pParent, kKindLegacyElement), m_nType(nType) {}
 
 CHSEASubsystem::~CHSEASubsystem() = default;
+
+const std::pair<const char*, CString CHSEASubsystem::SUserTexts::*> CHSEASubsystem::kUserTextFields[3] = {
+    {"XSEA_NAME", &SUserTexts::strXSEAName},
+    {"UD_VOLUME", &SUserTexts::strUDVolume},
+    {"UD_MODALDENSITY", &SUserTexts::strUDModalDensity},
+};
+
+bool CHSEASubsystem::ReadUserText(CNeutralBlockWalk& walk, const char* pszKeyword, CString SUserTexts::* pText) {
+    CString strText;
+    if (!NeutralFileReadTextField(walk, pszKeyword, strText)) return false;
+    if (m_UserTexts.IsMade() || !strText.IsEmpty()) m_UserTexts.Own().*pText = strText;
+    return true;
+}
+
+bool CHSEASubsystem::AppendUserText(std::string& out, const std::string& indent, const char* pszKeyword,
+                                    CString SUserTexts::* pText, CString& strCause) const {
+    return NeutralFileAppendTextField(out, indent, pszKeyword, m_UserTexts.Get().*pText, strCause);
+}
+
+bool NeutralFileReadTextField(CNeutralBlockWalk& walk, const char* pszKeyword, CString& strText) {
+    if (!walk.Keyword(pszKeyword) || !walk.Next("the value of ", pszKeyword, "")) return false;
+    strText = walk.strToken;
+    return true;
+}
+
+bool NeutralFileAppendTextField(std::string& out, const std::string& indent, const char* pszKeyword,
+                                const CString& strText, CString& strCause) {
+    CString strValue;
+    if (!NeutralFileQuoteText(strText, strValue, strCause)) {
+        strCause = CString(pszKeyword) + ": " + strCause;
+        return false;
+    }
+    out += indent + pszKeyword + "\t" + strValue.GetString() + "\n";
+    return true;
+}
 
 void CHSEASubsystem::Serialize(CArchive& ar) {
     CHSEAModelElement::Serialize(ar);
@@ -58,11 +94,19 @@ CHSEASubsystemSet::CHSEASubsystemSet(CMElement* pParent) : CMElement("Subsystems
 
 CHSEASubsystemSet::~CHSEASubsystemSet() = default;
 
+CHSEAShellTextPool& CHSEASubsystemSet::ShellTexts() {
+    if (!m_pShellTexts) m_pShellTexts = std::make_unique<CHSEAShellTextPool>();
+    return *m_pShellTexts;
+}
+
 void CHSEASubsystemSet::Serialize(CArchive& ar) {
     CMElement::Serialize(ar);
     // Each child is at least a two-byte tag.
     if (ar.IsLoading()) ar.EnsureAvailable(static_cast<ULONGLONG>(m_nChildCount) * 2);
     SerializeChildren(ar);
+    if (ar.IsLoading())
+        for (int i = 0; i < GetChildCount(); ++i)
+            if (auto* pShell = dynamic_cast<CHSEAShell*>(GetChild(i))) pShell->ShareTexts();
 }
 
 BOOL CHSEASubsystemSet::ReadSet(CNeutralFileTokenStream&) { return TRUE; }

@@ -6,6 +6,7 @@
 // other variant, or a subsystem that does not fit the variant, stops the writer with the cause.
 #pragma once
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <unordered_map>
@@ -14,9 +15,12 @@
 #include "core/MElement.h"
 #include "import/ElementNameIndex.h"
 #include "model/HSEAModelElement.h"
+#include "model/HSEARarePart.h"
 
 class CHSEANeutralFile;
+class CNeutralBlockWalk;
 class CHSEAShell;
+class CHSEAShellTextPool;
 class CHSEASubsystemTable;
 
 class CHSEASubsystem : public CHSEAModelElement {
@@ -58,12 +62,12 @@ public:
     virtual void SetPerimeter(double d) { m_dPerimeter = d; }
     virtual BOOL GetIncludeInPBE() const { return m_bIncludeInPBE; }
     virtual void SetIncludeInPBE(BOOL b) { m_bIncludeInPBE = b != FALSE; }
-    virtual CString& GetXSEAName() { return m_strXSEAName; }
-    virtual void SetXSEAName(const CString& s) { m_strXSEAName = s; }
-    virtual CString& GetUDVolume() { return m_strUDVolume; }
-    virtual void SetUDVolume(const CString& s) { m_strUDVolume = s; }
-    virtual CString& GetUDModalDensity() { return m_strUDModalDensity; }
-    virtual void SetUDModalDensity(const CString& s) { m_strUDModalDensity = s; }
+    virtual CString& GetXSEAName() { return m_UserTexts.Own().strXSEAName; }
+    virtual void SetXSEAName(const CString& s) { m_UserTexts.Own().strXSEAName = s; }
+    virtual CString& GetUDVolume() { return m_UserTexts.Own().strUDVolume; }
+    virtual void SetUDVolume(const CString& s) { m_UserTexts.Own().strUDVolume = s; }
+    virtual CString& GetUDModalDensity() { return m_UserTexts.Own().strUDModalDensity; }
+    virtual void SetUDModalDensity(const CString& s) { m_UserTexts.Own().strUDModalDensity = s; }
     // Writes the block for the format variant; FALSE (nothing written, the cause in strCause)
     // for a plain subsystem, another variant, or what the variant cannot carry.
     virtual BOOL WriteBlock(std::ostream& out, int nVariant, CString& strCause);
@@ -76,6 +80,32 @@ public:
     int GetSubsystemId() const { return m_nId; }
 
 protected:
+    // The XSEA name and the user-defined volume and modal density, which only cavity and duct
+    // blocks give: kept apart, made when one is first given, since shells are most of a large model.
+    struct SUserTexts {
+        CString strXSEAName, strUDVolume, strUDModalDensity;
+    };
+    // The user texts' keywords and places, in block order.
+    static const std::pair<const char*, CString SUserTexts::*> kUserTextFields[3];
+    // Reads the keyword and its text into the user text (made only for a text that is not empty);
+    // writes them back as a grammar's text field is written.
+    bool ReadUserText(CNeutralBlockWalk& walk, const char* pszKeyword, CString SUserTexts::* pText);
+    bool AppendUserText(std::string& out, const std::string& indent, const char* pszKeyword,
+                        CString SUserTexts::* pText, CString& strCause) const;
+    // Adds the three user texts to a kind's grammar, in block order.
+    template <class TGrammar>
+    static void AddUserTextFields(TGrammar& grammar) {
+        for (const auto& field : kUserTextFields) {
+            const char* pszKeyword = field.first;
+            CString SUserTexts::* pText = field.second;
+            grammar.Custom(
+                [pszKeyword, pText](CNeutralBlockWalk& walk, auto& t) { return t.ReadUserText(walk, pszKeyword, pText); },
+                [pszKeyword, pText](std::string& out, const auto& t, CString& strCause, const std::string& indent, int) {
+                    return t.AppendUserText(out, indent, pszKeyword, pText, strCause);
+                });
+        }
+    }
+
     // Variants 0, 1 and 2 are written; FALSE with the cause for another.
     bool WritableVariant(int nVariant, CString& strCause) const;
 
@@ -88,10 +118,14 @@ protected:
     double m_dSurfaceArea = 0.0;
     double m_dPerimeter = 0.0;
     bool m_bIncludeInPBE = true;
-    CString m_strXSEAName;
-    CString m_strUDVolume;
-    CString m_strUDModalDensity;
+    THSEARarePart<SUserTexts> m_UserTexts;
 };
+
+// A keyword and its text, as a grammar's text field reads and writes them, for the texts that an
+// element keeps outside its own fields.
+bool NeutralFileReadTextField(CNeutralBlockWalk& walk, const char* pszKeyword, CString& strText);
+bool NeutralFileAppendTextField(std::string& out, const std::string& indent, const char* pszKeyword,
+                                const CString& strText, CString& strCause);
 
 class CHSEASubsystemSet : public CMElement {
     DECLARE_SERIAL(CHSEASubsystemSet)
@@ -115,8 +149,11 @@ public:
     // What FindByName (name, depth 1, exact) finds, through an index of the children's names, so
     // that many lookups stay linear.
     CMElement* FindElementByName(LPCTSTR lpszName) { return m_Names.Find(this, lpszName); }
+    // The texts that the set's shells share (made on first use).
+    CHSEAShellTextPool& ShellTexts();
 
 private:
     CElementNameIndex m_Names;
     std::unordered_map<int, std::pair<int, CHSEAShell*>> m_ShellIndex;
+    std::unique_ptr<CHSEAShellTextPool> m_pShellTexts;
 };

@@ -6,9 +6,12 @@
 #include <cmath>
 
 #include "model/HSEABeamXSection.h"
+#include "model/HSEAConnectionKinds.h"
 #include "model/HSEAMaterialKinds.h"
 #include "model/HSEANeutralFile.h"
+#include "model/HSEAMultiportJunctions.h"
 #include "model/HSEAPlateXSections.h"
+#include "model/HSEAShell.h"
 #include "model/HSEASpectralFunction.h"
 #include "model/HSEASpectralFunctionSet.h"
 #include "model/HSEATrimXSection.h"
@@ -173,6 +176,35 @@ TEST(LegacyElementsArchive, EveryClassCreatedByNameStoresAndLoadsBack) {
                 pElement->ExternalRelease();
             else
                 delete p;
+        }
+    }
+}
+
+// Values that most elements leave at 0 are kept apart and made only for a value that is not
+// +0.0: a stored -0.0 (the sign byte of a little-endian real at its place from the end of the
+// record) loads into them and stores back byte for byte.
+TEST(LegacyElementsArchive, ANegativeZeroOfAValueKeptApartStoresBack) {
+    struct Case {
+        CMElement* pElement;
+        std::size_t nSignFromEnd;  // the sign byte of the real, counted back from the end
+    };
+    const Case cases[] = {
+        {new CHSEAFlatPlate("P", nullptr), 25},                // the first of the four reserved reals
+        {new CHSEAShellLineConnection("L", nullptr), 9},       // component 1 of the impedance offset
+        {new CHSEAMultiportLineJunction("J", nullptr), 2},     // component 2, before the empty reference
+    };
+    for (const Case& c : cases) {
+        model_test::ElementPtr<CMElement> pElement(c.pElement);
+        std::vector<BYTE> bytes = model_test::StoreObject(pElement.get());
+        ASSERT_GT(bytes.size(), c.nSignFromEnd);
+        BYTE& sign = bytes[bytes.size() - c.nSignFromEnd];
+        ASSERT_EQ(sign, 0) << pElement->GetRuntimeClass()->m_lpszClassName;
+        sign = 0x80;
+        const auto pBack = model_test::LoadElement<CMElement>(bytes);
+        ASSERT_NE(pBack, nullptr);
+        EXPECT_EQ(model_test::StoreObject(pBack.get()), bytes) << pElement->GetRuntimeClass()->m_lpszClassName;
+        if (auto* pJunction = dynamic_cast<CHSEAMultiportLineJunction*>(pBack.get())) {
+            EXPECT_TRUE(std::signbit(pJunction->GetOffset(2)));
         }
     }
 }

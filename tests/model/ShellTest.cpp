@@ -203,6 +203,56 @@ TEST(Shell, EachKindReadsItsBlockInOrder) {
     }
 }
 
+// Shells that read equal texts share them; a change through one shell's accessor, and a later
+// reading into one of them, leave the others as they were read.
+TEST(Shell, ShellsThatReadEqualTextsKeepThemApart) {
+    CShellModel model(true);
+    const std::string body = std::string("FACE 7 XSECTION X XSECTION_ANGLE 0 TENSION_1 0 TENSION_2 0 TENSION_ANGLE 0 ") +
+                             kSidesNoTrim + kTail + kExtension + "}";
+    CHSEAShell* pShells[3] = {model.Add("FLAT_PLATE"), model.Add("FLAT_PLATE"), model.Add("FLAT_PLATE")};
+    for (CHSEAShell* p : pShells) ASSERT_TRUE(ReadBlockText(*p, body));
+    const std::string written = Written(*pShells[1], CHSEANeutralFile::variant21);
+    EXPECT_EQ(&pShells[0]->Texts(), &pShells[1]->Texts());
+
+    pShells[0]->GetPositiveFluid() = "Water";
+    pShells[0]->SetDampingFlex("D9");
+    pShells[0]->GetExtensionName(8) = "z";
+    EXPECT_EQ(pShells[0]->GetPositiveFluid(), "Water");
+    EXPECT_EQ(pShells[0]->GetDampingFlex(), "D9");
+    EXPECT_EQ(pShells[0]->GetExtensionName(8), "z");
+    ASSERT_TRUE(ReadBlockText(*pShells[2], "FACE 8 XSECTION X XSECTION_ANGLE 0 TENSION_1 0 TENSION_2 0 TENSION_ANGLE 0 "
+                                           "POSITIVE_FACE { PRESSURE 1 FLUID Oil } NEGATIVE_FACE { PRESSURE 2 FLUID Water } " +
+                                               std::string(kTail) + "}"));
+    EXPECT_EQ(pShells[2]->GetPositiveFluid(), "Oil");
+    EXPECT_EQ(pShells[2]->GetExtensionName(0), "a");  // what the second block does not name stays
+    EXPECT_EQ(pShells[1]->GetPositiveFluid(), "Air");
+    EXPECT_EQ(pShells[1]->GetDampingFlex(), "D3");
+    EXPECT_EQ(pShells[1]->GetExtensionName(8), "i");
+    EXPECT_EQ(Written(*pShells[1], CHSEANeutralFile::variant21), written);
+}
+
+// A stored set's shells with equal texts share them once loaded, store back byte for byte, and
+// keep a change to one of them to that one.
+TEST(Shell, AStoredSetSharesTheEqualTextsOfItsShells) {
+    CShellModel model(false);
+    for (int i = 0; i < 2; ++i) {
+        CHSEAShell* pShell = model.Add("FLAT_PLATE");
+        pShell->SetPositiveFluid("Air");
+        pShell->SetDampingFlex("D");
+    }
+    const std::vector<BYTE> bytes = model_test::StoreObject(model.pSubsystems);
+    const auto pBack = model_test::LoadElement<CHSEASubsystemSet>(bytes);
+    ASSERT_NE(pBack, nullptr);
+    ASSERT_EQ(pBack->GetChildCount(), 2);
+    auto* pFirst = static_cast<CHSEAShell*>(pBack->GetChild(0));
+    auto* pSecond = static_cast<CHSEAShell*>(pBack->GetChild(1));
+    EXPECT_EQ(&pFirst->Texts(), &pSecond->Texts());
+    EXPECT_EQ(model_test::StoreObject(pBack.get()), bytes);
+    pFirst->SetPositiveFluid("Water");
+    EXPECT_EQ(pSecond->GetPositiveFluid(), "Air");
+    EXPECT_EQ(pSecond->GetDampingFlex(), "D");
+}
+
 TEST(Shell, WrittenBlocksReadBackTheSame) {
     struct Case {
         const char* pszKeyword;
