@@ -362,7 +362,7 @@ double CAppSystemContext::GetSolverTolerance() {
 CString CAppSystemContext::GetLogFilesFolder() { return theApp.GetLogFilesFolder(); }
 CString CAppSystemContext::GetUpdateLogPath() { return theApp.GetUpdateLogPath(); }
 CString CAppSystemContext::GetErrorLogPath() { return theApp.GetErrorLogPath(); }
-CString CAppSystemContext::GetTempFilesFolder() { return GetTempFolder(); }
+CString CAppSystemContext::GetCurrentTempFilesFolder() { return GetTempFolder(); }
 
 CString CAppSystemContext::GetExpDataFolder(int nIndex) { return theApp.GetExpDataFolder(nIndex); }
 CString CAppSystemContext::GetProjectPathName() { return ::GetProjectPathName(); }

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "ahp/AHPProcessState.h"
+#include "ahp/AHPRunGuard.h"
 #include "app/HSEAOptions.h"
 #include "app/HSEAProject.h"
 #include "app/OrvaneApp.h"
@@ -310,9 +310,12 @@ void CNetworkFrame::OnMode1() {
     ShowData(GetSelectedData(), FALSE);
 }
 
-void CNetworkFrame::OnCmdRecalculate() { OnRecalculate(); }
+void CNetworkFrame::OnCmdRecalculate() {
+    if (IsChangeRefusedByAHPRun(true)) return;
+    OnRecalculate();
+}
 
-void CNetworkFrame::OnUpdateCmdRecalculate(CCmdUI* pCmdUI) { pCmdUI->Enable(g_bAHPRunning.load() == 0); }
+void CNetworkFrame::OnUpdateCmdRecalculate(CCmdUI* pCmdUI) { pCmdUI->Enable(!IsChangeRefusedByAHPRun(false)); }
 
 namespace networkframe {
 
@@ -327,6 +330,7 @@ CHSEAOptions* NetworkOptions(CHSEANetwork* pNetwork) {
 // Whether the Hybrid SEA models take global CLFs below 1e-20 as couplings too: the option is
 // turned over and the shown data set computed again.
 void CNetworkFrame::OnIncludeZeroClfs() {
+    if (IsChangeRefusedByAHPRun(true)) return;
     CHSEAOptions* pOptions = networkframe::NetworkOptions(GetNetwork());
     if (!pOptions) return;
     pOptions->m_nIgnoreZeroClfs = pOptions->m_nIgnoreZeroClfs ? 0 : 1;
@@ -335,14 +339,14 @@ void CNetworkFrame::OnIncludeZeroClfs() {
 
 void CNetworkFrame::OnUpdateIncludeZeroClfs(CCmdUI* pCmdUI) {
     CHSEAOptions* pOptions = networkframe::NetworkOptions(GetNetwork());
-    pCmdUI->Enable(pOptions != nullptr);
+    pCmdUI->Enable(pOptions != nullptr && !IsChangeRefusedByAHPRun(false));
     pCmdUI->SetCheck(pOptions && pOptions->m_nIgnoreZeroClfs == 0 ? 1 : 0);
 }
 
 void CNetworkFrame::OnRecalculate() {
     // The automatic hybrid process changes the models and their results on its worker while it
     // runs: nothing is computed then, and the command's button is disabled.
-    if (g_bAHPRunning.load()) return;
+    if (IsChangeRefusedByAHPRun(false)) return;
     CHSEAData* pData = GetSelectedData();
     CHSEANetwork* pNetwork = GetNetwork();
     if (!pData || !pNetwork) return;
