@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "ahp/AHPProcessState.h"
 #include "ahp/AHPRunGuard.h"
 #include "app/HSEAOptions.h"
 #include "app/HSEAProject.h"
@@ -129,6 +130,7 @@ BEGIN_MESSAGE_MAP(CNetworkFrame, CMDIChildWnd)
     ON_UPDATE_COMMAND_UI(kCmdNetworkIncludeZeroClfs, &CNetworkFrame::OnUpdateIncludeZeroClfs)
     ON_MESSAGE(kMsgNetworkDataChanged, &CNetworkFrame::OnDataChangedMessage)
     ON_MESSAGE(kMsgNetworkRefresh, &CNetworkFrame::OnRefreshMessage)
+    ON_MESSAGE(kMsgNetworkRunAnnounced, &CNetworkFrame::OnRunAnnounced)
     ON_UPDATE_COMMAND_UI(kNetworkStatusPane1, &CNetworkFrame::OnUpdatePane1)
     ON_UPDATE_COMMAND_UI(kNetworkStatusPane2, &CNetworkFrame::OnUpdatePane2)
 END_MESSAGE_MAP()
@@ -187,11 +189,18 @@ int CNetworkFrame::GetSelectedBand() const {
     return m_wndBar.m_wndBandList.GetSafeHwnd() ? m_wndBar.m_wndBandList.GetCurSel() : -1;
 }
 
+BOOL CNetworkFrame::DefersRunData(CHSEAData* pData) {
+    if (CanViewReadAHPRunData(pData)) return FALSE;
+    m_bRunDataPending = TRUE;
+    return TRUE;
+}
+
 int CNetworkFrame::SelectData(CHSEAData* pData) {
     if (!pData || !m_wndBar.m_wndDataList.GetSafeHwnd()) return 0;
     const int n = m_wndBar.m_wndDataList.FindStringExact(-1, pData->GetName());
     if (n < 0) return 0;
     m_wndBar.m_wndDataList.SetCurSel(n);
+    if (DefersRunData(pData)) return 1;
     // The network's choice follows; SetCurrentData does the same when it called us.
     if (CHSEANetwork* pNetwork = GetNetwork(); pNetwork && pNetwork->GetCurrentData() != pData)
         pNetwork->SetCurrentData(pData, pNetwork->GetBand(), FALSE);
@@ -201,6 +210,7 @@ int CNetworkFrame::SelectData(CHSEAData* pData) {
 int CNetworkFrame::SelectBand(int nBand) {
     CComboBox& list = m_wndBar.m_wndBandList;
     if (!list.GetSafeHwnd() || nBand < 0 || nBand >= list.GetCount() || list.SetCurSel(nBand) == CB_ERR) return 0;
+    if (CHSEANetwork* pNetwork = GetNetwork(); pNetwork && DefersRunData(pNetwork->GetCurrentData())) return 1;
     if (CHSEANetwork* pNetwork = GetNetwork(); pNetwork && pNetwork->GetBand() != nBand && pNetwork->GetCurrentData())
         pNetwork->SetCurrentData(pNetwork->GetCurrentData(), nBand, FALSE);
     return 1;
@@ -230,7 +240,7 @@ void CNetworkFrame::SetDisplayMode(int nMode) {
 
 void CNetworkFrame::ShowData(CHSEAData* pData, BOOL bResync) {
     CHSEANetwork* pNetwork = GetNetwork();
-    if (!pNetwork) return;
+    if (!pNetwork || DefersRunData(pData)) return;
     pNetwork->SetCurrentData(pData, pNetwork->GetBand(), bResync);
     if (CNetworkDoc* pDoc = GetNetworkDocument()) pDoc->UpdateAllViews(nullptr, pNetwork->GetBand(), pNetwork->GetCurrentData());
 }
@@ -276,6 +286,21 @@ LRESULT CNetworkFrame::OnDataChangedMessage(WPARAM wParam, LPARAM lParam) { retu
 
 LRESULT CNetworkFrame::OnRefreshMessage(WPARAM, LPARAM) {
     if (CHSEANetwork* pNetwork = GetNetwork(); pNetwork && pNetwork->GetCurrentData()) ShowData(pNetwork->GetCurrentData(), FALSE);
+    return 0;
+}
+
+LRESULT CNetworkFrame::OnRunAnnounced(WPARAM, LPARAM) {
+    CHSEANetwork* pNetwork = GetNetwork();
+    if (!pNetwork) return 0;
+    // The choices made while the run's data could not be read take effect now.
+    if (m_bRunDataPending && CanViewReadAHPRunData(GetSelectedData())) {
+        m_bRunDataPending = FALSE;
+        if (CHSEAData* pData = GetSelectedData()) SelectData(pData);
+        SelectBand(GetSelectedBand());
+        OnDataSwitched();
+        return 0;
+    }
+    if (pNetwork->GetCurrentData()) ShowData(pNetwork->GetCurrentData(), FALSE);
     return 0;
 }
 

@@ -26,6 +26,7 @@
 #include "core/OctaveManager.h"
 #include "core/HSEAVectorFunction.h"
 #include "core/SubsystemTable.h"
+#include "core/SystemContext.h"
 #include "platform/base/Time.h"
 #include "platform/com/OleObjectFactory.h"
 #include "platform/ui/CmdUI.h"
@@ -1023,6 +1024,35 @@ TEST_F(NetworkWindow, ARunKeepsTheNetworkWindowAndTheMainFrameFromChanges) {
     Frame()->SendMessage(WM_COMMAND, ID_FILE_SAVE, 0);
     EXPECT_FALSE(MainDoc()->IsModified());
     EXPECT_EQ(host.MessageBoxes().size(), nBoxes);
+}
+
+// While a run is under way the window reads the run's results only at the worker's
+// announcements: a band chosen meanwhile is shown then; a data set of no run at once.
+TEST_F(NetworkWindow, ARunsResultIsShownAtTheWorkersAnnouncements) {
+    CHSEAModelData* pModel = nullptr;
+    CHSEAResultData* pResult = nullptr;
+    CNetworkFrame* pFrame = OpenFloorNetworkOnNewResult(pModel, pResult);
+    ASSERT_NE(pFrame, nullptr);
+    CHSEANetwork* pNetwork = Doc(pFrame)->GetNetwork();
+    ASSERT_EQ(pNetwork->GetCurrentData(), pResult);
+    const int nBand = pNetwork->GetBand();
+    struct RunScope {
+        explicit RunScope(CHSEAModelData* pModel) { SetAHPRunModel(pModel); }
+        ~RunScope() { SetAHPRunModel(nullptr); }
+    } run(pModel);
+    EXPECT_TRUE(pFrame->SelectBand(nBand + 1));
+    EXPECT_EQ(pFrame->GetSelectedBand(), nBand + 1);
+    GetSystemContext().UpdateViews(0, nullptr);  // not the worker's
+    EXPECT_EQ(pNetwork->GetBand(), nBand);
+    {
+        CAHPAnnouncementScope announcing;
+        GetSystemContext().UpdateViews(0, nullptr);
+    }
+    EXPECT_EQ(pNetwork->GetBand(), nBand + 1);
+    EXPECT_EQ(pNetwork->GetCurrentData(), pResult);
+    CHSEAData* pAnalytical = Project()->GetASEAModelData(FALSE);
+    ASSERT_TRUE(pFrame->SelectData(pAnalytical));
+    EXPECT_EQ(pNetwork->GetCurrentData(), pAnalytical);
 }
 
 // 2594 turns over the option of the zero global CLFs and shows it with a check mark.
