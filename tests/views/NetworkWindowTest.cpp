@@ -964,6 +964,11 @@ TEST_F(NetworkWindow, ARunKeepsTheNetworkWindowAndTheMainFrameFromChanges) {
         const auto boxes = host.MessageBoxes();
         return boxes.size() == nBoxes + 1 && boxes.back().text == strRefusal && host.DialogsShown().empty();
     };
+    auto drag = [&](CPoint from, CPoint to) {
+        pView->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(from.x, from.y));
+        pView->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+        pView->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+    };
     pController->Select({pDiagram->FindComponent("WALL")});
     const CPoint wall = pDiagram->FindComponent("WALL")->GetBounds().CenterPoint();
     const CPoint room = pDiagram->FindComponent("ROOM")->GetBounds().CenterPoint();
@@ -992,15 +997,9 @@ TEST_F(NetworkWindow, ARunKeepsTheNetworkWindowAndTheMainFrameFromChanges) {
     EXPECT_TRUE(refused([&] { Frame()->SendMessage(WM_COMMAND, ID_FILE_MRU_FILE1, 0); }));
     // The delete key, a drag of a symbol, and a link drawn in a link mode turned on before.
     EXPECT_TRUE(refused([&] { pView->SendMessage(WM_KEYDOWN, VK_DELETE, 0); }));
-    pView->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(wall.x, wall.y));
-    pView->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(wall.x + 40, wall.y + 30));
-    pView->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(wall.x + 40, wall.y + 30));
+    drag(wall, wall + CSize(40, 30));
     pController->SetLinkMode(TRUE);
-    EXPECT_TRUE(refused([&] {
-        pView->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(wall.x, wall.y));
-        pView->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(room.x, room.y));
-        pView->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(room.x, room.y));
-    }));
+    EXPECT_TRUE(refused([&] { drag(wall, room); }));
     pController->SetLinkMode(FALSE);
     EXPECT_EQ(pDiagram->GetComponentCount(), nComponents);
     EXPECT_EQ(pDiagram->FindComponent("WALL")->GetPosition(), wallAt);
@@ -1012,9 +1011,7 @@ TEST_F(NetworkWindow, ARunKeepsTheNetworkWindowAndTheMainFrameFromChanges) {
     const std::size_t nBoxes = host.MessageBoxes().size();
     EXPECT_TRUE(enabled(pFrame, 2117));
     EXPECT_TRUE(enabled(Frame(), ID_FILE_SAVE));
-    pView->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(wall.x, wall.y));
-    pView->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(wall.x + 40, wall.y + 30));
-    pView->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(wall.x + 40, wall.y + 30));
+    drag(wall, wall + CSize(40, 30));
     EXPECT_NE(pDiagram->FindComponent("WALL")->GetPosition(), wallAt);
     pView->SendMessage(WM_KEYDOWN, VK_DELETE, 0);
     EXPECT_EQ(pDiagram->FindComponent("WALL"), nullptr);
