@@ -44,6 +44,18 @@ bool TakeAHPRunFailure(CString& strReason) {
     return true;
 }
 
+namespace {
+std::atomic<int> g_nAHPAnnouncements{0};
+}  // namespace
+
+CAHPAnnouncementScope::CAHPAnnouncementScope() { g_nAHPAnnouncements.fetch_add(1); }
+
+CAHPAnnouncementScope::~CAHPAnnouncementScope() { g_nAHPAnnouncements.fetch_sub(1); }
+
+bool IsAHPRunAnnouncing() { return g_nAHPAnnouncements.load() > 0; }
+
+bool CanViewReadAHPRunData(const CMElement* pElement) { return !IsAHPRunElement(pElement) || IsAHPRunAnnouncing(); }
+
 bool IsAHPRunElement(const CMElement* pElement) {
     const CObject* pModel = GetAHPRunModel();
     if (!pElement || !pModel) return false;

@@ -50,6 +50,20 @@ void ClearAHPRunModel(const CObject* pModel);
 // Whether the element is the model of the run under way or one of that model's results.
 class CMElement;
 bool IsAHPRunElement(const CMElement* pElement);
+// The worker's announcement of what it changed (the per-band result update): it runs on the
+// user-interface thread while the worker waits, so the views read the run's model and results
+// then, and only then.
+class CAHPAnnouncementScope {
+public:
+    CAHPAnnouncementScope();
+    ~CAHPAnnouncementScope();
+    CAHPAnnouncementScope(const CAHPAnnouncementScope&) = delete;
+    CAHPAnnouncementScope& operator=(const CAHPAnnouncementScope&) = delete;
+};
+bool IsAHPRunAnnouncing();
+// Whether a view may read the element now: it is neither the run's model nor one of its
+// results, or the worker waits at its announcement.
+bool CanViewReadAHPRunData(const CMElement* pElement);
 // Whether a run is under way: from its start until its worker has sent its last message. While
 // one is, nothing but the run changes, adds, removes, saves or closes anything of the project.
 bool IsAHPRunUnderWay();

@@ -402,8 +402,13 @@ void CAutoHP::UpdateAllResultData(int nBand) {
             p->SetUpdateDataFlag(nBand, 1);
         p->Update(nullptr, 0, nullptr);
     }
-    // The views learn of the new results on the user-interface thread, while the worker waits.
-    if (!results.empty()) AfxCallOnUiThread([] { GetSystemContext().UpdateViews(0, nullptr); });
+    // The views learn of the new results on the user-interface thread, while the worker waits:
+    // the only time they read the run's model and results.
+    if (!results.empty())
+        AfxCallOnUiThread([] {
+            CAHPAnnouncementScope announcing;
+            GetSystemContext().UpdateViews(0, nullptr);
+        });
 }
 
 void CAutoHP::SaveTargetErr() {

@@ -70,6 +70,8 @@ int CAutoHP::StartThread() {
         return 0;
     }
     if (m_worker.joinable()) m_worker.join();
+    // The run writes into the log folder of its start, whoever reassigns the folder meanwhile.
+    FixTempFilesFolder(GetSystemContext().GetTempFilesFolder());
     // Each run has its own stamp and reads the project's experimental data as they are now.
     StampRun();
     TakeExperimentalData();
@@ -91,6 +93,7 @@ int CAutoHP::StartThread() {
         m_worker = std::thread(&CAutoHP::ThreadProc, this);
     } catch (...) {
         ClearAHPRunModel(m_pModel);
+        ReleaseTempFilesFolder();
         m_bWorkerActive.store(false);
         g_bAHPRunning.store(0);
         return 0;
@@ -141,6 +144,7 @@ int CAutoHP::ThreadProc(CAutoHP* pAutoHP) {
         pAutoHP->ShowMessageID(bStopped ? IDS_AHP_STOPPED : IDS_AHP_FINISHED);
     }
     ClearAHPRunModel(pAutoHP->m_pModel);
+    ReleaseTempFilesFolder();
     g_bAHPRunning.store(0);
     if (bStopped)
         pAutoHP->SendToOwner(WM_AHP_ABORTED);

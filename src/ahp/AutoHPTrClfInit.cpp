@@ -182,6 +182,7 @@ int CAutoHP::TrCLF_Calc() {
     // thread, where the views learn of it; the worker waits meanwhile.
     bool bMade = false;
     AfxCallOnUiThread([&] {
+        CAHPAnnouncementScope announcing;
         CHSEAModelData* pNew = pModel ? CreateTrClfModel(pModel) : nullptr;
         if (!pNew) return;
         bMade = true;

@@ -362,7 +362,7 @@ double CAppSystemContext::GetSolverTolerance() {
 CString CAppSystemContext::GetLogFilesFolder() { return theApp.GetLogFilesFolder(); }
 CString CAppSystemContext::GetUpdateLogPath() { return theApp.GetUpdateLogPath(); }
 CString CAppSystemContext::GetErrorLogPath() { return theApp.GetErrorLogPath(); }
-CString CAppSystemContext::GetTempFilesFolder() { return GetTempFolder(); }
+CString CAppSystemContext::GetCurrentTempFilesFolder() { return GetTempFolder(); }
 
 CString CAppSystemContext::GetExpDataFolder(int nIndex) { return theApp.GetExpDataFolder(nIndex); }
 CString CAppSystemContext::GetProjectPathName() { return ::GetProjectPathName(); }
@@ -448,7 +448,12 @@ void CAppSystemContext::SetMainProgressText(LPCTSTR lpszText) { ::SetMainProgres
 void CAppSystemContext::StepMainProgress() { ::StepMainProgress(); }
 void CAppSystemContext::EndMainProgress() { ::EndMainProgress(); }
 
-void CAppSystemContext::UpdateViews(LPARAM lHint, CObject* pHint) { UpdateProjectViews(lHint, pHint); }
+void CAppSystemContext::UpdateViews(LPARAM lHint, CObject* pHint) {
+    UpdateProjectViews(lHint, pHint);
+    // A run's announcement: the network windows show the run's data as they are now.
+    if (IsAHPRunAnnouncing())
+        if (auto* pDoc = dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument())) pDoc->RepaintNetworkViews();
+}
 
 BOOL CAppSystemContext::ShowModelWindow(CObject* pModel, EModelWindow nKind, CWnd* pParent, CMElement* pData) {
     return CModelWindows::Show(pModel, nKind, pParent, pData);

@@ -116,7 +116,7 @@ public:
     CString GetLogFilesFolder() override;
     CString GetUpdateLogPath() override;
     CString GetErrorLogPath() override;
-    CString GetTempFilesFolder() override;
+    CString GetCurrentTempFilesFolder() override;
     CString GetExpDataFolder(int nIndex) override;
     CString GetProjectPathName() override;
     CString GetProgramVersion() override;

@@ -1,10 +1,13 @@
 #include "app/OrvaneApp.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
+#include "ahp/AHPRunGuard.h"
 #include "app/AboutBox.h"
 #include "app/AppAutomation.h"
 #include "app/AppSystemContext.h"
@@ -115,6 +118,28 @@ BEGIN_MESSAGE_MAP(COrvaneApp, CTvMSDIWinApp)
     ON_UPDATE_COMMAND_UI(kCmdVersionHistory, &COrvaneApp::OnUpdateVersionHistory)
     ON_COMMAND(kCmdDaqConnection, &COrvaneApp::OnDaqConnection)
 END_MESSAGE_MAP()
+
+namespace {
+
+// The project's file commands, the recent files, leaving the program, the imports into the
+// project and the options sheet: a command that no window before took.
+constexpr UINT kOrvaneAppRunGuarded[] = {
+    ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_APP_EXIT,
+    2020, 2054, 2061, 2628, 2633, 2694, 2715, 2084,
+};
+
+bool IsOrvaneAppRunGuarded(UINT nID, int nCode) {
+    // The update of the recent files builds their menu items: it goes on, their commands do not.
+    if (nID >= ID_FILE_MRU_FILE1 && nID <= ID_FILE_MRU_FILE16) return nCode != static_cast<int>(CN_UPDATE_COMMAND_UI);
+    return std::find(std::begin(kOrvaneAppRunGuarded), std::end(kOrvaneAppRunGuarded), nID) != std::end(kOrvaneAppRunGuarded);
+}
+
+}  // namespace
+
+BOOL COrvaneApp::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (GuardAHPRunCommand(IsOrvaneAppRunGuarded(nID, nCode), nCode, pExtra, pHandlerInfo)) return TRUE;
+    return CTvMSDIWinApp::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
 
 COrvaneApp::COrvaneApp() : CTvMSDIWinApp(TRUE), m_pExpDataChecker(std::make_unique<CPALMUWrapper>()) {
     SetSystemContext(&CAppSystemContext::Get());

@@ -74,6 +74,10 @@ public:
     int ExitInstance() override;
     // The splash window looks first; then the class library's pre-translation.
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    // Every window's commands end here: while a run of the automatic hybrid process is under way
+    // the commands that open another project over this one or leave the program are disabled
+    // and refused (message 8580); the document and the data tree refuse their own.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     // Only paths ending exactly in ".orv" (with case) join the recent-file list.
     void AddToRecentFileList(LPCTSTR lpszPathName) override;
     // The template of that document name (FindDocTemplate); null when none was registered.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ahp/AHPProcessState.h"
+#include "ahp/AHPRunGuard.h"
 #include "app/AppSystemContext.h"
 #include "app/CommandLogWnd.h"
 #include "app/DlgNewProject.h"
@@ -36,7 +37,6 @@ constexpr char kFileMagic[4] = {'O', 'R', 'V', '\0'};
 constexpr UINT kMsgNotProjectFile = 8042;
 constexpr UINT kMsgFaultyLossFactors = 7583;
 constexpr UINT kMsgRecalcUpdatedModels = 7347;
-constexpr UINT kMsgAHPRunning = 8580;  // the project is in a run of the automatic hybrid process
 constexpr UINT kMsgExteriorFlagsSet = 8019;  // the changed model names, one a line
 // The first build that stored the exterior-model flag of a Hybrid SEA model.
 constexpr int kBuildExteriorFlag = 14140;
@@ -299,26 +299,19 @@ BOOL COrvaneDoc::IsAHPRunOfProject() const { return m_pProject && IsAHPRunUnderW
 
 BOOL COrvaneDoc::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
     constexpr UINT kFileCommands[] = {ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS};
-    if (IsAHPRunOfProject()) {
+    // During a run every command of the document's own map waits for its end, with the file
+    // commands; a query for a handler goes its ordinary way.
+    if (IsAHPRunOfProject() && !pHandlerInfo) {
         AFX_CMDHANDLERINFO info{};
         const bool bFile = std::find(std::begin(kFileCommands), std::end(kFileCommands), nID) != std::end(kFileCommands);
-        if (bFile || CCmdTarget::OnCmdMsg(nID, CN_COMMAND, nullptr, &info)) {
-            if (pHandlerInfo) return CDocument::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
-            if (nCode == CN_UPDATE_COMMAND_UI && pExtra)
-                static_cast<CCmdUI*>(pExtra)->Enable(FALSE);
-            else if (nCode == CN_COMMAND)
-                AfxMessageBox(kMsgAHPRunning, MB_OK | MB_ICONERROR);
+        if (GuardAHPRunCommand(bFile || CCmdTarget::OnCmdMsg(nID, CN_COMMAND, nullptr, &info), nCode, pExtra, nullptr))
             return TRUE;
-        }
     }
     return CDocument::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 BOOL COrvaneDoc::SaveModified() {
-    if (IsAHPRunOfProject()) {
-        AfxMessageBox(kMsgAHPRunning, MB_OK | MB_ICONERROR);
-        return FALSE;
-    }
+    if (m_pProject && IsChangeRefusedByAHPRun(true)) return FALSE;
     return CDocument::SaveModified();
 }
 

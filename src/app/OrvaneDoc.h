@@ -17,6 +17,7 @@
 
 class CASEAModelData;
 class CCmdUI;
+class CMDIFrameWnd;
 class CHSEAData;
 class CHSEAExpSet;
 class CHSEAGeneralData;
@@ -170,6 +171,8 @@ public:
     // With an analytical model every network frame gets message 9216 (the data set, 0); without
     // one every network window is closed.
     void RefreshNetworkViews(CObject* pDataSet);
+    // Every network window shows its data set again, as it is now (a run's announcement).
+    void RepaintNetworkViews();
 
     // ---- experiment sets (OrvaneDocExpSet.cpp) --------------------------------------------------
     // The experiment set of the subsystem in the experimental data, both made when missing (an
@@ -494,6 +497,9 @@ public:
     BOOL AutoReplaceASEAModel(LPCTSTR lpszPath, BOOL bFlag, BOOL bReplace);
 
 protected:
+    // Sends the message (wParam, 0) to every network frame of the frame (none without one).
+    static void SendToNetworkFrames(CMDIFrameWnd* pMain, UINT nMessage, WPARAM wParam);
+
     DECLARE_DISPATCH_MAP()
     DECLARE_INTERFACE_MAP()
     BEGIN_DUAL_INTERFACE_PART(DualOrvaneDoc, IProjectFile)

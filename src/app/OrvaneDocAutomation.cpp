@@ -209,7 +209,13 @@ BOOL COrvaneDoc::AutoIsAHPRunning() {
     return FALSE;
 }
 
-void COrvaneDoc::AutoAbortAHP() { CAutoHP::Abort(); }
+// Without a run under way there is nothing to stop: the call is refused with the reason.
+void COrvaneDoc::AutoAbortAHP() {
+    constexpr UINT kIdsNoRunToAbort = 7734;
+    CAHPRequestScope request;
+    if (!IsAHPRunUnderWay()) RefuseAHPRequest(kIdsNoRunToAbort, 0);
+    CAutoHP::Abort();
+}
 
 IDispatch* COrvaneDoc::AutoCalcMultiExpClfs(LPCTSTR lpszSubsystem, const VARIANT& names, LONG nCount, BOOL bOption,
                                             const VARIANT& flag) {

@@ -270,12 +270,19 @@ void COrvaneDoc::RefreshNetworkViews(CObject* pDataSet) {
     CView* pTree = FindDataTreeView();
     CFrameWnd* pTreeFrame = pTree ? pTree->GetParentFrame() : nullptr;
     auto* pChild = dynamic_cast<CMDIChildWnd*>(pTreeFrame);
-    CMDIFrameWnd* pMain = pChild ? pChild->GetMDIFrame() : nullptr;
+    SendToNetworkFrames(pChild ? pChild->GetMDIFrame() : nullptr, kMsgDataChanged, reinterpret_cast<WPARAM>(pDataSet));
+}
+
+void COrvaneDoc::RepaintNetworkViews() {
+    constexpr UINT kMsgNetworkRunAnnounced = 0x2410;  // the network frame shows its data set again
+    SendToNetworkFrames(dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd()), kMsgNetworkRunAnnounced, 0);
+}
+
+void COrvaneDoc::SendToNetworkFrames(CMDIFrameWnd* pMain, UINT nMessage, WPARAM wParam) {
     CRuntimeClass* pNetworkFrameClass = FindRuntimeClass(kNetworkFrameClass);
     if (!pMain || !pNetworkFrameClass) return;
     for (CMDIChildWnd* pFrame : pMain->GetChildFrames())
-        if (pFrame->IsKindOf(pNetworkFrameClass))
-            pFrame->SendMessage(kMsgDataChanged, reinterpret_cast<WPARAM>(pDataSet), 0);
+        if (pFrame->IsKindOf(pNetworkFrameClass)) pFrame->SendMessage(nMessage, wParam, 0);
 }
 
 // ---- container elements -----------------------------------------------------------------------------

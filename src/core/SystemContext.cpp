@@ -1,5 +1,6 @@
 
 #include <atomic>
+#include <mutex>
 
 #include "core/SystemContext.h"
 #include "platform/ui/UiHost.h"
@@ -13,7 +14,41 @@ ISystemContext& DefaultContext() {
 
 std::atomic<ISystemContext*> g_pContext{nullptr};
 
+struct FixedTempFilesFolder {
+    std::mutex lock;
+    bool bFixed = false;
+    CString strFolder;
+};
+
+FixedTempFilesFolder& TheFixedTempFilesFolder() {
+    static FixedTempFilesFolder fixed;
+    return fixed;
+}
+
 }  // namespace
+
+void FixTempFilesFolder(const CString& strFolder) {
+    FixedTempFilesFolder& fixed = TheFixedTempFilesFolder();
+    std::lock_guard<std::mutex> guard(fixed.lock);
+    fixed.bFixed = true;
+    fixed.strFolder = strFolder;
+}
+
+void ReleaseTempFilesFolder() {
+    FixedTempFilesFolder& fixed = TheFixedTempFilesFolder();
+    std::lock_guard<std::mutex> guard(fixed.lock);
+    fixed.bFixed = false;
+    fixed.strFolder.Empty();
+}
+
+CString ISystemContext::GetTempFilesFolder() {
+    {
+        FixedTempFilesFolder& fixed = TheFixedTempFilesFolder();
+        std::lock_guard<std::mutex> guard(fixed.lock);
+        if (fixed.bFixed) return fixed.strFolder;
+    }
+    return GetCurrentTempFilesFolder();
+}
 
 void ISystemContext::ShowMessage(UINT /*nID*/, const CString& strText) { AfxMessageBox(strText, MB_OK); }
 

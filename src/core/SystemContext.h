@@ -138,8 +138,10 @@ public:
     virtual CString GetLogFilesFolder() { return CString(); }
     virtual CString GetUpdateLogPath() { return CString(); }
     virtual CString GetErrorLogPath() { return CString(); }
-    // The temporary-files folder where the tools write their traces; empty: no traces.
-    virtual CString GetTempFilesFolder() { return CString(); }
+    // The temporary-files folder where the tools write their traces; empty: no traces. While a
+    // run has fixed it (FixTempFilesFolder) it is the run's folder, whatever the context holds
+    // meanwhile; any thread may ask.
+    CString GetTempFilesFolder();
     // The experimental data folder of entry nIndex of the project's folder list; the default
     // experimental data folder for an index outside the list; empty when there is none.
     virtual CString GetExpDataFolder(int nIndex) { return CString(); }
@@ -372,10 +374,22 @@ public:
     // ---- automation ---------------------------------------------------------------------------
     // The application automation object; null when there is none.
     virtual CCmdTarget* GetApplicationObject() { return nullptr; }
+
+protected:
+    // The temporary-files folder the context holds now (GetTempFilesFolder answers it when no
+    // run has fixed one).
+    virtual CString GetCurrentTempFilesFolder() { return CString(); }
 };
 
 // The installed context, or the default one.
 ISystemContext& GetSystemContext();
+
+// A run of the automatic hybrid process fixes the temporary-files folder at its start (a copy
+// of the context's folder then) and lets it go at its end: the run writes all its logs and
+// tables into one folder, and no thread of it reads the context's folder while another
+// reassigns it.
+void FixTempFilesFolder(const CString& strFolder);
+void ReleaseTempFilesFolder();
 // Installs the context (null: the default); returns the previous one (null for the default).
 // Not owned.
 ISystemContext* SetSystemContext(ISystemContext* pContext);

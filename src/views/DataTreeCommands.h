@@ -181,18 +181,17 @@ inline constexpr UINT kMsgAskSlaveExpPairs = 7593;
 // handlers are added. Every one has its handler now.
 inline constexpr std::array<UINT, 0> kPendingCommands{};
 
-// The commands that change, solve or delete a model or its results: disabled on the model of a
-// run of the automatic hybrid process and on its results while the run is under way (the solve
-// commands, which choose their models in a dialog, during any run).
+// The commands that change, solve, delete or import into anything of the project (with those
+// below): disabled and refused while a run of the automatic hybrid process is under way.
 inline constexpr UINT kAHPRunGuardedCommands[] = {
     kCmdDelete, kCmdEditLabel, kCmdCut, kCmdPaste, kCmdProperties, kCmdModelType, kCmdRemoveExteriorModel,
     kCmdCopySubsystemPair, kCmdClearTinyGlobalClfs, kCmdGClfDataManagement, kCmdLeakClf, kCmdMassLawClf,
     kCmdModClfSetting, kCmdSlaveExpPairs, kCmdUpdateModelByModule, kCmdImportIntoModel, kCmdMergeSeaModels,
     kCmdMergeByMergeOrder, kCmdSolve, kCmdSolveWith1W, kCmdNewTrims, kCmdInputPowerFromModel,
+    kCmdImportDaqFiles, kCmdImportExcelOrText, kCmdImportTreeItems, kCmdImportHSEAModelFile, kCmdImportExpSets,
 };
 inline constexpr UINT kAHPRunSolveCommands[] = {kCmdSolve, kCmdSolveWith1W, kCmdFrequencyBands, kCmdRenameSubsystems,
                                                  kCmdReloadAnalyticalModel};
-inline constexpr UINT kMsgAHPRunning = 8580;
 
 // ---- resources --------------------------------------------------------------------------------------
 inline constexpr UINT kIdbLargeIcons1 = 3004;

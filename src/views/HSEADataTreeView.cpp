@@ -3,6 +3,7 @@
 #include "views/HSEADataTreeView.h"
 
 #include "ahp/AHPProcessState.h"
+#include "ahp/AHPRunGuard.h"
 #include "update/dialogs/DlgSelectSlaveExpPairs.h"
 
 #include <algorithm>
@@ -671,10 +672,7 @@ void CHSEADataTreeView::OnDelete() {
     if (AfxMessageBox(kMsgAskDelete, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     CMElementList list;
     GetSelectedElements(list);
-    if (IsAHPRunUnderWay()) {
-        AfxMessageBox(kMsgAHPRunning, MB_OK | MB_ICONERROR);
-        return;
-    }
+    if (IsChangeRefusedByAHPRun(true)) return;
     BOOL bDataSet = FALSE;
     for (int i = list.GetCount() - 1; i >= 0; --i) {
         CMElement* pElement = list.GetAt(i);
@@ -730,7 +728,6 @@ void CHSEADataTreeView::OnUpdateModelByModule() {
 }
 
 BOOL CHSEADataTreeView::IsGuardedByAHPRun(UINT nID) const {
-    if (!IsAHPRunUnderWay()) return FALSE;
     auto in = [nID](const auto& ids) { return std::find(std::begin(ids), std::end(ids), nID) != std::end(ids); };
     return in(kAHPRunSolveCommands) || in(kAHPRunGuardedCommands);
 }
@@ -740,11 +737,7 @@ BOOL CHSEADataTreeView::IsPendingCommand(UINT nID) {
 }
 
 BOOL CHSEADataTreeView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-    if (IsGuardedByAHPRun(nID)) {
-        if (nCode == CN_UPDATE_COMMAND_UI && pExtra) static_cast<CCmdUI*>(pExtra)->Enable(FALSE);
-        else if (nCode == CN_COMMAND && !pHandlerInfo) AfxMessageBox(kMsgAHPRunning, MB_OK | MB_ICONERROR);
-        return TRUE;
-    }
+    if (GuardAHPRunCommand(IsGuardedByAHPRun(nID), nCode, pExtra, pHandlerInfo)) return TRUE;
     // The view's own map first, so a handler added to it takes its id over.
     if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
     if (IsPendingCommand(nID)) {

@@ -45,8 +45,8 @@ public:
 
     // The deletion rule of command 2034 for an element.
     BOOL CanDeleteElement(CMElement* pElement);
-    // Whether the command is disabled by a run of the automatic hybrid process (the run's model
-    // or one of its results is current, or it is a solve command).
+    // Whether the command changes the project: while a run of the automatic hybrid process is
+    // under way it is disabled and refused.
     BOOL IsGuardedByAHPRun(UINT nID) const;
     // The context menu resource of the element's class, and what is appended to its first
     // submenu (command id and string id, 0 for a separator). 0 for no element.

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "ahp/AHPRunGuard.h"
 #include "app/HSEAProject.h"
 #include "app/OrvaneApp.h"
 #include "app/OrvaneDoc.h"
@@ -923,10 +924,15 @@ void CNetworkDoc::OnCloseDocument() {
     CDocument::OnCloseDocument();
 }
 
+// The project is saved; a run of the automatic hybrid process saves it itself as it goes.
 BOOL CNetworkDoc::DoSave(LPCTSTR lpszPathName, BOOL bReplace) {
+    if (IsChangeRefusedByAHPRun(true)) return FALSE;
     return m_pProjectDoc ? m_pProjectDoc->DoSave(lpszPathName, bReplace) : FALSE;
 }
 
-BOOL CNetworkDoc::DoFileSave() { return m_pProjectDoc ? m_pProjectDoc->DoFileSave() : FALSE; }
+BOOL CNetworkDoc::DoFileSave() {
+    if (IsChangeRefusedByAHPRun(true)) return FALSE;
+    return m_pProjectDoc ? m_pProjectDoc->DoFileSave() : FALSE;
+}
 
 void CNetworkDoc::Serialize(CArchive&) {}

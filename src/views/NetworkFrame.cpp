@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "ahp/AHPProcessState.h"
+#include "ahp/AHPRunGuard.h"
 #include "app/HSEAOptions.h"
 #include "app/HSEAProject.h"
 #include "app/OrvaneApp.h"
@@ -129,6 +130,7 @@ BEGIN_MESSAGE_MAP(CNetworkFrame, CMDIChildWnd)
     ON_UPDATE_COMMAND_UI(kCmdNetworkIncludeZeroClfs, &CNetworkFrame::OnUpdateIncludeZeroClfs)
     ON_MESSAGE(kMsgNetworkDataChanged, &CNetworkFrame::OnDataChangedMessage)
     ON_MESSAGE(kMsgNetworkRefresh, &CNetworkFrame::OnRefreshMessage)
+    ON_MESSAGE(kMsgNetworkRunAnnounced, &CNetworkFrame::OnRunAnnounced)
     ON_UPDATE_COMMAND_UI(kNetworkStatusPane1, &CNetworkFrame::OnUpdatePane1)
     ON_UPDATE_COMMAND_UI(kNetworkStatusPane2, &CNetworkFrame::OnUpdatePane2)
 END_MESSAGE_MAP()
@@ -187,11 +189,18 @@ int CNetworkFrame::GetSelectedBand() const {
     return m_wndBar.m_wndBandList.GetSafeHwnd() ? m_wndBar.m_wndBandList.GetCurSel() : -1;
 }
 
+BOOL CNetworkFrame::DefersRunData(CHSEAData* pData) {
+    if (CanViewReadAHPRunData(pData)) return FALSE;
+    m_bRunDataPending = TRUE;
+    return TRUE;
+}
+
 int CNetworkFrame::SelectData(CHSEAData* pData) {
     if (!pData || !m_wndBar.m_wndDataList.GetSafeHwnd()) return 0;
     const int n = m_wndBar.m_wndDataList.FindStringExact(-1, pData->GetName());
     if (n < 0) return 0;
     m_wndBar.m_wndDataList.SetCurSel(n);
+    if (DefersRunData(pData)) return 1;
     // The network's choice follows; SetCurrentData does the same when it called us.
     if (CHSEANetwork* pNetwork = GetNetwork(); pNetwork && pNetwork->GetCurrentData() != pData)
         pNetwork->SetCurrentData(pData, pNetwork->GetBand(), FALSE);
@@ -201,6 +210,7 @@ int CNetworkFrame::SelectData(CHSEAData* pData) {
 int CNetworkFrame::SelectBand(int nBand) {
     CComboBox& list = m_wndBar.m_wndBandList;
     if (!list.GetSafeHwnd() || nBand < 0 || nBand >= list.GetCount() || list.SetCurSel(nBand) == CB_ERR) return 0;
+    if (CHSEANetwork* pNetwork = GetNetwork(); pNetwork && DefersRunData(pNetwork->GetCurrentData())) return 1;
     if (CHSEANetwork* pNetwork = GetNetwork(); pNetwork && pNetwork->GetBand() != nBand && pNetwork->GetCurrentData())
         pNetwork->SetCurrentData(pNetwork->GetCurrentData(), nBand, FALSE);
     return 1;
@@ -230,7 +240,7 @@ void CNetworkFrame::SetDisplayMode(int nMode) {
 
 void CNetworkFrame::ShowData(CHSEAData* pData, BOOL bResync) {
     CHSEANetwork* pNetwork = GetNetwork();
-    if (!pNetwork) return;
+    if (!pNetwork || DefersRunData(pData)) return;
     pNetwork->SetCurrentData(pData, pNetwork->GetBand(), bResync);
     if (CNetworkDoc* pDoc = GetNetworkDocument()) pDoc->UpdateAllViews(nullptr, pNetwork->GetBand(), pNetwork->GetCurrentData());
 }
@@ -279,6 +289,21 @@ LRESULT CNetworkFrame::OnRefreshMessage(WPARAM, LPARAM) {
     return 0;
 }
 
+LRESULT CNetworkFrame::OnRunAnnounced(WPARAM, LPARAM) {
+    CHSEANetwork* pNetwork = GetNetwork();
+    if (!pNetwork) return 0;
+    // The choices made while the run's data could not be read take effect now.
+    if (m_bRunDataPending && CanViewReadAHPRunData(GetSelectedData())) {
+        m_bRunDataPending = FALSE;
+        if (CHSEAData* pData = GetSelectedData()) SelectData(pData);
+        SelectBand(GetSelectedBand());
+        OnDataSwitched();
+        return 0;
+    }
+    if (pNetwork->GetCurrentData()) ShowData(pNetwork->GetCurrentData(), FALSE);
+    return 0;
+}
+
 void CNetworkFrame::OnDataSwitched() {
     CHSEANetwork* pNetwork = GetNetwork();
     if (!pNetwork || !pNetwork->GetCurrentData()) return;
@@ -310,9 +335,12 @@ void CNetworkFrame::OnMode1() {
     ShowData(GetSelectedData(), FALSE);
 }
 
-void CNetworkFrame::OnCmdRecalculate() { OnRecalculate(); }
+void CNetworkFrame::OnCmdRecalculate() {
+    if (IsChangeRefusedByAHPRun(true)) return;
+    OnRecalculate();
+}
 
-void CNetworkFrame::OnUpdateCmdRecalculate(CCmdUI* pCmdUI) { pCmdUI->Enable(g_bAHPRunning.load() == 0); }
+void CNetworkFrame::OnUpdateCmdRecalculate(CCmdUI* pCmdUI) { pCmdUI->Enable(!IsChangeRefusedByAHPRun(false)); }
 
 namespace networkframe {
 
@@ -327,6 +355,7 @@ CHSEAOptions* NetworkOptions(CHSEANetwork* pNetwork) {
 // Whether the Hybrid SEA models take global CLFs below 1e-20 as couplings too: the option is
 // turned over and the shown data set computed again.
 void CNetworkFrame::OnIncludeZeroClfs() {
+    if (IsChangeRefusedByAHPRun(true)) return;
     CHSEAOptions* pOptions = networkframe::NetworkOptions(GetNetwork());
     if (!pOptions) return;
     pOptions->m_nIgnoreZeroClfs = pOptions->m_nIgnoreZeroClfs ? 0 : 1;
@@ -335,14 +364,14 @@ void CNetworkFrame::OnIncludeZeroClfs() {
 
 void CNetworkFrame::OnUpdateIncludeZeroClfs(CCmdUI* pCmdUI) {
     CHSEAOptions* pOptions = networkframe::NetworkOptions(GetNetwork());
-    pCmdUI->Enable(pOptions != nullptr);
+    pCmdUI->Enable(pOptions != nullptr && !IsChangeRefusedByAHPRun(false));
     pCmdUI->SetCheck(pOptions && pOptions->m_nIgnoreZeroClfs == 0 ? 1 : 0);
 }
 
 void CNetworkFrame::OnRecalculate() {
     // The automatic hybrid process changes the models and their results on its worker while it
     // runs: nothing is computed then, and the command's button is disabled.
-    if (g_bAHPRunning.load()) return;
+    if (IsChangeRefusedByAHPRun(false)) return;
     CHSEAData* pData = GetSelectedData();
     CHSEANetwork* pNetwork = GetNetwork();
     if (!pData || !pNetwork) return;

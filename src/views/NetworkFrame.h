@@ -29,6 +29,9 @@ inline constexpr UINT kNetworkStatusPane2 = 2203;
 inline constexpr UINT kMsgNetworkDataChanged = 9216;
 // The data shown changed its values (the model was updated): the diagram shows them again.
 inline constexpr UINT kMsgNetworkRefresh = 0x2400;
+// A run of the automatic hybrid process announced its changes: the choices that waited for it are
+// shown, or the data set is shown again.
+inline constexpr UINT kMsgNetworkRunAnnounced = 0x2410;
 
 class CNetworkBar : public CToolBar {
     DECLARE_DYNAMIC(CNetworkBar)
@@ -92,14 +95,20 @@ protected:
     afx_msg void OnUpdateIncludeZeroClfs(CCmdUI* pCmdUI);
     afx_msg LRESULT OnDataChangedMessage(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRefreshMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnRunAnnounced(WPARAM wParam, LPARAM lParam);
     afx_msg void OnUpdatePane1(CCmdUI* pCmdUI);
     afx_msg void OnUpdatePane2(CCmdUI* pCmdUI);
 
     // Whether the data set may be listed (not kinds 60 and 61, no result of another source).
     BOOL IsListable(CHSEAData* pData) const;
+    // While a run of the automatic hybrid process is under way the window reads the run's model
+    // and results only at the worker's announcements (message 0x2410): a choice of them made
+    // meanwhile is kept in the bar and shown then. TRUE when the data set waits so.
+    BOOL DefersRunData(CHSEAData* pData);
 
     CNetworkBar m_wndBar;
     CStatusBar m_wndStatusBar;
+    BOOL m_bRunDataPending = FALSE;
 
     DECLARE_MESSAGE_MAP()
 };

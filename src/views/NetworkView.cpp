@@ -5,7 +5,7 @@
 #include "app/HSEAProject.h"
 #include "app/OrvaneApp.h"
 #include "app/OrvaneDoc.h"
-#include "ahp/AHPProcessState.h"
+#include "ahp/AHPRunGuard.h"
 #include "app/dialogs/DlgSelectSubsystem.h"
 #include "core/HSEAData.h"
 #include "core/SubsystemTable.h"
@@ -53,6 +53,19 @@ constexpr UINT kCmdMergeOrder = 2204;
 constexpr UINT kCmdToDataTree = 2084;
 constexpr UINT kCmdToProjectView = 2640;
 constexpr UINT kMsgNoPathAtBand = 7372;
+
+// The commands of the window (view, diagram, document and bar) that add, remove, connect or
+// rename subsystems, lay the diagram out, undo or redo, solve, or change models, measured data
+// or options: disabled and refused while a run of the automatic hybrid process is under way.
+constexpr UINT kNetworkRunGuarded[] = {
+    kCmdAddSubsystem, kCmdAddConnected, kCmdManualUpdate, kCmdManualHybrid, kCmdLevelLayout, kCmdAutoArrange,
+    kCmdSolveWith1W, kCmdModelSolve, kCmdMergeOrder, kCmdNetworkRecalculate, kCmdNetworkIncludeZeroClfs,
+    57632 /* clear */, 57635 /* cut */, 57637 /* paste */, 57643 /* undo */, 57644 /* redo */, ID_OD_DRAW_LINK,
+    2671 /* distribute a global CLF */, 2161 /* three-subsystem check */, 2015, 2017, 2018 /* experiments */,
+    2631 /* experiment set */, 2230 /* plan subsystem */, 2685, 2686 /* waiting experiments */,
+    2071, 2573 /* measured data management */, 2715 /* plan import */, 2699, 2700, 2701, 2702 /* plan dialogs */,
+    ID_FILE_SAVE, ID_FILE_SAVE_AS,
+};
 constexpr UINT kControlPointCentre = 8;
 constexpr int kMarginAroundDiagram = 20;
 
@@ -214,6 +227,7 @@ BOOL CNetworkView::OnPreparePrinting(CPrintInfo* pInfo) {
 void CNetworkView::OnPrint(CDC* pDC, CPrintInfo* pInfo) { m_Viewport.PrintPage(pDC, static_cast<int>(pInfo->m_nCurPage)); }
 
 BOOL CNetworkView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (GuardAHPRunCommand(kNetworkRunGuarded, nID, nCode, pExtra, pHandlerInfo)) return TRUE;
     if (CScrollView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
     return GetDocument() && m_Viewport.OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
@@ -335,6 +349,8 @@ LRESULT CNetworkView::OnPickerReport(WPARAM wParam, LPARAM) {
     if (!m_pPicker) return static_cast<LRESULT>(-1);
     CNetworkDoc* pDoc = GetDocument();
     if (wParam == CDlgSelectSubsystem::kNotifyOK) {
+        // The picker may have been open before the run started.
+        if (IsChangeRefusedByAHPRun(true)) return 0;
         const CString strName = m_pPicker->m_strResult;
         if (pDoc && pDoc->AddSubsystem(strName, TRUE)) {
             if (CHSEANetwork* pNetwork = pDoc->GetNetwork()) pNetwork->SetCurrentData(nullptr, 0, FALSE);
@@ -455,7 +471,7 @@ void CNetworkView::OpenUpdateDlg(CHSEAData* pData, const CString& strSubsystem, 
     CNetworkDoc* pDoc = GetDocument();
     auto* pResult = dynamic_cast<CHSEAResultData*>(pData);
     // One window at a time, for a named subsystem, never beside a running automatic process.
-    if (m_pUpdateDlg || strSubsystem.IsEmpty() || !pResult || !pDoc || g_bAHPRunning.load()) return;
+    if (m_pUpdateDlg || strSubsystem.IsEmpty() || !pResult || !pDoc || IsChangeRefusedByAHPRun(false)) return;
     auto* pDlg = new CDlgUpdate(pResult, strSubsystem, pDoc->GetNetwork(), this);
     if (!pDlg->Create(CDlgUpdate::IDD, this)) {
         delete pDlg;
@@ -478,7 +494,7 @@ void CNetworkView::OnUpdateManualUpdate(CCmdUI* pCmdUI) {
     auto* pResult = dynamic_cast<CHSEAResultData*>(GetCurrentResult());
     CNetworkDoc* pDoc = GetDocument();
     pCmdUI->Enable(pResult && dynamic_cast<CHSEAModelData*>(pResult->GetSEAModelData(FALSE)) && pDoc &&
-                   !pDoc->GetCurrentSubsystem().IsEmpty() && !g_bAHPRunning.load());
+                   !pDoc->GetCurrentSubsystem().IsEmpty());
     // While its dialog is open the command shows a check mark (choosing it again does nothing).
     pCmdUI->SetCheck(m_pUpdateDlg != nullptr);
 }
@@ -598,17 +614,14 @@ void CNetworkView::RemoveClosedErrEstimations() {
 
 BOOL CNetworkView::CanOpenManualHybrid() const {
     auto* pResult = dynamic_cast<CHSEAResultData*>(GetCurrentResult());
-    return pResult && dynamic_cast<CHSEAModelData*>(pResult->GetSEAModelData(FALSE)) && !g_bAHPRunning.load();
+    return pResult && dynamic_cast<CHSEAModelData*>(pResult->GetSEAModelData(FALSE));
 }
 
 void CNetworkView::OnManualHybrid() {
     CNetworkDoc* pDoc = GetDocument();
     if (!pDoc) return;
     // The process and an automatic run never change the model together.
-    if (g_bAHPRunning.load()) {
-        AfxMessageBox(CMHPProcess::IDS_AHP_RUNNING);
-        return;
-    }
+    if (IsChangeRefusedByAHPRun(true)) return;
     CHSEASubsystemTable names;
     pDoc->GetSelectedSubsystems(names);
     CDlgMHP* pDlg = OpenMHPDlg(this);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ahp/AHPRunGuard.h"
 #include "core/SubsystemTable.h"
 #include "platform/ui/Menu.h"
 #include "views/NetworkDoc.h"
@@ -45,6 +46,13 @@ void CNetworkController::OnSelectionChange(CODComponentSet& changed) {
 BOOL CNetworkController::OnLButtonDown(UINT nFlags, CPoint pt) {
     if (!IsLinkMode() && IsLabelComponent(m_pViewport->HitTest(pt))) return TRUE;
     return CODController::OnLButtonDown(nFlags, pt);
+}
+
+// While a run is under way a drag selects but moves no symbol: the diagram is part of the
+// project.
+BOOL CNetworkController::OnMouseMove(UINT nFlags, CPoint pt) {
+    if (IsChangeRefusedByAHPRun(false)) return TRUE;
+    return CODController::OnMouseMove(nFlags, pt);
 }
 
 void CNetworkController::CollectSelectedNames() {
@@ -96,6 +104,7 @@ void CNetworkController::AddAttachedLinks(CODComponentSet& set) const {
 }
 
 CODCommand* CNetworkController::DeleteComponents(CODComponentSet& set) {
+    if (IsChangeRefusedByAHPRun(true)) return nullptr;
     FilterDeletion(set);
     AddAttachedLinks(set);
     CODModel* pModel = GetModel();
@@ -128,18 +137,21 @@ BOOL CNetworkController::FinishLink(UINT nFlags, CPoint pt) {
         pModel->GetTransactionLog().Undo();
         pModel->GetTransactionLog().DropRedo();
     }
-    if (pFrom && pTo)
+    // A link drawn during a run records nothing (link mode may have been on before it).
+    if (pFrom && pTo && !IsChangeRefusedByAHPRun(true))
         if (CNetworkDoc* pDoc = GetDocument()) pDoc->AddGlobalClfForPair(GetComponentName(pFrom), GetComponentName(pTo));
     return bResult;
 }
 
 BOOL CNetworkController::OnEditUndo() {
+    if (IsChangeRefusedByAHPRun(true)) return TRUE;
     CODController::OnEditUndo();
     ResyncNames();
     return TRUE;
 }
 
 BOOL CNetworkController::OnEditRedo() {
+    if (IsChangeRefusedByAHPRun(true)) return TRUE;
     CODController::OnEditRedo();
     ResyncNames();
     return TRUE;

@@ -25,6 +25,9 @@ public:
     void OnSelectionChange(CODComponentSet& changed) override;
     // A click on a label alone changes nothing; other clicks as the kit's.
     BOOL OnLButtonDown(UINT nFlags, CPoint ptModel) override;
+    // While a run of the automatic hybrid process is under way nothing moves; deletion, undo,
+    // redo and a drawn link's global CLF are refused (message 8580).
+    BOOL OnMouseMove(UINT nFlags, CPoint ptModel) override;
     CODCommand* DeleteComponents(CODComponentSet& set) override;
     CMenu* GetContextMenu() override;
     void KeepNewLink(CODLinkComponent* pLink) override;

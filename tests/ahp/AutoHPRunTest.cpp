@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -14,6 +15,7 @@
 #include "ahp/AHPLogs.h"
 #include "ahp/AHPProcessState.h"
 #include "ahp/AutoHP.h"
+#include "core/SystemContext.h"
 #include "core/GfxCalc.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/MsgMap.h"
@@ -345,6 +347,25 @@ TEST(AutoHPRun, UnsavedProjectIsNotSavedAndTheProjectFileIsCopiedAtTheStart) {
     run.Configure(ahp, run.f.full, {0});
     run.Run(ahp);
     EXPECT_EQ(RunFile(run.f.folder / ("ship_" + ahp.GetStamp().str() + ".orv")), "project bytes");
+}
+
+// A run writes its logs and tables into the log folder of its start: a folder given meanwhile
+// takes those of the next run.
+TEST(AutoHPRun, TheLogFolderIsFixedAtTheRunsStart) {
+    AutoHPRun run;
+    CAutoHP ahp(&run.owner);
+    run.Configure(ahp, run.f.full, {1, 3});
+    const std::filesystem::path moved = run.f.folder / "moved";
+    std::filesystem::create_directories(moved);
+    run.owner.onStatus = [&](const std::string& line) {
+        // On the user-interface thread, while the worker waits for this line.
+        if (line == "Updating the results (630 Hz)...") run.f.tempFolder = CString(moved.c_str());
+    };
+    run.Run(ahp);
+    EXPECT_TRUE(std::filesystem::is_empty(moved));
+    EXPECT_NE(run.Output().find("Freq=1000 end"), std::string::npos);
+    EXPECT_TRUE(run.HasErrorTable("P-L-F", 3));
+    EXPECT_EQ(GetSystemContext().GetTempFilesFolder(), CString(moved.c_str()));
 }
 
 TEST(AutoHPRun, StopInTheFirstBandEndsTheRunAbortedWithoutTheNextBandOrTheModelCheck) {

@@ -738,6 +738,15 @@ TEST_F(Automation, RunAHPStartsOneRunPerModelAndAbortAHPEndsIt) {
     }
     EXPECT_EQ(CDlgAutoHP::FindForModel(model), nullptr);
     EXPECT_EQ(d.CallMethodBool("IsAHPRunning"), FALSE);
+    // Without a run there is nothing to stop: the reason, as the state's error.
+    CString strNoRun;
+    try {
+        d.CallMethod("AbortAHP");
+    } catch (COleDispatchException& e) {
+        strNoRun = e.m_strDescription;
+        EXPECT_EQ(e.m_wCode, 15);
+    }
+    EXPECT_NE(strNoRun.Find("nothing to stop"), -1) << strNoRun.GetString();
 }
 
 }  // namespace

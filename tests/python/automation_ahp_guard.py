@@ -10,7 +10,10 @@ started for automation without a display (nobody can answer a box there):
 - while a run is under way every member that would change, remove, save or close the project is
   refused with error 15 (8580), Quit too; the run then ends with the model of an undisturbed run,
   and the project file holds the run's last save;
-- AbortAHP ends the runs of workbooks with endless repeat counts within a second;
+- a workbook asking more than 10 cycles of a repeat count, or a band in more than 10 rows, is
+  refused at the start with the key or the band and the value (error 2);
+- AbortAHP ends runs of the longest workbooks allowed within a second; without a run it is
+  refused (error 15), and with an argument it is refused too;
 - the client's connection closing during a run stops it, and the program ends;
 - every program started ends with exit status 0.
 
@@ -33,6 +36,9 @@ WORKBOOK = os.path.join(FIXTURES, "ahp_two_plates_room.xls")
 # The example's own settings: every band, both plates; a run long enough to be disturbed.
 LONG_WORKBOOK = os.path.join(SOURCE, "examples", "two_plates_room_AHP_PARAMS.xls")
 ENDLESS = [os.path.join(FIXTURES, "ahp_two_plates_room_endless_%s.xls" % k) for k in ("ac", "st")]
+BAND_ROWS = os.path.join(FIXTURES, "ahp_two_plates_room_band_rows.xls")
+# The longest runs a workbook may ask on the example, and the example's own settings.
+LONGEST = [os.path.join(FIXTURES, "ahp_two_plates_room_bound_st.xls"), LONG_WORKBOOK]
 SUBSYSTEMS = ("FLOOR", "WALL", "ROOM")
 RUN_TIMEOUT = 120
 
@@ -132,6 +138,23 @@ def refusals(root):
         ]
         for what, path, text in cases:
             check(refused(lambda: doc.RunAHP(model, path), 2, text, "Argument 2"), "%s: error 2 with its reason" % what)
+        # Counts and band rows beyond the bound: the key or the band and the value, before a run.
+        bounds = [
+            (ENDLESS[0], "AC_REPEAT_COUNT is 1000000000"),
+            (ENDLESS[1], "TARGET_REPEAT_COUNT is 1000000"),
+            (BAND_ROWS, "The band 250 Hz is listed 11 times"),
+        ]
+        for path, text in bounds:
+            check(refused(lambda: doc.RunAHP(model, path), 2, text, "at most 10", "Argument 2"),
+                  "%s: error 2 naming the value" % os.path.basename(path))
+            check(doc.IsAHPRunning() is False, "%s: no run started" % os.path.basename(path))
+        # Nothing to stop, and a stop with an argument.
+        check(refused(lambda: doc.AbortAHP(), 15, "nothing to stop"), "AbortAHP without a run: error 15")
+        try:
+            doc.AbortAHP(1)
+            check(False, "AbortAHP with an argument is refused")
+        except kv.ComError as e:
+            check(e.hresult & 0xFFFFFFFF == 0x8002000E, "AbortAHP with an argument: a bad count of arguments, got %r" % e)
         # The refused runs left the model free; a finished run does too.
         for n in (1, 2):
             check(doc.RunAHP(model, WORKBOOK) is True, "run %d after the refusals started" % n)
@@ -180,32 +203,30 @@ def changes_during_run(root, digest):
 
 
 def aborts(root):
-    worst = 0.0
+    worst, stopped = 0.0, 0
     with program(root, "aborts") as (_, doc, _):
         _, model = prepared_model(doc, ("FLOOR", "WALL"))
-        for workbook in ENDLESS:
+        for workbook in LONGEST:
             name = os.path.basename(workbook)
-            try:
-                started = doc.RunAHP(model, workbook)
-            except kv.ComError as e:
-                # A workbook the start refuses is answered with its reason, which is fine too.
-                check(bool(e.description), "%s: refused with a reason" % name)
+            check(doc.RunAHP(model, workbook) is True, "%s: the run started" % name)
+            time.sleep(0.5)
+            if not doc.IsAHPRunning():
+                print("%s: the run ended within half a second" % name, flush=True)
                 continue
-            check(started is True, "%s: the run started" % name)
-            time.sleep(1.0)
-            check(doc.IsAHPRunning() is True, "%s: still running after a second" % name)
             begin = time.time()
             doc.AbortAHP()
             check(wait_idle(doc, 30) is not None, "%s: AbortAHP ended the run" % name)
             worst = max(worst, time.time() - begin)
-    print("worst abort: %.3f s" % worst, flush=True)
+            stopped += 1
+    print("worst abort: %.3f s over %d runs" % (worst, stopped), flush=True)
+    check(stopped > 0, "a run was still under way to be stopped")
     check(worst < 1.0, "AbortAHP ends every run within 1 s (worst %.3f s)" % worst)
 
 
 def connection_ends_run(root):
     app, process, doc, _ = start(root, "connection")
     _, model = prepared_model(doc, ("FLOOR", "WALL"))
-    check(doc.RunAHP(model, ENDLESS[1]) is True, "connection: the run started")
+    check(doc.RunAHP(model, LONGEST[0]) is True, "connection: the run started")
     time.sleep(0.3)
     del model, doc
     end(app, process, "connection", quit_first=False)

@@ -79,7 +79,7 @@ public:
     CString GetLogFilesFolder() override { return logFolder ? *logFolder : m_inner.GetLogFilesFolder(); }
     CString GetUpdateLogPath() override { return logFolder ? *logFolder + "/test_upd.log" : m_inner.GetUpdateLogPath(); }
     CString GetErrorLogPath() override { return logFolder ? *logFolder + "/test_err.log" : m_inner.GetErrorLogPath(); }
-    CString GetTempFilesFolder() override { return tempFolder ? *tempFolder : m_inner.GetTempFilesFolder(); }
+    CString GetCurrentTempFilesFolder() override { return tempFolder ? *tempFolder : m_inner.GetTempFilesFolder(); }
     CString GetExpDataFolder(int nIndex) override { return expDataFolder ? *expDataFolder : m_inner.GetExpDataFolder(nIndex); }
     CString GetProjectPathName() override { return projectPathName ? *projectPathName : m_inner.GetProjectPathName(); }
     CString GetProgramVersion() override { return m_inner.GetProgramVersion(); }

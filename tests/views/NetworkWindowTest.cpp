@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <tuple>
 
@@ -25,6 +26,7 @@
 #include "core/OctaveManager.h"
 #include "core/HSEAVectorFunction.h"
 #include "core/SubsystemTable.h"
+#include "core/SystemContext.h"
 #include "platform/base/Time.h"
 #include "platform/com/OleObjectFactory.h"
 #include "platform/ui/CmdUI.h"
@@ -951,6 +953,132 @@ TEST_F(NetworkWindow, ThePlanListOpenForEditingPutsTheDiagramInPlanMode) {
     EXPECT_FALSE(MainDoc()->IsModified());
 }
 
+// While a run of the automatic hybrid process is under way, every command of the network window
+// and of the main frame that changes, adds, removes, saves or closes anything of the project is
+// disabled and refused with the run's message, and so are the diagram's gestures; once the run
+// has ended they go through.
+TEST_F(NetworkWindow, ARunKeepsTheNetworkWindowAndTheMainFrameFromChanges) {
+    CScriptedHost host;
+    CHSEAModelData* pModel = nullptr;
+    CHSEAResultData* pResult = nullptr;
+    CNetworkFrame* pFrame = OpenFloorNetworkOnNewResult(pModel, pResult);
+    ASSERT_NE(pFrame, nullptr);
+    CNetworkView* pView = View(pFrame);
+    CNetworkDiagram* pDiagram = Diagram(pFrame);
+    CNetworkController* pController = Doc(pFrame)->GetController();
+    CString strRefusal;
+    strRefusal.LoadString(8580);
+    // The network's commands reach the view through its frame; the program's go to the main
+    // frame, whose active child is the network window (its Close closes only that window); the
+    // project's own file commands go to its document.
+    const UINT networkCommands[] = {2142, 2143, 2147, 2687, 2229, 2716, 2205, 2072, 2204, 2117, 2594, 57632, 57635,
+                                    57637, 57643, 57644, ID_OD_DRAW_LINK, 2671, 2161, 2015, 2017, 2018, 2631, 2230,
+                                    2685, 2686, 2071, 2573, 2715, 2699, 2700, 2701, 2702, ID_FILE_SAVE, ID_FILE_SAVE_AS};
+    const UINT mainCommands[] = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_APP_EXIT,
+                                 2020, 2054, 2061, 2628, 2633, 2694, 2715};
+    const UINT projectCommands[] = {ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS, 2084};
+    auto enabled = [](CCmdTarget* pTarget, UINT nID) {
+        CTestCmdUI ui;
+        ui.m_nID = nID;
+        pTarget->OnCmdMsg(nID, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+        return ui.m_bEnabled;
+    };
+    // Each step is refused by one box with the run's message and opens nothing else.
+    auto refused = [&](const std::function<void()>& step) {
+        const std::size_t nBoxes = host.MessageBoxes().size();
+        host.AnswerMessageBox(strRefusal, IDOK);
+        step();
+        const auto boxes = host.MessageBoxes();
+        return boxes.size() == nBoxes + 1 && boxes.back().text == strRefusal && host.DialogsShown().empty();
+    };
+    auto drag = [&](CPoint from, CPoint to) {
+        pView->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(from.x, from.y));
+        pView->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+        pView->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+    };
+    pController->Select({pDiagram->FindComponent("WALL")});
+    const CPoint wall = pDiagram->FindComponent("WALL")->GetBounds().CenterPoint();
+    const CPoint room = pDiagram->FindComponent("ROOM")->GetBounds().CenterPoint();
+    const CPoint wallAt = pDiagram->FindComponent("WALL")->GetPosition();
+    const int nComponents = pDiagram->GetComponentCount();
+    const double dClf = GlobalClf(pModel, "WALL-F", "ROOM-", 0);
+    MainDoc()->SetModifiedFlag(FALSE);
+
+    // A disabled command of a menu or key does nothing; one that comes all the same (a menu
+    // built before the run, a recent file) is refused.
+    SetAHPRunModel(pModel);
+    struct Route {
+        CCmdTarget* pTarget;
+        CWnd* pWnd;  // the window the menu sends to; null for the document
+        std::vector<UINT> ids;
+    };
+    for (const Route& r : {Route{pFrame, pFrame, {std::begin(networkCommands), std::end(networkCommands)}},
+                           Route{Frame(), Frame(), {std::begin(mainCommands), std::end(mainCommands)}},
+                           Route{MainDoc(), nullptr, {std::begin(projectCommands), std::end(projectCommands)}}})
+        for (UINT nID : r.ids) {
+            SCOPED_TRACE(nID);
+            EXPECT_FALSE(enabled(r.pTarget, nID));
+            if (r.pWnd) r.pWnd->SendMessage(WM_COMMAND, nID, 0);
+            EXPECT_TRUE(refused([&] { r.pTarget->OnCmdMsg(nID, CN_COMMAND, nullptr, nullptr); }));
+        }
+    EXPECT_TRUE(refused([&] { Frame()->SendMessage(WM_COMMAND, ID_FILE_MRU_FILE1, 0); }));
+    // The delete key, a drag of a symbol, and a link drawn in a link mode turned on before.
+    EXPECT_TRUE(refused([&] { pView->SendMessage(WM_KEYDOWN, VK_DELETE, 0); }));
+    drag(wall, wall + CSize(40, 30));
+    pController->SetLinkMode(TRUE);
+    EXPECT_TRUE(refused([&] { drag(wall, room); }));
+    pController->SetLinkMode(FALSE);
+    EXPECT_EQ(pDiagram->GetComponentCount(), nComponents);
+    EXPECT_EQ(pDiagram->FindComponent("WALL")->GetPosition(), wallAt);
+    EXPECT_EQ(GlobalClf(pModel, "WALL-F", "ROOM-", 0), dClf);
+    EXPECT_FALSE(MainDoc()->IsModified());
+    EXPECT_NE(MainDoc(), nullptr);
+
+    SetAHPRunModel(nullptr);
+    const std::size_t nBoxes = host.MessageBoxes().size();
+    EXPECT_TRUE(enabled(pFrame, 2117));
+    EXPECT_TRUE(enabled(Frame(), ID_FILE_SAVE));
+    drag(wall, wall + CSize(40, 30));
+    EXPECT_NE(pDiagram->FindComponent("WALL")->GetPosition(), wallAt);
+    pView->SendMessage(WM_KEYDOWN, VK_DELETE, 0);
+    EXPECT_EQ(pDiagram->FindComponent("WALL"), nullptr);
+    pFrame->SendMessage(WM_COMMAND, 57643, 0);  // undo
+    EXPECT_NE(pDiagram->FindComponent("WALL"), nullptr);
+    MainDoc()->SetModifiedFlag(TRUE);
+    Frame()->SendMessage(WM_COMMAND, ID_FILE_SAVE, 0);
+    EXPECT_FALSE(MainDoc()->IsModified());
+    EXPECT_EQ(host.MessageBoxes().size(), nBoxes);
+}
+
+// While a run is under way the window reads the run's results only at the worker's
+// announcements: a band chosen meanwhile is shown then; a data set of no run at once.
+TEST_F(NetworkWindow, ARunsResultIsShownAtTheWorkersAnnouncements) {
+    CHSEAModelData* pModel = nullptr;
+    CHSEAResultData* pResult = nullptr;
+    CNetworkFrame* pFrame = OpenFloorNetworkOnNewResult(pModel, pResult);
+    ASSERT_NE(pFrame, nullptr);
+    CHSEANetwork* pNetwork = Doc(pFrame)->GetNetwork();
+    ASSERT_EQ(pNetwork->GetCurrentData(), pResult);
+    const int nBand = pNetwork->GetBand();
+    struct RunScope {
+        explicit RunScope(CHSEAModelData* pModel) { SetAHPRunModel(pModel); }
+        ~RunScope() { SetAHPRunModel(nullptr); }
+    } run(pModel);
+    EXPECT_TRUE(pFrame->SelectBand(nBand + 1));
+    EXPECT_EQ(pFrame->GetSelectedBand(), nBand + 1);
+    GetSystemContext().UpdateViews(0, nullptr);  // not the worker's
+    EXPECT_EQ(pNetwork->GetBand(), nBand);
+    {
+        CAHPAnnouncementScope announcing;
+        GetSystemContext().UpdateViews(0, nullptr);
+    }
+    EXPECT_EQ(pNetwork->GetBand(), nBand + 1);
+    EXPECT_EQ(pNetwork->GetCurrentData(), pResult);
+    CHSEAData* pAnalytical = Project()->GetASEAModelData(FALSE);
+    ASSERT_TRUE(pFrame->SelectData(pAnalytical));
+    EXPECT_EQ(pNetwork->GetCurrentData(), pAnalytical);
+}
+
 // 2594 turns over the option of the zero global CLFs and shows it with a check mark.
 // While the automatic hybrid process runs, the window's recompute (2117) is disabled and does
 // nothing: the worker owns the models and results then.
@@ -978,9 +1106,11 @@ TEST_F(NetworkWindow, TheRecomputeWaitsForTheAutomaticProcess) {
     };
     *pValue = 123.0;
     pResult->SetUpdateDataFlag(0, 1);
+    CScriptedHost host;
     g_bAHPRunning = 1;
     EXPECT_FALSE(enabled());
     pFrame->SendMessage(WM_COMMAND, 2117, 0);
+    EXPECT_TRUE(host.MessageBoxes().empty());
     g_bAHPRunning = 0;
     EXPECT_EQ(*pValue, 123.0);
     EXPECT_TRUE(enabled());

@@ -1,6 +1,8 @@
 #include "ahp/dialogs/DlgAutoHP.h"
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 #include "ahp/AHPProcessState.h"
 #include "ahp/AHPRequest.h"
@@ -12,6 +14,7 @@
 #include "app/ModelWindows.h"
 #include "app/OrvaneApp.h"
 #include "app/OrvaneDoc.h"
+#include "core/OctaveManager.h"
 #include "core/SystemContext.h"
 #include "core/TreeNode.h"
 #include "platform/ui/CommonDialogs.h"
@@ -205,6 +208,7 @@ int CDlgAutoHP::Start() {
     else if (PROCESS_OPTION < 0) nFailed = IDS_BAD_PROCESS_OPTION;
     // What the settings lack is the fault of the settings file (the request's second argument).
     if (nFailed) return RefuseAHPRequest(nFailed, 2);
+    if (!CheckRepeatBounds()) return 0;
     // A run that can change nothing of the model starts only when the user wants it so.
     CString strReason;
     if (CAutoHP::CheckRunChangesModel(m_pModel, strReason)) {
@@ -228,6 +232,24 @@ int CDlgAutoHP::Start() {
     // The worker waits on its first message (0x8201) until this thread pumps again, so the
     // property tree is written before the worker reads anything.
     RecordRun();
+    return 1;
+}
+
+int CDlgAutoHP::CheckRepeatBounds() {
+    const std::pair<const char*, int> counts[] = {
+        {"TARGET_REPEAT_COUNT", TARGET_REPEAT_COUNT}, {"ST_REPEAT_COUNT", ST_REPEAT_COUNT}, {"AC_REPEAT_COUNT", AC_REPEAT_COUNT}};
+    for (const auto& [lpszKey, nCount] : counts)
+        if (nCount > kMaxRepeats) return RefuseAHPRequest(IDS_REPEAT_TOO_LARGE, 2, lpszKey, nCount, kMaxRepeats);
+    std::map<WORD, int> rows;
+    for (WORD nBand : FREQ) {
+        if (++rows[nBand] <= kMaxRepeats) continue;
+        const int nRows = static_cast<int>(std::count(FREQ.begin(), FREQ.end(), nBand));
+        COctaveManager* pBands = m_pModel ? m_pModel->GetOctaveManager() : nullptr;
+        CString strBand;
+        if (pBands) strBand = pBands->GetFrequencyText(nBand);
+        else strBand.Format("%u", static_cast<unsigned>(nBand));
+        return RefuseAHPRequest(IDS_BAND_REPEATED, 2, strBand.GetString(), nRows, kMaxRepeats);
+    }
     return 1;
 }
 

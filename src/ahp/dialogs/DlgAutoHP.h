@@ -35,12 +35,17 @@ public:
         IDS_NOT_STARTED = 7725,
         IDS_SETUP_IMPORTED_SETTINGS = 7741,  // %s the caption, %s the workbook's file name
         IDS_SETUP_OWN_SETTINGS = 7742,       // %s the caption
+        IDS_REPEAT_TOO_LARGE = 7743,  // %s the key, %d its value, %d the bound
+        IDS_BAND_REPEATED = 7744,     // %s the band's centre frequency, %d its rows, %d the bound
         IDS_ASK_RUN_UNCHANGED = 8246,  // %s: the reason (8245)
         // The model or a result of it takes part in a run: it cannot be deleted or changed now.
         IDS_MODEL_IN_RUN = 8580,
         // Sources of the groups without results of the model (one name a line).
         IDS_MISSING_RESULTS = 8183,
     };
+    // The most cycles a repeat count asks, and the most rows that name one band: the setup
+    // sheet's edits take the counts 0 to 10, and a workbook asks no more.
+    static constexpr int kMaxRepeats = 10;
     static constexpr const char* kImportFilter = "Excel File (*.xls)|*.xls|All Files (*.*)|*.*||";
 
     explicit CDlgAutoHP(CWnd* pParent = nullptr);
@@ -58,9 +63,13 @@ public:
 
     // Checks the settings, hands them to the AHP object and starts its worker: 1 when it was
     // started, else 0 after the message of the failed check (7725 while a run is under way:
-    // nothing is copied into the running object). A model whose update type lets the run change
+    // nothing is copied into the running object; 7743 and 7744 for a count or a band asked
+    // more often than kMaxRepeats). A model whose update type lets the run change
     // nothing asks first (8246) and starts only on Yes.
     int Start();
+    // 1 when no repeat count and no band asks more than kMaxRepeats; else the refusal that
+    // names the key or the band and the value (the settings file is at fault), 0.
+    int CheckRepeatBounds();
     // The dialog's settings into the run object (what Start gives the run before it starts it).
     void CopySettingsTo(CAutoHP& ahp) const;
     // Fills the settings from a settings workbook: IsSettingComplete, or -1 when the import

@@ -1,5 +1,6 @@
 #include "app/dialogs/DocumentDialogs.h"
 
+#include "ahp/AHPRunGuard.h"
 #include "app/HSEAOptions.h"
 #include "app/OrvaneDoc.h"
 #include "app/dialogs/DlgSelectSubsystem.h"
@@ -18,6 +19,8 @@ int ShowOptionsSheet(CHSEAOptions* pOptions, std::vector<int>& processChanges, B
     strTitle.LoadString(IDS_OPTIONS_TITLE);
     CPSheetHSEAOptions sheet(strTitle, pOptions);
     if (sheet.DoModal() != IDOK) return IDCANCEL;
+    // A run that started while the sheet was open keeps the options it started with.
+    if (IsChangeRefusedByAHPRun(true)) return IDCANCEL;
     sheet.ApplyAll();
     processChanges = sheet.m_PageHybridProcess.m_arrMethodChanged;
     bDaqChanged = sheet.m_PageDaqEnv.IsChanged();

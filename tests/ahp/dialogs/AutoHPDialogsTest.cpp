@@ -207,6 +207,40 @@ TEST_F(AutoHPDialogs, RunDialogStartsFromTheWorkbookAndStopClosesIt) {
     EXPECT_EQ(out.find("Freq=1000 start"), std::string::npos);
 }
 
+// A repeat count above 10, or a band in more than 10 rows, is refused at the start with the key
+// or the band and the value, and nothing starts; at the bound the settings pass.
+TEST_F(AutoHPDialogs, TheStartRefusesCountsAndBandRowsBeyondTheBound) {
+    CDlgAutoHP* pDlg = CDlgAutoHP::OpenForModel(f.sacs, nullptr);
+    ASSERT_NE(pDlg, nullptr);
+    CDlgAutoHP& dlg = *pDlg;
+    Import(dlg, CDlgAutoHP::IDS_IMPORTED);
+    struct Case {
+        int target, st, ac;
+        std::vector<WORD> bands;
+        const char* refusal;  // null: within the bound
+    };
+    const std::vector<WORD> tenTimes(10, 1), elevenTimes(11, 1);
+    for (const Case& c : {Case{11, 1, 1, {1, 3}, "TARGET_REPEAT_COUNT is 11: "}, Case{1, 1000000, 1, {1}, "ST_REPEAT_COUNT is 1000000: "},
+                          Case{1, 1, 11, {1}, "AC_REPEAT_COUNT is 11: "}, Case{1, 1, 1, elevenTimes, "The band 630 Hz is listed 11 times"},
+                          Case{10, 10, 10, tenTimes, nullptr}}) {
+        SCOPED_TRACE(c.refusal ? c.refusal : "at the bound");
+        dlg.TARGET_REPEAT_COUNT = c.target;
+        dlg.ST_REPEAT_COUNT = c.st;
+        dlg.AC_REPEAT_COUNT = c.ac;
+        dlg.FREQ = c.bands;
+        if (!c.refusal) {
+            EXPECT_EQ(dlg.CheckRepeatBounds(), 1);
+            continue;
+        }
+        host.AnswerMessageBox(c.refusal, IDOK);
+        EXPECT_EQ(dlg.Start(), 0);
+        EXPECT_FALSE(dlg.IsRunActive());
+        EXPECT_EQ(g_bAHPRunning.load(), 0);
+        ASSERT_FALSE(host.MessageBoxes().empty());
+        EXPECT_NE(host.MessageBoxes().back().text.Find("at most 10 times."), -1);
+    }
+}
+
 // A finished run (started from the workbook without the OK button) leaves the dialog open
 // with OK enabled and records the run in the model's property tree; a failed one stays open.
 TEST_F(AutoHPDialogs, FinishedRunStaysOpenAndRecordsItsSettings) {
