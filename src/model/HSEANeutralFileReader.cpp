@@ -60,7 +60,7 @@ struct SBlockKind {
     bool bNamed;     // a name token stands before "{" (for the others it may or may not)
 };
 
-const SBlockKind* FindBlockKind(const CString& strToken) {
+const SBlockKind* FindBlockKind(std::string_view token) {
     static const SBlockKind kinds[] = {
         {"NODES", RUNTIME_CLASS(CHSEANode), familyNodes, -1, false},
         {"SPECTRUM", RUNTIME_CLASS(CHSEASpectralFunction), familySpectra, -1, true},
@@ -137,7 +137,7 @@ const SBlockKind* FindBlockKind(const CString& strToken) {
         for (const SBlockKind& kind : kinds) byKeyword.emplace(kind.pszKeyword, &kind);
         return byKeyword;
     }();
-    const auto it = index.find(std::string_view(strToken.str()));
+    const auto it = index.find(token);
     return it == index.end() ? nullptr : it->second;
 }
 
@@ -156,8 +156,8 @@ CMElement* NewSet(EFamily family, CMElement* pDocument) {
     }
 }
 
-bool Contains(const CString& strToken, const char* pszPart) { return std::strstr(strToken.GetString(), pszPart) != nullptr; }
-bool BeginsWith(const CString& strToken, char c) { return !strToken.IsEmpty() && strToken[0] == c; }
+bool Contains(std::string_view token, std::string_view part) { return token.find(part) != std::string_view::npos; }
+bool BeginsWith(std::string_view token, char c) { return !token.empty() && token.front() == c; }
 
 // The pre-scan over the text: the variant, and the version text with its line.
 struct SScan {
@@ -169,12 +169,12 @@ struct SScan {
     int nVersionLine = 0;
 };
 
-SScan ScanText(const std::string& text) {
+SScan ScanText(std::string_view text) {
     SScan scan;
-    CNeutralFileTokenStream stream{std::string_view(text)};
+    CNeutralFileTokenStream stream{text};
     int nState = 0;
     while (stream.NextToken()) {
-        const CString& strToken = stream.GetToken();
+        const CNeutralToken& strToken = stream.Token();
         if (CNeutralFileTokenStream::IsEndOfFileMarker(strToken)) break;
         switch (nState) {
         case 0:
@@ -324,7 +324,7 @@ BOOL CHSEANeutralFile::ReadNeutralText(const std::string& text, LPCTSTR lpszFile
         return stream.Fail(CString("expected ") + pszWhat + ", found '" + stream.GetToken() + "'");
     };
     const auto readFlag = [&](bool& bFlag) {
-        const CString& strToken = stream.GetToken();
+        const CNeutralToken& strToken = stream.Token();
         if (r::Contains(strToken, "ktrue")) bFlag = true;
         else if (r::Contains(strToken, "kfalse")) bFlag = false;
         else return false;
@@ -345,7 +345,7 @@ BOOL CHSEANeutralFile::ReadNeutralText(const std::string& text, LPCTSTR lpszFile
             stream.Fail(nState < 35 ? "the file ends inside its header" : "the file ends inside a block");
             return fail();
         }
-        const CString& strToken = stream.GetToken();
+        const CNeutralToken& strToken = stream.Token();
         if (CNeutralFileTokenStream::IsEndOfFileMarker(strToken)) {
             if (nState == 35) break;
             stream.Fail(nState < 35 ? "END_OF_FILE inside the header" : "END_OF_FILE inside a block");
@@ -468,17 +468,17 @@ BOOL CHSEANeutralFile::ReadNeutralText(const std::string& text, LPCTSTR lpszFile
                 break;
             if (bIsolatorComment && r::Contains(strToken, "#")) {
                 // A face record: "# name", FACE, its identifier, "{", the kind word, "{".
-                auto* pFace = new CHSEAFace(strToken.Mid(std::min<int>(2, strToken.GetLength())).GetString(), this);
+                auto* pFace = new CHSEAFace(CString(strToken.substr(std::min<std::size_t>(2, strToken.size()))).GetString(), this);
                 pBuilding = pFace;
                 pFace->SetParent(setFor(r::familyFaces));
                 pKind = nullptr;
                 if (!stream.NextToken()) return stream.Fail("the file ends inside a face record"), fail();
-                if (stream.GetToken() != "FACE") return expect("FACE after the face comment"), fail();
+                if (stream.Token() != "FACE") return expect("FACE after the face comment"), fail();
                 if (!stream.NextToken()) return stream.Fail("the file ends inside a face record"), fail();
                 int nFaceId = 0;
-                NeutralFileReadSigned(stream.GetToken(), nFaceId);
+                NeutralFileReadSigned(stream.Token(), nFaceId);
                 if (!stream.NextToken()) return stream.Fail("the file ends inside a face record"), fail();
-                if (!r::BeginsWith(stream.GetToken(), '{')) return expect("'{' of the face"), fail();
+                if (!r::BeginsWith(stream.Token(), '{')) return expect("'{' of the face"), fail();
                 if (!stream.NextToken()) return stream.Fail("the file ends inside a face record"), fail();
                 pFace->SetFaceId(nFaceId);
                 const int nType = CHSEAFace::KindFromWord(stream.GetToken());
@@ -491,7 +491,7 @@ BOOL CHSEANeutralFile::ReadNeutralText(const std::string& text, LPCTSTR lpszFile
             // Connection labels stay; every other element takes the name.
             if (!dynamic_cast<CHSEAConnection*>(pBuilding) ||
                 dynamic_cast<CHSEAIndirectUserDefinedJunction*>(pBuilding))
-                pBuilding->SetElementName(strToken.GetString());
+                pBuilding->SetElementName(CString(strToken).GetString());
             nState = 37;
             break;
         case 38:

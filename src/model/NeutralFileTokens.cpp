@@ -64,46 +64,64 @@ BOOL CNeutralFileTokenStream::ReadLineAside(CString& strLine) {
 }
 
 CNeutralFileTokenStream::EOutcome CNeutralFileTokenStream::NeutralFileNextToken() {
+    using neutral_file_tokens::ClassOf;
     using neutral_file_tokens::IsBlank;
     using neutral_file_tokens::IsPunctuation;
     const std::size_t n = m_line.size();
     while (m_nPos < n && IsBlank(m_line[m_nPos])) ++m_nPos;
     if (m_nPos >= n) {
-        m_token.Empty();
+        m_token = CNeutralToken();
         return NeutralFileReadLine() ? outcomeNoToken : outcomeEndOfStream;
     }
     m_nTokenLine = m_nLines;
-    std::string& text = m_token.str();
-    if (m_line[m_nPos] == '#') {
-        text.assign(m_line.data() + m_nPos, n - m_nPos);
+    const std::string_view line = m_line;
+    if (line[m_nPos] == '#') {
+        m_token = CNeutralToken(line.substr(m_nPos));
         m_nPos = n;
         return outcomeToken;
     }
-    // Punctuation is a token of its own, and a plain token (no quote, not at the line's end) is
-    // one run of the line: each is taken at once.
-    if (IsPunctuation(m_line[m_nPos])) {
-        text.assign(1, m_line[m_nPos++]);
+    // Punctuation is a token of its own, and a plain token (no quote) is one run of the line;
+    // so is a quoted text without a comma in it. Each is taken as a view at once; a token that
+    // reaches the line's end reads the next line, as the character loop below does.
+    if (IsPunctuation(line[m_nPos])) {
+        m_token = CNeutralToken(line.substr(m_nPos++, 1));
         return outcomeToken;
     }
     {
-        using neutral_file_tokens::ClassOf;
         std::size_t nEnd = m_nPos;
-        while (nEnd < n && ClassOf(m_line[nEnd]) == neutral_file_tokens::classText) ++nEnd;
-        if (nEnd < n && nEnd > m_nPos && ClassOf(m_line[nEnd]) != neutral_file_tokens::classQuote) {
-            text.assign(m_line.data() + m_nPos, nEnd - m_nPos);
+        while (nEnd < n && ClassOf(line[nEnd]) == neutral_file_tokens::classText) ++nEnd;
+        if (nEnd > m_nPos && (nEnd == n || ClassOf(line[nEnd]) != neutral_file_tokens::classQuote)) {
+            m_token = CNeutralToken(line.substr(m_nPos, nEnd - m_nPos));
             m_nPos = nEnd;
+            if (m_nPos >= n) NeutralFileReadLine();
             return outcomeToken;
+        }
+        if (nEnd == m_nPos) {
+            // A quote begins the token: the text up to the same quote, or to the line's end.
+            const std::size_t nClose = line.find(line[m_nPos], m_nPos + 1);
+            const std::size_t nStop = nClose == std::string_view::npos ? n : nClose;
+            const std::string_view inner = line.substr(m_nPos + 1, nStop - m_nPos - 1);
+            if (inner.find(',') == std::string_view::npos) {
+                m_token = CNeutralToken(inner);
+                if (nClose == std::string_view::npos) {
+                    m_nPos = n;
+                    NeutralFileReadLine();
+                } else {
+                    m_nPos = nClose + 1;
+                }
+                return outcomeToken;
+            }
         }
     }
     enum { none, single, dbl } quote = none;
-    text.clear();
+    std::string text;
     for (;;) {
         if (m_nPos >= n) {
             // The line ends the token, whatever the quotes; the next line is read at once.
             NeutralFileReadLine();
             break;
         }
-        const char c = m_line[m_nPos];
+        const char c = line[m_nPos];
         if (c == '"' || c == '\'') {
             const auto own = c == '"' ? dbl : single;
             if (quote == none) {
@@ -141,6 +159,8 @@ CNeutralFileTokenStream::EOutcome CNeutralFileTokenStream::NeutralFileNextToken(
         text += c;
         ++m_nPos;
     }
+    m_joined.push_back(std::move(text));
+    m_token = CNeutralToken(m_joined.back());
     return outcomeToken;
 }
 
@@ -168,6 +188,3 @@ CString CNeutralFileTokenStream::GetFailText() const {
     return CString(CrtFormat("line %d: %s", m_nFailLine, m_strFailCause.GetString()).c_str());
 }
 
-bool CNeutralFileTokenStream::IsEndOfFileMarker(const CString& strToken) {
-    return std::string_view(strToken.str()) == "END_OF_FILE";
-}

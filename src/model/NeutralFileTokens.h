@@ -11,11 +11,27 @@
 // and a last line without a line feed is read like any other.
 #pragma once
 
+#include <deque>
 #include <istream>
 #include <string>
 #include <string_view>
 
 #include "platform/base/String.h"
+
+// A token of the stream: a view of its text, valid while the stream lives. It converts to a
+// CString where an element keeps the text.
+class CNeutralToken : public std::string_view {
+public:
+    CNeutralToken() = default;
+    explicit CNeutralToken(std::string_view text) : std::string_view(text) {}
+    operator CString() const { return CString(static_cast<std::string_view>(*this)); }
+    bool IsEmpty() const { return empty(); }
+    // The position of the part in the token; -1 when it is not in it.
+    int Find(std::string_view part) const {
+        const std::size_t n = find(part);
+        return n == npos ? -1 : static_cast<int>(n);
+    }
+};
 
 class CNeutralFileTokenStream {
 public:
@@ -43,8 +59,10 @@ public:
     EOutcome NeutralFileNextToken();
     // The next token, asking again on "no token": FALSE at the end of the stream.
     BOOL NextToken();
-    // The token last delivered and the 1-based number of the line it began on.
-    const CString& GetToken() const { return m_token; }
+    // The token last delivered (its text, or a view of it valid while the stream lives) and the
+    // 1-based number of the line it began on.
+    CString GetToken() const { return CString(m_token); }
+    const CNeutralToken& Token() const { return m_token; }
     int GetTokenLine() const { return m_nTokenLine; }
     // The number of lines read so far.
     int GetLineCount() const { return m_nLines; }
@@ -59,7 +77,8 @@ public:
     CString GetFailText() const;
 
     // True for the file's end marker: the whole token "END_OF_FILE".
-    static bool IsEndOfFileMarker(const CString& strToken);
+    static bool IsEndOfFileMarker(std::string_view token) { return token == "END_OF_FILE"; }
+    static bool IsEndOfFileMarker(const CString& strToken) { return IsEndOfFileMarker(std::string_view(strToken.str())); }
 
 private:
     // The next line of the text, without its line end (FALSE past the last line).
@@ -70,7 +89,10 @@ private:
     std::size_t m_nNext = 0;  // where the next line begins
     std::string_view m_line;
     std::size_t m_nPos = 0;
-    CString m_token;
+    CNeutralToken m_token;
+    // The texts of the tokens that are not one run of their line (quotes joined to text, a comma
+    // dropped inside quotes): kept whole so that every view handed out stays valid.
+    std::deque<std::string> m_joined;
     int m_nLines = 0;
     int m_nTokenLine = 0;
     bool m_bAtEnd = false;
