@@ -2,16 +2,15 @@
 
 #include "core/MElement.h"
 
-std::string CElementNameIndex::Key(LPCTSTR lpszName) {
-    std::string s(lpszName ? lpszName : "");
-    for (char& ch : s)
+const std::string& CElementNameIndex::Key(LPCTSTR lpszName) {
+    m_key.assign(lpszName ? lpszName : "");
+    for (char& ch : m_key)
         if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-    return s;
+    return m_key;
 }
 
 void CElementNameIndex::Reset() {
     m_map.clear();
-    m_counts.clear();
     m_nIndexed = 0;
 }
 
@@ -21,9 +20,8 @@ void CElementNameIndex::Update(const CMElement* pOwner) {
     for (; m_nIndexed < n; m_nIndexed++) {
         const CMElement* pChild = pOwner->GetChild(m_nIndexed);
         if (!pChild) continue;
-        std::string key = Key(pChild->GetName());
-        m_map.emplace(key, m_nIndexed);
-        ++m_counts[key];
+        const auto [it, bNew] = m_map.try_emplace(Key(pChild->GetName()), SEntry{m_nIndexed, 0});
+        ++it->second.nCount;
     }
 }
 
@@ -33,13 +31,13 @@ CMElement* CElementNameIndex::Find(CMElement* pOwner, LPCTSTR lpszName) {
     Update(pOwner);
     auto it = m_map.find(Key(lpszName));
     if (it != m_map.end()) {
-        CMElement* pChild = pOwner->GetChild(it->second);
+        CMElement* pChild = pOwner->GetChild(it->second.nFirst);
         if (pChild && CMElement::MatchName(pChild->GetName(), lpszName, TRUE)) return pChild;
         // The list changed under the index: index it again.
         Reset();
         Update(pOwner);
         it = m_map.find(Key(lpszName));
-        return it != m_map.end() ? pOwner->GetChild(it->second) : nullptr;
+        return it != m_map.end() ? pOwner->GetChild(it->second.nFirst) : nullptr;
     }
     // Not indexed under that name: a child may have been renamed since.
     return pOwner->FindByName(lpszName, 1, TRUE);
@@ -54,20 +52,19 @@ int CElementNameIndex::Count(CMElement* pOwner, LPCTSTR lpszName, CMElement*& pF
         nOwn = 1;
     }
     Update(pOwner);
-    const std::string key = Key(lpszName);
-    auto it = m_map.find(key);
+    auto it = m_map.find(Key(lpszName));
     if (it != m_map.end()) {
-        CMElement* pChild = pOwner->GetChild(it->second);
+        CMElement* pChild = pOwner->GetChild(it->second.nFirst);
         if (!pChild || !CMElement::MatchName(pChild->GetName(), lpszName, TRUE)) {
             // The list changed under the index: index it again.
             Reset();
             Update(pOwner);
-            it = m_map.find(key);
+            it = m_map.find(Key(lpszName));
         }
     }
     if (it != m_map.end()) {
-        if (!pFirst) pFirst = pOwner->GetChild(it->second);
-        return nOwn + m_counts[key];
+        if (!pFirst) pFirst = pOwner->GetChild(it->second.nFirst);
+        return nOwn + it->second.nCount;
     }
     // Not indexed under that name: a child may have been renamed since.
     int n = nOwn;

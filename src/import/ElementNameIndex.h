@@ -24,10 +24,15 @@ public:
     void Reset();
 
 private:
+    struct SEntry {
+        int nFirst;  // the first child position of the name
+        int nCount;  // the children of that name
+    };
     void Update(const CMElement* pOwner);
-    static std::string Key(LPCTSTR lpszName);
+    // The folded name in m_key (reused, so that a lookup allocates nothing).
+    const std::string& Key(LPCTSTR lpszName);
 
-    std::unordered_map<std::string, int> m_map;  // folded name -> first child position
-    std::unordered_map<std::string, int> m_counts;  // folded name -> children of that name
+    std::unordered_map<std::string, SEntry> m_map;  // folded name -> its children
+    std::string m_key;
     int m_nIndexed = 0;
 };

@@ -2,7 +2,9 @@
 // its frequency block and OPTIONS, and every top-level block, each handed to its element's block
 // reader and filed in its family's set. A reading that fails names the file, the line and the
 // cause, and leaves the document as it was before.
+#include <array>
 #include <cstring>
+#include <iterator>
 #include <fstream>
 #include <string_view>
 #include <unordered_map>
@@ -60,8 +62,7 @@ struct SBlockKind {
     bool bNamed;     // a name token stands before "{" (for the others it may or may not)
 };
 
-const SBlockKind* FindBlockKind(std::string_view token) {
-    static const SBlockKind kinds[] = {
+const SBlockKind kKinds[] = {
         {"NODES", RUNTIME_CLASS(CHSEANode), familyNodes, -1, false},
         {"SPECTRUM", RUNTIME_CLASS(CHSEASpectralFunction), familySpectra, -1, true},
         {"COMPLEX_SPECTRUM", RUNTIME_CLASS(CHSEAComplexSpectralFunction), familySpectra, -1, true},
@@ -130,15 +131,37 @@ const SBlockKind* FindBlockKind(std::string_view token) {
         {"SINK_SHELL_AREA_CONNECTION", RUNTIME_CLASS(CHSEASinkShellAreaConnection), familyConnections, -1, false},
         {"SINK_CAVITY_AREA_CONNECTION", RUNTIME_CLASS(CHSEASinkCavityAreaConnection), familyConnections, -1, false},
         {"INDIRECT_USER_DEFINED_JUNCTION", RUNTIME_CLASS(CHSEAIndirectUserDefinedJunction), familyConnections, -1, true},
-    };
+};
+
+const SBlockKind* FindBlockKind(std::string_view token) {
     // The keywords, indexed once.
     static const std::unordered_map<std::string_view, const SBlockKind*> index = [] {
         std::unordered_map<std::string_view, const SBlockKind*> byKeyword;
-        for (const SBlockKind& kind : kinds) byKeyword.emplace(kind.pszKeyword, &kind);
+        for (const SBlockKind& kind : kKinds) byKeyword.emplace(kind.pszKeyword, &kind);
         return byKeyword;
     }();
     const auto it = index.find(token);
     return it == index.end() ? nullptr : it->second;
+}
+
+// What the elements of a kind are, found on the kind's first element and kept for the rest:
+// a connection attaches to its junction, and every element but a connection takes its name.
+struct SKindTraits {
+    bool bKnown = false;
+    bool bConnection = false;
+    bool bTakesName = false;
+};
+
+using KindTraits = std::array<SKindTraits, std::size(kKinds)>;
+
+const SKindTraits& TraitsOf(KindTraits& traits, const SBlockKind* pKind, CMElement* pElement) {
+    SKindTraits& t = traits[static_cast<std::size_t>(pKind - kKinds)];
+    if (!t.bKnown) {
+        t.bConnection = dynamic_cast<CHSEAConnection*>(pElement) != nullptr;
+        t.bTakesName = !t.bConnection || dynamic_cast<CHSEAIndirectUserDefinedJunction*>(pElement) != nullptr;
+        t.bKnown = true;
+    }
+    return t;
 }
 
 CMElement* NewSet(EFamily family, CMElement* pDocument) {
@@ -318,6 +341,7 @@ BOOL CHSEANeutralFile::ReadNeutralText(const std::string& text, LPCTSTR lpszFile
     int nDepth = 0;  // inside an unrecognised block
     bool bIsolatorComment = false;
     const r::SBlockKind* pKind = nullptr;
+    r::KindTraits kindTraits{};
     BeginUnattachedReport();
 
     const auto expect = [&](const char* pszWhat) {
@@ -489,9 +513,7 @@ BOOL CHSEANeutralFile::ReadNeutralText(const std::string& text, LPCTSTR lpszFile
         }
         case 36:
             // Connection labels stay; every other element takes the name.
-            if (!dynamic_cast<CHSEAConnection*>(pBuilding) ||
-                dynamic_cast<CHSEAIndirectUserDefinedJunction*>(pBuilding))
-                pBuilding->SetElementName(CString(strToken).GetString());
+            if (r::TraitsOf(kindTraits, pKind, pBuilding).bTakesName) pBuilding->SetElementName(CString(strToken).GetString());
             nState = 37;
             break;
         case 38:
@@ -508,7 +530,9 @@ BOOL CHSEANeutralFile::ReadNeutralText(const std::string& text, LPCTSTR lpszFile
             }
             pBuilding = nullptr;
             if (!pKind || pKind->family != r::familyNodes) {
-                if (auto* pConnection = dynamic_cast<CHSEAConnection*>(pElement)) pConnection->AttachToJunction();
+                // A face record has no kind, and is no connection.
+                if (pKind && r::TraitsOf(kindTraits, pKind, pElement).bConnection)
+                    static_cast<CHSEAConnection*>(pElement)->AttachToJunction();
                 pElement->GetParent()->AddChild(pElement);
             } else {
                 AddChild(pElement);
