@@ -83,22 +83,22 @@ public:
             bPending = false;
             return true;
         }
-        if (!stream.NextToken()) return stream.Fail(Expected("the text ends inside a block; expected ", pszBefore, pszWhat, pszAfter));
+        if (!stream.NextToken()) return Failed("the text ends inside a block; expected ", pszBefore, pszWhat, pszAfter);
         strToken = stream.Token();
         if (CNeutralFileTokenStream::IsEndOfFileMarker(strToken))
-            return stream.Fail(Expected("END_OF_FILE inside a block; expected ", pszBefore, pszWhat, pszAfter));
+            return Failed("END_OF_FILE inside a block; expected ", pszBefore, pszWhat, pszAfter);
         return true;
     }
     // The token just read is read again by the next step.
     void HandBack() { bPending = true; }
     bool Mismatch(const CString& strExpected) { return Mismatch(std::string_view(strExpected.str())); }
-    bool Mismatch(std::string_view expected) {
+    [[gnu::noinline]] bool Mismatch(std::string_view expected) {
         std::string cause = "expected ";
         cause.append(expected).append(", found '").append(strToken).append("'");
         return stream.Fail(CString(std::move(cause)));
     }
     bool Mismatch(const char* pszExpected) { return Mismatch(std::string_view(pszExpected)); }
-    bool Holds(std::string_view keyword) const { return strToken.find(keyword) != std::string_view::npos; }
+    bool Holds(std::string_view keyword) const { return strToken.Holds(keyword); }
     bool Holds(const char* pszKeyword) const { return Holds(std::string_view(pszKeyword)); }
     bool Begins(char c) const { return !strToken.empty() && strToken.front() == c; }
     bool Keyword(const CString& strKeyword) { return Keyword(strKeyword.GetString()); }
@@ -118,8 +118,9 @@ public:
     }
 
 private:
-    static CString Expected(const char* pszCause, const char* pszBefore, const char* pszWhat, const char* pszAfter) {
-        return CString(std::string(pszCause) + pszBefore + pszWhat + pszAfter);
+    // Records the failure of a step (kept out of line: the steps are read once per token).
+    [[gnu::noinline]] bool Failed(const char* pszCause, const char* pszBefore, const char* pszWhat, const char* pszAfter) {
+        return stream.Fail(CString(std::string(pszCause) + pszBefore + pszWhat + pszAfter));
     }
 };
 
@@ -390,7 +391,7 @@ private:
         case itemKeyword: return walk.Keyword(item.strKeyword);
         case itemOptional:
             if (!walk.Next(item.strKeyword)) return false;
-            walk.bPending = walk.strToken.Find(item.strKeyword.GetString()) < 0;
+            walk.bPending = !walk.Holds(std::string_view(item.strKeyword.str()));
             return true;
         case itemValue:
             if (!walk.Keyword(item.strKeyword) || !walk.Next("the value of ", item.strKeyword, "")) return false;
@@ -412,7 +413,7 @@ private:
         case itemWhen:
             if (!walk.Next(item.strKeyword)) return false;
             walk.HandBack();
-            return !walk.Holds(item.strKeyword.GetString()) || item.group->ReadItems(walk, block);
+            return !walk.Holds(std::string_view(item.strKeyword.str())) || item.group->ReadItems(walk, block);
         case itemCustom: return item.readCustom(walk, block);
         case itemFlag:
             if (!walk.Keyword(item.strKeyword) || !walk.Next("the value of ", item.strKeyword, "")) return false;
@@ -457,7 +458,7 @@ private:
                 strExpected += (strExpected.IsEmpty() ? "" : " or ") + CString(a.pszKeyword);
             if (!walk.Next(strExpected)) return false;
             for (const Alternative& a : item.alternatives) {
-                if (walk.strToken.Find(a.pszKeyword) < 0) continue;
+                if (!walk.Holds(a.pszKeyword)) continue;
                 block.*item.selector = a.nValue;
                 if (a.pszOpen && !walk.Punctuation('{')) return false;
                 return !a.items || a.items->ReadItems(walk, block);
@@ -470,7 +471,7 @@ private:
             for (;;) {
                 if (!walk.Next("", item.strKeyword, " or '}'")) return false;
                 if (!walk.strToken.IsEmpty() && walk.strToken[0] == '}') return true;
-                if (walk.strToken.Find(item.strKeyword.GetString()) < 0) return walk.Mismatch(item.strKeyword + " or '}'");
+                if (!walk.Holds(std::string_view(item.strKeyword.str()))) return walk.Mismatch(item.strKeyword + " or '}'");
                 do {
                     if (!walk.Next("'{' of ", item.strKeyword, "")) return false;
                 } while (walk.strToken.IsEmpty() || walk.strToken[0] != '{');

@@ -7,28 +7,17 @@
 
 namespace neutral_file_tokens {
 
-// What each character is to the tokenizer, looked up once per character.
-enum ECharClass : unsigned char { classText, classBlank, classPunctuation, classQuote };
-
-constexpr std::array<unsigned char, 256> MakeCharClasses() {
-    std::array<unsigned char, 256> classes{};
-    for (unsigned char c : {' ', '\t', '\n'}) classes[c] = classBlank;
-    for (unsigned char c : {'{', '}', '(', ')', ','}) classes[c] = classPunctuation;
-    for (unsigned char c : {'"', '\''}) classes[c] = classQuote;
-    return classes;
-}
-constexpr std::array<unsigned char, 256> kCharClasses = MakeCharClasses();
-
-inline unsigned char ClassOf(char c) { return kCharClasses[static_cast<unsigned char>(c)]; }
 inline bool IsBlank(char c) { return ClassOf(c) == classBlank; }
 inline bool IsPunctuation(char c) { return ClassOf(c) == classPunctuation; }
 
 }  // namespace neutral_file_tokens
 
 CNeutralFileTokenStream::CNeutralFileTokenStream(std::istream& in)
-    : m_owned(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), m_text(m_owned) {}
+    : m_owned(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), m_text(m_owned),
+      m_bHoldsNul(m_text.find('\0') != std::string_view::npos) {}
 
-CNeutralFileTokenStream::CNeutralFileTokenStream(std::string_view text) : m_text(text) {}
+CNeutralFileTokenStream::CNeutralFileTokenStream(std::string_view text)
+    : m_text(text), m_bHoldsNul(m_text.find('\0') != std::string_view::npos) {}
 
 bool CNeutralFileTokenStream::NextLine(std::string_view& line) {
     if (m_bAtEnd || m_nNext >= m_text.size()) {
@@ -45,7 +34,8 @@ bool CNeutralFileTokenStream::NextLine(std::string_view& line) {
     ++m_nLines;
     // A line ends at its first NUL (what follows it on the line is not text of the file); a
     // CR before the line feed is the line end of a file written with CR LF.
-    if (const std::size_t nul = line.find('\0'); nul != std::string_view::npos) line = line.substr(0, nul);
+    if (m_bHoldsNul)
+        if (const std::size_t nul = line.find('\0'); nul != std::string_view::npos) line = line.substr(0, nul);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     return true;
 }
@@ -164,7 +154,7 @@ CNeutralFileTokenStream::EOutcome CNeutralFileTokenStream::NeutralFileNextToken(
     return outcomeToken;
 }
 
-BOOL CNeutralFileTokenStream::NextToken() {
+BOOL CNeutralFileTokenStream::NextTokenOfAnyKind() {
     for (;;) {
         switch (NeutralFileNextToken()) {
         case outcomeToken: return TRUE;

@@ -11,6 +11,7 @@
 // and a last line without a line feed is read like any other.
 #pragma once
 
+#include <array>
 #include <deque>
 #include <istream>
 #include <string>
@@ -26,12 +27,35 @@ public:
     explicit CNeutralToken(std::string_view text) : std::string_view(text) {}
     operator CString() const { return CString(static_cast<std::string_view>(*this)); }
     bool IsEmpty() const { return empty(); }
+    // Whether the part is in the token (most often the token is the part itself).
+    bool Holds(std::string_view part) const {
+        if (size() <= part.size()) return size() == part.size() && compare(part) == 0;
+        return find(part) != npos;
+    }
     // The position of the part in the token; -1 when it is not in it.
     int Find(std::string_view part) const {
         const std::size_t n = find(part);
         return n == npos ? -1 : static_cast<int>(n);
     }
 };
+
+namespace neutral_file_tokens {
+
+// What each character is to the tokenizer, looked up once per character.
+enum ECharClass : unsigned char { classText, classBlank, classPunctuation, classQuote };
+
+constexpr std::array<unsigned char, 256> MakeCharClasses() {
+    std::array<unsigned char, 256> classes{};
+    for (unsigned char c : {' ', '\t', '\n'}) classes[c] = classBlank;
+    for (unsigned char c : {'{', '}', '(', ')', ','}) classes[c] = classPunctuation;
+    for (unsigned char c : {'"', '\''}) classes[c] = classQuote;
+    return classes;
+}
+inline constexpr std::array<unsigned char, 256> kCharClasses = MakeCharClasses();
+
+inline unsigned char ClassOf(char c) { return kCharClasses[static_cast<unsigned char>(c)]; }
+
+}  // namespace neutral_file_tokens
 
 class CNeutralFileTokenStream {
 public:
@@ -57,8 +81,36 @@ public:
     BOOL ReadLineAside(CString& strLine);
     // The next token of the stream.
     EOutcome NeutralFileNextToken();
-    // The next token, asking again on "no token": FALSE at the end of the stream.
-    BOOL NextToken();
+    // The next token, asking again on "no token": FALSE at the end of the stream. A plain token
+    // or a punctuation mark within the current line (most tokens of a file) is taken here, the
+    // rest by NeutralFileNextToken.
+    BOOL NextToken() {
+        using namespace neutral_file_tokens;
+        const std::size_t n = m_line.size();
+        std::size_t i = m_nPos;
+        while (i < n && ClassOf(m_line[i]) == classBlank) ++i;
+        m_nPos = i;
+        if (i < n && m_line[i] != '#') {
+            const unsigned char k = ClassOf(m_line[i]);
+            if (k == classPunctuation) {
+                m_nTokenLine = m_nLines;
+                m_token = CNeutralToken(m_line.substr(i, 1));
+                m_nPos = i + 1;
+                return TRUE;
+            }
+            if (k == classText) {
+                std::size_t e = i + 1;
+                while (e < n && ClassOf(m_line[e]) == classText) ++e;
+                if (e < n && ClassOf(m_line[e]) != classQuote) {
+                    m_nTokenLine = m_nLines;
+                    m_token = CNeutralToken(m_line.substr(i, e - i));
+                    m_nPos = e;
+                    return TRUE;
+                }
+            }
+        }
+        return NextTokenOfAnyKind();
+    }
     // The token last delivered (its text, or a view of it valid while the stream lives) and the
     // 1-based number of the line it began on.
     CString GetToken() const { return CString(m_token); }
@@ -83,10 +135,12 @@ public:
 private:
     // The next line of the text, without its line end (FALSE past the last line).
     bool NextLine(std::string_view& line);
+    BOOL NextTokenOfAnyKind();
 
     std::string m_owned;      // the text read from an input stream
     std::string_view m_text;  // the text the lines come from
     std::size_t m_nNext = 0;  // where the next line begins
+    bool m_bHoldsNul = false; // whether a line may end at a NUL
     std::string_view m_line;
     std::size_t m_nPos = 0;
     CNeutralToken m_token;
