@@ -86,11 +86,18 @@ public:
     // rest by NeutralFileNextToken.
     BOOL NextToken() {
         using namespace neutral_file_tokens;
-        const std::size_t n = m_line.size();
-        std::size_t i = m_nPos;
-        while (i < n && ClassOf(m_line[i]) == classBlank) ++i;
-        m_nPos = i;
-        if (i < n && m_line[i] != '#') {
+        for (;;) {
+            const std::size_t n = m_line.size();
+            std::size_t i = m_nPos;
+            while (i < n && ClassOf(m_line[i]) == classBlank) ++i;
+            m_nPos = i;
+            if (i == n) {
+                // The line is used up: the next one.
+                if (NeutralFileReadLine()) continue;
+                m_token = CNeutralToken();
+                return FALSE;
+            }
+            if (m_line[i] == '#') break;
             const unsigned char k = ClassOf(m_line[i]);
             if (k == classPunctuation) {
                 m_nTokenLine = m_nLines;
@@ -98,16 +105,16 @@ public:
                 m_nPos = i + 1;
                 return TRUE;
             }
-            if (k == classText) {
-                std::size_t e = i + 1;
-                while (e < n && ClassOf(m_line[e]) == classText) ++e;
-                if (e < n && ClassOf(m_line[e]) != classQuote) {
-                    m_nTokenLine = m_nLines;
-                    m_token = CNeutralToken(m_line.substr(i, e - i));
-                    m_nPos = e;
-                    return TRUE;
-                }
-            }
+            if (k != classText) break;
+            std::size_t e = i + 1;
+            while (e < n && ClassOf(m_line[e]) == classText) ++e;
+            if (e < n && ClassOf(m_line[e]) == classQuote) break;
+            m_nTokenLine = m_nLines;
+            m_token = CNeutralToken(m_line.substr(i, e - i));
+            m_nPos = e;
+            // A token that ends its line reads the next line at once.
+            if (e == n) NeutralFileReadLine();
+            return TRUE;
         }
         return NextTokenOfAnyKind();
     }
