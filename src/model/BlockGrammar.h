@@ -78,7 +78,7 @@ public:
     // The next token; FALSE (recorded) at the end of the stream or at the file's end marker.
     bool Next(const CString& strExpected) { return Next(strExpected.GetString(), "", ""); }
     // The same, with what was expected told in three parts (joined only when the step fails).
-    bool Next(const char* pszBefore, const char* pszWhat, const char* pszAfter) {
+    [[gnu::always_inline]] bool Next(const char* pszBefore, const char* pszWhat, const char* pszAfter) {
         if (bPending) {
             bPending = false;
             return true;
