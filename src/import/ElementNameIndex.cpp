@@ -17,6 +17,9 @@ void CElementNameIndex::Reset() {
 void CElementNameIndex::Update(const CMElement* pOwner) {
     int n = pOwner->GetChildCount();
     if (n < m_nIndexed) Reset();
+    // A batch larger than what is indexed (a whole set read before its first lookup) is made
+    // room for at once rather than through repeated rehashing.
+    if (static_cast<std::size_t>(n - m_nIndexed) > m_map.size()) m_map.reserve(static_cast<std::size_t>(n));
     for (; m_nIndexed < n; m_nIndexed++) {
         const CMElement* pChild = pOwner->GetChild(m_nIndexed);
         if (!pChild) continue;
