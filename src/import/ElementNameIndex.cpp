@@ -2,11 +2,11 @@
 
 #include "core/MElement.h"
 
-std::string CElementNameIndex::Key(LPCTSTR lpszName) {
-    std::string s(lpszName ? lpszName : "");
-    for (char& ch : s)
+const std::string& CElementNameIndex::Key(LPCTSTR lpszName) {
+    m_key.assign(lpszName ? lpszName : "");
+    for (char& ch : m_key)
         if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-    return s;
+    return m_key;
 }
 
 void CElementNameIndex::Reset() {
@@ -17,10 +17,13 @@ void CElementNameIndex::Reset() {
 void CElementNameIndex::Update(const CMElement* pOwner) {
     int n = pOwner->GetChildCount();
     if (n < m_nIndexed) Reset();
+    // A batch larger than what is indexed (a whole set read before its first lookup) is made
+    // room for at once rather than through repeated rehashing.
+    if (static_cast<std::size_t>(n - m_nIndexed) > m_map.size()) m_map.reserve(static_cast<std::size_t>(n));
     for (; m_nIndexed < n; m_nIndexed++) {
         const CMElement* pChild = pOwner->GetChild(m_nIndexed);
         if (!pChild) continue;
-        auto it = m_map.try_emplace(Key(pChild->GetName()), SEntry{m_nIndexed, 0}).first;
+        const auto [it, bNew] = m_map.try_emplace(Key(pChild->GetName()), SEntry{m_nIndexed, 0});
         ++it->second.nCount;
     }
 }
@@ -52,15 +55,14 @@ int CElementNameIndex::Count(CMElement* pOwner, LPCTSTR lpszName, CMElement*& pF
         nOwn = 1;
     }
     Update(pOwner);
-    const std::string key = Key(lpszName);
-    auto it = m_map.find(key);
+    auto it = m_map.find(Key(lpszName));
     if (it != m_map.end()) {
         CMElement* pChild = pOwner->GetChild(it->second.nFirst);
         if (!pChild || !CMElement::MatchName(pChild->GetName(), lpszName, TRUE)) {
             // The list changed under the index: index it again.
             Reset();
             Update(pOwner);
-            it = m_map.find(key);
+            it = m_map.find(Key(lpszName));
         }
     }
     if (it != m_map.end()) {

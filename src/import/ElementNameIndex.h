@@ -24,14 +24,15 @@ public:
     void Reset();
 
 private:
-    void Update(const CMElement* pOwner);
-    static std::string Key(LPCTSTR lpszName);
-
-    // Folded name -> the first child position and the number of children of that name.
     struct SEntry {
-        int nFirst;
-        int nCount;
+        int nFirst;  // the first child position of the name
+        int nCount;  // the children of that name
     };
-    std::unordered_map<std::string, SEntry> m_map;
+    void Update(const CMElement* pOwner);
+    // The folded name in m_key (reused, so that a lookup allocates nothing).
+    const std::string& Key(LPCTSTR lpszName);
+
+    std::unordered_map<std::string, SEntry> m_map;  // folded name -> its children
+    std::string m_key;
     int m_nIndexed = 0;
 };

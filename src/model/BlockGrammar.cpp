@@ -11,8 +11,7 @@ namespace block_grammar {
 
 // The token's text from its first non-blank character, and whether a sign leads it ('+' is
 // dropped, '-' kept for the number readers).
-std::string_view NumberText(const CString& strToken, bool& bNegative) {
-    std::string_view s(strToken.GetString(), static_cast<std::size_t>(strToken.GetLength()));
+std::string_view NumberText(std::string_view s, bool& bNegative) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     bNegative = !s.empty() && s.front() == '-';
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
@@ -23,9 +22,9 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace block_grammar
 
-bool NeutralFileReadUnsigned(const CString& strToken, UINT& nValue) {
+bool NeutralFileReadUnsigned(std::string_view token, UINT& nValue) {
     bool bNegative = false;
-    const std::string_view s = block_grammar::NumberText(strToken, bNegative);
+    const std::string_view s = block_grammar::NumberText(token, bNegative);
     if (bNegative || s.empty() || !block_grammar::IsDigit(s.front())) return false;
     UINT n = 0;
     const auto res = std::from_chars(s.data(), s.data() + s.size(), n);
@@ -34,9 +33,9 @@ bool NeutralFileReadUnsigned(const CString& strToken, UINT& nValue) {
     return true;
 }
 
-bool NeutralFileReadSigned(const CString& strToken, int& nValue) {
+bool NeutralFileReadSigned(std::string_view token, int& nValue) {
     bool bNegative = false;
-    const std::string_view s = block_grammar::NumberText(strToken, bNegative);
+    const std::string_view s = block_grammar::NumberText(token, bNegative);
     const std::size_t nDigit = bNegative ? 1 : 0;
     if (s.size() <= nDigit || !block_grammar::IsDigit(s[nDigit])) return false;
     int n = 0;
@@ -46,9 +45,9 @@ bool NeutralFileReadSigned(const CString& strToken, int& nValue) {
     return true;
 }
 
-bool NeutralFileReadReal(const CString& strToken, double& dValue) {
+bool NeutralFileReadReal(std::string_view token, double& dValue) {
     bool bNegative = false;
-    const std::string_view s = block_grammar::NumberText(strToken, bNegative);
+    const std::string_view s = block_grammar::NumberText(token, bNegative);
     const std::size_t nStart = bNegative ? 1 : 0;
     // A number begins with a digit or a point and a digit: no "inf", "nan" or hexadecimal.
     if (s.size() <= nStart) return false;

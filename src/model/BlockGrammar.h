@@ -24,6 +24,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -34,9 +35,27 @@
 // Each gives TRUE and stores the token's leading number when the token begins with a number of
 // the type that fits it; otherwise the value is left as it was. A negative text is no unsigned
 // number.
-bool NeutralFileReadUnsigned(const CString& strToken, UINT& nValue);
-bool NeutralFileReadSigned(const CString& strToken, int& nValue);
-bool NeutralFileReadReal(const CString& strToken, double& dValue);
+bool NeutralFileReadUnsigned(std::string_view token, UINT& nValue);
+bool NeutralFileReadSigned(std::string_view token, int& nValue);
+bool NeutralFileReadReal(std::string_view token, double& dValue);
+inline bool NeutralFileReadUnsigned(const CString& strToken, UINT& nValue) {
+    return NeutralFileReadUnsigned(std::string_view(strToken.str()), nValue);
+}
+inline bool NeutralFileReadSigned(const CString& strToken, int& nValue) {
+    return NeutralFileReadSigned(std::string_view(strToken.str()), nValue);
+}
+inline bool NeutralFileReadReal(const CString& strToken, double& dValue) {
+    return NeutralFileReadReal(std::string_view(strToken.str()), dValue);
+}
+inline bool NeutralFileReadUnsigned(const char* pszToken, UINT& nValue) {
+    return NeutralFileReadUnsigned(std::string_view(pszToken ? pszToken : ""), nValue);
+}
+inline bool NeutralFileReadSigned(const char* pszToken, int& nValue) {
+    return NeutralFileReadSigned(std::string_view(pszToken ? pszToken : ""), nValue);
+}
+inline bool NeutralFileReadReal(const char* pszToken, double& dValue) {
+    return NeutralFileReadReal(std::string_view(pszToken ? pszToken : ""), dValue);
+}
 // "%g", or the shortest text that reads back to the value when "%g" does not; FALSE for a value
 // that is not finite.
 bool NeutralFileFormatReal(double dValue, CString& strText);
@@ -53,33 +72,38 @@ public:
 
     CNeutralFileTokenStream& stream;
     bool bPending = false;
-    CString strToken;
+    // The token just read: a view into the stream's text.
+    CNeutralToken strToken;
 
     // The next token; FALSE (recorded) at the end of the stream or at the file's end marker.
     bool Next(const CString& strExpected) { return Next(strExpected.GetString(), "", ""); }
     // The same, with what was expected told in three parts (joined only when the step fails).
-    bool Next(const char* pszBefore, const char* pszWhat, const char* pszAfter) {
+    [[gnu::always_inline]] bool Next(const char* pszBefore, const char* pszWhat, const char* pszAfter) {
         if (bPending) {
             bPending = false;
             return true;
         }
-        if (!stream.NextToken())
-            return stream.Fail(CString("the text ends inside a block; expected ") + pszBefore + pszWhat + pszAfter);
-        strToken.str() = stream.GetToken().str();
+        if (!stream.NextToken()) return Failed("the text ends inside a block; expected ", pszBefore, pszWhat, pszAfter);
+        strToken = stream.Token();
         if (CNeutralFileTokenStream::IsEndOfFileMarker(strToken))
-            return stream.Fail(CString("END_OF_FILE inside a block; expected ") + pszBefore + pszWhat + pszAfter);
+            return Failed("END_OF_FILE inside a block; expected ", pszBefore, pszWhat, pszAfter);
         return true;
     }
     // The token just read is read again by the next step.
     void HandBack() { bPending = true; }
-    bool Mismatch(const CString& strExpected) {
-        return stream.Fail("expected " + strExpected + ", found '" + strToken + "'");
+    bool Mismatch(const CString& strExpected) { return Mismatch(std::string_view(strExpected.str())); }
+    [[gnu::noinline]] bool Mismatch(std::string_view expected) {
+        std::string cause = "expected ";
+        cause.append(expected).append(", found '").append(strToken).append("'");
+        return stream.Fail(CString(std::move(cause)));
     }
-    bool Holds(const char* pszKeyword) const { return strToken.Find(pszKeyword) >= 0; }
-    bool Begins(char c) const { return !strToken.IsEmpty() && strToken[0] == c; }
+    bool Mismatch(const char* pszExpected) { return Mismatch(std::string_view(pszExpected)); }
+    bool Holds(std::string_view keyword) const { return strToken.Holds(keyword); }
+    bool Holds(const char* pszKeyword) const { return Holds(std::string_view(pszKeyword)); }
+    bool Begins(char c) const { return !strToken.empty() && strToken.front() == c; }
     bool Keyword(const CString& strKeyword) { return Keyword(strKeyword.GetString()); }
     bool Keyword(const char* pszKeyword) {
-        return Next("", pszKeyword, "") && (strToken.Find(pszKeyword) >= 0 || Mismatch(pszKeyword));
+        return Next("", pszKeyword, "") && (Holds(pszKeyword) || Mismatch(pszKeyword));
     }
     bool Punctuation(char c) {
         const char expected[] = {'\'', c, '\'', '\0'};
@@ -91,6 +115,12 @@ public:
         if (!Next("the value of ", pszKeyword, "")) return false;
         NeutralFileReadReal(strToken, dValue);
         return true;
+    }
+
+private:
+    // Records the failure of a step (kept out of line: the steps are read once per token).
+    [[gnu::noinline]] bool Failed(const char* pszCause, const char* pszBefore, const char* pszWhat, const char* pszAfter) {
+        return stream.Fail(CString(std::string(pszCause) + pszBefore + pszWhat + pszAfter));
     }
 };
 
@@ -132,21 +162,21 @@ public:
     }
     // A keyword and its value.
     TNeutralBlockGrammar& Field(const char* pszKeyword, UINT T::* pMember) {
-        return AddValue(pszKeyword, [pMember](T& t, const CString& s) { NeutralFileReadUnsigned(s, t.*pMember); },
+        return AddValue(pszKeyword, [pMember](T& t, std::string_view s) { NeutralFileReadUnsigned(s, t.*pMember); },
                         [pMember](const T& t, CString& out, CString&) {
                             out = CString(std::to_string(t.*pMember));
                             return true;
                         });
     }
     TNeutralBlockGrammar& Field(const char* pszKeyword, int T::* pMember) {
-        return AddValue(pszKeyword, [pMember](T& t, const CString& s) { NeutralFileReadSigned(s, t.*pMember); },
+        return AddValue(pszKeyword, [pMember](T& t, std::string_view s) { NeutralFileReadSigned(s, t.*pMember); },
                         [pMember](const T& t, CString& out, CString&) {
                             out = CString(std::to_string(t.*pMember));
                             return true;
                         });
     }
     TNeutralBlockGrammar& Field(const char* pszKeyword, double T::* pMember) {
-        return AddValue(pszKeyword, [pMember](T& t, const CString& s) { NeutralFileReadReal(s, t.*pMember); },
+        return AddValue(pszKeyword, [pMember](T& t, std::string_view s) { NeutralFileReadReal(s, t.*pMember); },
                         [pMember](const T& t, CString& out, CString& cause) {
                             if (NeutralFileFormatReal(t.*pMember, out)) return true;
                             cause = "a value that is not finite";
@@ -154,7 +184,7 @@ public:
                         });
     }
     TNeutralBlockGrammar& Field(const char* pszKeyword, CString T::* pMember) {
-        return AddValue(pszKeyword, [pMember](T& t, const CString& s) { t.*pMember = s; },
+        return AddValue(pszKeyword, [pMember](T& t, std::string_view s) { t.*pMember = CString(s); },
                         [pMember](const T& t, CString& out, CString& cause) {
                             return NeutralFileQuoteText(t.*pMember, out, cause);
                         });
@@ -193,7 +223,7 @@ public:
     TNeutralBlockGrammar& Named(const char* pszKeyword, int T::* pMember, std::vector<const char*> names) {
         return AddValue(
             pszKeyword,
-            [pMember, names](T& t, const CString& s) {
+            [pMember, names](T& t, std::string_view s) {
                 for (std::size_t i = 0; i < names.size(); ++i)
                     if (s == names[i]) t.*pMember = static_cast<int>(i);
             },
@@ -315,7 +345,7 @@ private:
     struct Item {
         EItem kind;
         CString strKeyword;
-        std::function<void(T&, const CString&)> read;
+        std::function<void(T&, std::string_view)> read;
         std::function<bool(const T&, CString&, CString&)> format;
         std::function<bool(const T&)> test;
         std::vector<std::function<double&(T&)>> reals;  // the values of a tuple
@@ -342,7 +372,7 @@ private:
         m_items.push_back(Item{kind, pszKeyword, {}, {}, {}, {}, nullptr, nullptr, {}, {}, {}, {}, {}, {}, {}, false, nullptr, false, nullptr, nullptr});
         return m_items.back();
     }
-    TNeutralBlockGrammar& AddValue(const char* pszKeyword, std::function<void(T&, const CString&)> read,
+    TNeutralBlockGrammar& AddValue(const char* pszKeyword, std::function<void(T&, std::string_view)> read,
                                    std::function<bool(const T&, CString&, CString&)> format) {
         Item& item = AddItem(itemValue, pszKeyword);
         item.read = std::move(read);
@@ -361,7 +391,7 @@ private:
         case itemKeyword: return walk.Keyword(item.strKeyword);
         case itemOptional:
             if (!walk.Next(item.strKeyword)) return false;
-            walk.bPending = walk.strToken.Find(item.strKeyword.GetString()) < 0;
+            walk.bPending = !walk.Holds(std::string_view(item.strKeyword.str()));
             return true;
         case itemValue:
             if (!walk.Keyword(item.strKeyword) || !walk.Next("the value of ", item.strKeyword, "")) return false;
@@ -383,7 +413,7 @@ private:
         case itemWhen:
             if (!walk.Next(item.strKeyword)) return false;
             walk.HandBack();
-            return !walk.Holds(item.strKeyword.GetString()) || item.group->ReadItems(walk, block);
+            return !walk.Holds(std::string_view(item.strKeyword.str())) || item.group->ReadItems(walk, block);
         case itemCustom: return item.readCustom(walk, block);
         case itemFlag:
             if (!walk.Keyword(item.strKeyword) || !walk.Next("the value of ", item.strKeyword, "")) return false;
@@ -428,7 +458,7 @@ private:
                 strExpected += (strExpected.IsEmpty() ? "" : " or ") + CString(a.pszKeyword);
             if (!walk.Next(strExpected)) return false;
             for (const Alternative& a : item.alternatives) {
-                if (walk.strToken.Find(a.pszKeyword) < 0) continue;
+                if (!walk.Holds(a.pszKeyword)) continue;
                 block.*item.selector = a.nValue;
                 if (a.pszOpen && !walk.Punctuation('{')) return false;
                 return !a.items || a.items->ReadItems(walk, block);
@@ -441,7 +471,7 @@ private:
             for (;;) {
                 if (!walk.Next("", item.strKeyword, " or '}'")) return false;
                 if (!walk.strToken.IsEmpty() && walk.strToken[0] == '}') return true;
-                if (walk.strToken.Find(item.strKeyword.GetString()) < 0) return walk.Mismatch(item.strKeyword + " or '}'");
+                if (!walk.Holds(std::string_view(item.strKeyword.str()))) return walk.Mismatch(item.strKeyword + " or '}'");
                 do {
                     if (!walk.Next("'{' of ", item.strKeyword, "")) return false;
                 } while (walk.strToken.IsEmpty() || walk.strToken[0] != '{');

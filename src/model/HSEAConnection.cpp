@@ -35,12 +35,12 @@ bool CHSEAConnection::AttachToJunction() {
         // connection would make reading a large file quadratic.
         CMElement* pFound = pTop->FindByName("Junctions", 1, TRUE);
         if (!pFound) pFound = pTop->FindByName("Junctions", -1, TRUE);
-        pSet = dynamic_cast<CHSEAJunctionSet*>(pFound);
+        pSet = DYNAMIC_DOWNCAST(CHSEAJunctionSet, pFound);
     }
     CMElement* pFirst = nullptr;
     // Exactly one element of the name, and a junction (the set itself is named "Junctions").
     auto* pJunction = pSet && pSet->CountElementsByName(m_strJunction, pFirst) == 1
-                          ? dynamic_cast<CHSEAJunction*>(pFirst)
+                          ? DYNAMIC_DOWNCAST(CHSEAJunction, pFirst)
                           : nullptr;
     if (pJunction) {
         pJunction->AddConnectedSubsystem(m_strSubsystem);

@@ -2,7 +2,9 @@
 // its frequency block and OPTIONS, and every top-level block, each handed to its element's block
 // reader and filed in its family's set. A reading that fails names the file, the line and the
 // cause, and leaves the document as it was before.
+#include <array>
 #include <cstring>
+#include <iterator>
 #include <fstream>
 #include <string_view>
 #include <unordered_map>
@@ -60,8 +62,7 @@ struct SBlockKind {
     bool bNamed;     // a name token stands before "{" (for the others it may or may not)
 };
 
-const SBlockKind* FindBlockKind(const CString& strToken) {
-    static const SBlockKind kinds[] = {
+const SBlockKind kKinds[] = {
         {"NODES", RUNTIME_CLASS(CHSEANode), familyNodes, -1, false},
         {"SPECTRUM", RUNTIME_CLASS(CHSEASpectralFunction), familySpectra, -1, true},
         {"COMPLEX_SPECTRUM", RUNTIME_CLASS(CHSEAComplexSpectralFunction), familySpectra, -1, true},
@@ -130,15 +131,37 @@ const SBlockKind* FindBlockKind(const CString& strToken) {
         {"SINK_SHELL_AREA_CONNECTION", RUNTIME_CLASS(CHSEASinkShellAreaConnection), familyConnections, -1, false},
         {"SINK_CAVITY_AREA_CONNECTION", RUNTIME_CLASS(CHSEASinkCavityAreaConnection), familyConnections, -1, false},
         {"INDIRECT_USER_DEFINED_JUNCTION", RUNTIME_CLASS(CHSEAIndirectUserDefinedJunction), familyConnections, -1, true},
-    };
+};
+
+const SBlockKind* FindBlockKind(std::string_view token) {
     // The keywords, indexed once.
     static const std::unordered_map<std::string_view, const SBlockKind*> index = [] {
         std::unordered_map<std::string_view, const SBlockKind*> byKeyword;
-        for (const SBlockKind& kind : kinds) byKeyword.emplace(kind.pszKeyword, &kind);
+        for (const SBlockKind& kind : kKinds) byKeyword.emplace(kind.pszKeyword, &kind);
         return byKeyword;
     }();
-    const auto it = index.find(std::string_view(strToken.str()));
+    const auto it = index.find(token);
     return it == index.end() ? nullptr : it->second;
+}
+
+// What the elements of a kind are, found on the kind's first element and kept for the rest:
+// a connection attaches to its junction, and every element but a connection takes its name.
+struct SKindTraits {
+    bool bKnown = false;
+    bool bConnection = false;
+    bool bTakesName = false;
+};
+
+using KindTraits = std::array<SKindTraits, std::size(kKinds)>;
+
+const SKindTraits& TraitsOf(KindTraits& traits, const SBlockKind* pKind, CMElement* pElement) {
+    SKindTraits& t = traits[static_cast<std::size_t>(pKind - kKinds)];
+    if (!t.bKnown) {
+        t.bConnection = dynamic_cast<CHSEAConnection*>(pElement) != nullptr;
+        t.bTakesName = !t.bConnection || dynamic_cast<CHSEAIndirectUserDefinedJunction*>(pElement) != nullptr;
+        t.bKnown = true;
+    }
+    return t;
 }
 
 CMElement* NewSet(EFamily family, CMElement* pDocument) {
@@ -156,8 +179,8 @@ CMElement* NewSet(EFamily family, CMElement* pDocument) {
     }
 }
 
-bool Contains(const CString& strToken, const char* pszPart) { return std::strstr(strToken.GetString(), pszPart) != nullptr; }
-bool BeginsWith(const CString& strToken, char c) { return !strToken.IsEmpty() && strToken[0] == c; }
+bool Contains(std::string_view token, std::string_view part) { return token.find(part) != std::string_view::npos; }
+bool BeginsWith(std::string_view token, char c) { return !token.empty() && token.front() == c; }
 
 // The pre-scan over the text: the variant, and the version text with its line.
 struct SScan {
@@ -169,12 +192,12 @@ struct SScan {
     int nVersionLine = 0;
 };
 
-SScan ScanText(const std::string& text) {
+SScan ScanText(std::string_view text) {
     SScan scan;
-    CNeutralFileTokenStream stream{std::string_view(text)};
+    CNeutralFileTokenStream stream{text};
     int nState = 0;
     while (stream.NextToken()) {
-        const CString& strToken = stream.GetToken();
+        const CNeutralToken& strToken = stream.Token();
         if (CNeutralFileTokenStream::IsEndOfFileMarker(strToken)) break;
         switch (nState) {
         case 0:
@@ -318,13 +341,14 @@ BOOL CHSEANeutralFile::ReadNeutralText(const std::string& text, LPCTSTR lpszFile
     int nDepth = 0;  // inside an unrecognised block
     bool bIsolatorComment = false;
     const r::SBlockKind* pKind = nullptr;
+    r::KindTraits kindTraits{};
     BeginUnattachedReport();
 
     const auto expect = [&](const char* pszWhat) {
         return stream.Fail(CString("expected ") + pszWhat + ", found '" + stream.GetToken() + "'");
     };
     const auto readFlag = [&](bool& bFlag) {
-        const CString& strToken = stream.GetToken();
+        const CNeutralToken& strToken = stream.Token();
         if (r::Contains(strToken, "ktrue")) bFlag = true;
         else if (r::Contains(strToken, "kfalse")) bFlag = false;
         else return false;
@@ -345,7 +369,7 @@ BOOL CHSEANeutralFile::ReadNeutralText(const std::string& text, LPCTSTR lpszFile
             stream.Fail(nState < 35 ? "the file ends inside its header" : "the file ends inside a block");
             return fail();
         }
-        const CString& strToken = stream.GetToken();
+        const CNeutralToken& strToken = stream.Token();
         if (CNeutralFileTokenStream::IsEndOfFileMarker(strToken)) {
             if (nState == 35) break;
             stream.Fail(nState < 35 ? "END_OF_FILE inside the header" : "END_OF_FILE inside a block");
@@ -468,17 +492,17 @@ BOOL CHSEANeutralFile::ReadNeutralText(const std::string& text, LPCTSTR lpszFile
                 break;
             if (bIsolatorComment && r::Contains(strToken, "#")) {
                 // A face record: "# name", FACE, its identifier, "{", the kind word, "{".
-                auto* pFace = new CHSEAFace(strToken.Mid(std::min<int>(2, strToken.GetLength())).GetString(), this);
+                auto* pFace = new CHSEAFace(CString(strToken.substr(std::min<std::size_t>(2, strToken.size()))).GetString(), this);
                 pBuilding = pFace;
                 pFace->SetParent(setFor(r::familyFaces));
                 pKind = nullptr;
                 if (!stream.NextToken()) return stream.Fail("the file ends inside a face record"), fail();
-                if (stream.GetToken() != "FACE") return expect("FACE after the face comment"), fail();
+                if (stream.Token() != "FACE") return expect("FACE after the face comment"), fail();
                 if (!stream.NextToken()) return stream.Fail("the file ends inside a face record"), fail();
                 int nFaceId = 0;
-                NeutralFileReadSigned(stream.GetToken(), nFaceId);
+                NeutralFileReadSigned(stream.Token(), nFaceId);
                 if (!stream.NextToken()) return stream.Fail("the file ends inside a face record"), fail();
-                if (!r::BeginsWith(stream.GetToken(), '{')) return expect("'{' of the face"), fail();
+                if (!r::BeginsWith(stream.Token(), '{')) return expect("'{' of the face"), fail();
                 if (!stream.NextToken()) return stream.Fail("the file ends inside a face record"), fail();
                 pFace->SetFaceId(nFaceId);
                 const int nType = CHSEAFace::KindFromWord(stream.GetToken());
@@ -489,9 +513,7 @@ BOOL CHSEANeutralFile::ReadNeutralText(const std::string& text, LPCTSTR lpszFile
         }
         case 36:
             // Connection labels stay; every other element takes the name.
-            if (!dynamic_cast<CHSEAConnection*>(pBuilding) ||
-                dynamic_cast<CHSEAIndirectUserDefinedJunction*>(pBuilding))
-                pBuilding->SetElementName(strToken.GetString());
+            if (r::TraitsOf(kindTraits, pKind, pBuilding).bTakesName) pBuilding->SetElementName(CString(strToken).GetString());
             nState = 37;
             break;
         case 38:
@@ -508,7 +530,9 @@ BOOL CHSEANeutralFile::ReadNeutralText(const std::string& text, LPCTSTR lpszFile
             }
             pBuilding = nullptr;
             if (!pKind || pKind->family != r::familyNodes) {
-                if (auto* pConnection = dynamic_cast<CHSEAConnection*>(pElement)) pConnection->AttachToJunction();
+                // A face record has no kind, and is no connection.
+                if (pKind && r::TraitsOf(kindTraits, pKind, pElement).bConnection)
+                    static_cast<CHSEAConnection*>(pElement)->AttachToJunction();
                 pElement->GetParent()->AddChild(pElement);
             } else {
                 AddChild(pElement);

@@ -47,7 +47,7 @@ bool AppendReal(std::string& out, const std::string& keyword, double d, CString&
 
 // A flag of the extension sequence: strictly ktrue or kfalse, or any token (leaving the flag).
 bool ReadFlag(CNeutralBlockWalk& walk, const char* pszKeyword, bool& b, bool bStrict) {
-    if (!walk.Keyword(pszKeyword) || !walk.Next(CString("the value of ") + pszKeyword)) return false;
+    if (!walk.Keyword(pszKeyword) || !walk.Next("the value of ", pszKeyword, "")) return false;
     if (walk.Holds("ktrue"))
         b = true;
     else if (walk.Holds("kfalse"))
@@ -377,7 +377,7 @@ const TNeutralBlockGrammar<CHSEAShell>& CHSEAShell::Grammar(int nType) {
                 return false;
             for (std::size_t i = 0; i < 9; ++i) {
                 const char* pszKeyword = hsea_shell::kExtensionNames[i];
-                if (!walk.Keyword(pszKeyword) || !walk.Next(CString("the value of ") + pszKeyword)) return false;
+                if (!walk.Keyword(pszKeyword) || !walk.Next("the value of ", pszKeyword, "")) return false;
                 shell.OwnTexts().extensionNames[i] = walk.strToken;
             }
             for (std::size_t i = 0; i < 4; ++i) {

@@ -7,28 +7,17 @@
 
 namespace neutral_file_tokens {
 
-// What each character is to the tokenizer, looked up once per character.
-enum ECharClass : unsigned char { classText, classBlank, classPunctuation, classQuote };
-
-constexpr std::array<unsigned char, 256> MakeCharClasses() {
-    std::array<unsigned char, 256> classes{};
-    for (unsigned char c : {' ', '\t', '\n'}) classes[c] = classBlank;
-    for (unsigned char c : {'{', '}', '(', ')', ','}) classes[c] = classPunctuation;
-    for (unsigned char c : {'"', '\''}) classes[c] = classQuote;
-    return classes;
-}
-constexpr std::array<unsigned char, 256> kCharClasses = MakeCharClasses();
-
-inline unsigned char ClassOf(char c) { return kCharClasses[static_cast<unsigned char>(c)]; }
 inline bool IsBlank(char c) { return ClassOf(c) == classBlank; }
 inline bool IsPunctuation(char c) { return ClassOf(c) == classPunctuation; }
 
 }  // namespace neutral_file_tokens
 
 CNeutralFileTokenStream::CNeutralFileTokenStream(std::istream& in)
-    : m_owned(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), m_text(m_owned) {}
+    : m_owned(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), m_text(m_owned),
+      m_bHoldsNul(m_text.find('\0') != std::string_view::npos) {}
 
-CNeutralFileTokenStream::CNeutralFileTokenStream(std::string_view text) : m_text(text) {}
+CNeutralFileTokenStream::CNeutralFileTokenStream(std::string_view text)
+    : m_text(text), m_bHoldsNul(m_text.find('\0') != std::string_view::npos) {}
 
 bool CNeutralFileTokenStream::NextLine(std::string_view& line) {
     if (m_bAtEnd || m_nNext >= m_text.size()) {
@@ -45,7 +34,8 @@ bool CNeutralFileTokenStream::NextLine(std::string_view& line) {
     ++m_nLines;
     // A line ends at its first NUL (what follows it on the line is not text of the file); a
     // CR before the line feed is the line end of a file written with CR LF.
-    if (const std::size_t nul = line.find('\0'); nul != std::string_view::npos) line = line.substr(0, nul);
+    if (m_bHoldsNul)
+        if (const std::size_t nul = line.find('\0'); nul != std::string_view::npos) line = line.substr(0, nul);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     return true;
 }
@@ -64,46 +54,64 @@ BOOL CNeutralFileTokenStream::ReadLineAside(CString& strLine) {
 }
 
 CNeutralFileTokenStream::EOutcome CNeutralFileTokenStream::NeutralFileNextToken() {
+    using neutral_file_tokens::ClassOf;
     using neutral_file_tokens::IsBlank;
     using neutral_file_tokens::IsPunctuation;
     const std::size_t n = m_line.size();
     while (m_nPos < n && IsBlank(m_line[m_nPos])) ++m_nPos;
     if (m_nPos >= n) {
-        m_token.Empty();
+        m_token = CNeutralToken();
         return NeutralFileReadLine() ? outcomeNoToken : outcomeEndOfStream;
     }
     m_nTokenLine = m_nLines;
-    std::string& text = m_token.str();
-    if (m_line[m_nPos] == '#') {
-        text.assign(m_line.data() + m_nPos, n - m_nPos);
+    const std::string_view line = m_line;
+    if (line[m_nPos] == '#') {
+        m_token = CNeutralToken(line.substr(m_nPos));
         m_nPos = n;
         return outcomeToken;
     }
-    // Punctuation is a token of its own, and a plain token (no quote, not at the line's end) is
-    // one run of the line: each is taken at once.
-    if (IsPunctuation(m_line[m_nPos])) {
-        text.assign(1, m_line[m_nPos++]);
+    // Punctuation is a token of its own, and a plain token (no quote) is one run of the line;
+    // so is a quoted text without a comma in it. Each is taken as a view at once; a token that
+    // reaches the line's end reads the next line, as the character loop below does.
+    if (IsPunctuation(line[m_nPos])) {
+        m_token = CNeutralToken(line.substr(m_nPos++, 1));
         return outcomeToken;
     }
     {
-        using neutral_file_tokens::ClassOf;
         std::size_t nEnd = m_nPos;
-        while (nEnd < n && ClassOf(m_line[nEnd]) == neutral_file_tokens::classText) ++nEnd;
-        if (nEnd < n && nEnd > m_nPos && ClassOf(m_line[nEnd]) != neutral_file_tokens::classQuote) {
-            text.assign(m_line.data() + m_nPos, nEnd - m_nPos);
+        while (nEnd < n && ClassOf(line[nEnd]) == neutral_file_tokens::classText) ++nEnd;
+        if (nEnd > m_nPos && (nEnd == n || ClassOf(line[nEnd]) != neutral_file_tokens::classQuote)) {
+            m_token = CNeutralToken(line.substr(m_nPos, nEnd - m_nPos));
             m_nPos = nEnd;
+            if (m_nPos >= n) NeutralFileReadLine();
             return outcomeToken;
+        }
+        if (nEnd == m_nPos) {
+            // A quote begins the token: the text up to the same quote, or to the line's end.
+            const std::size_t nClose = line.find(line[m_nPos], m_nPos + 1);
+            const std::size_t nStop = nClose == std::string_view::npos ? n : nClose;
+            const std::string_view inner = line.substr(m_nPos + 1, nStop - m_nPos - 1);
+            if (inner.find(',') == std::string_view::npos) {
+                m_token = CNeutralToken(inner);
+                if (nClose == std::string_view::npos) {
+                    m_nPos = n;
+                    NeutralFileReadLine();
+                } else {
+                    m_nPos = nClose + 1;
+                }
+                return outcomeToken;
+            }
         }
     }
     enum { none, single, dbl } quote = none;
-    text.clear();
+    std::string text;
     for (;;) {
         if (m_nPos >= n) {
             // The line ends the token, whatever the quotes; the next line is read at once.
             NeutralFileReadLine();
             break;
         }
-        const char c = m_line[m_nPos];
+        const char c = line[m_nPos];
         if (c == '"' || c == '\'') {
             const auto own = c == '"' ? dbl : single;
             if (quote == none) {
@@ -141,10 +149,12 @@ CNeutralFileTokenStream::EOutcome CNeutralFileTokenStream::NeutralFileNextToken(
         text += c;
         ++m_nPos;
     }
+    m_joined.push_back(std::move(text));
+    m_token = CNeutralToken(m_joined.back());
     return outcomeToken;
 }
 
-BOOL CNeutralFileTokenStream::NextToken() {
+BOOL CNeutralFileTokenStream::NextTokenOfAnyKind() {
     for (;;) {
         switch (NeutralFileNextToken()) {
         case outcomeToken: return TRUE;
@@ -168,6 +178,3 @@ CString CNeutralFileTokenStream::GetFailText() const {
     return CString(CrtFormat("line %d: %s", m_nFailLine, m_strFailCause.GetString()).c_str());
 }
 
-bool CNeutralFileTokenStream::IsEndOfFileMarker(const CString& strToken) {
-    return std::string_view(strToken.str()) == "END_OF_FILE";
-}

@@ -11,11 +11,51 @@
 // and a last line without a line feed is read like any other.
 #pragma once
 
+#include <array>
+#include <deque>
 #include <istream>
 #include <string>
 #include <string_view>
 
 #include "platform/base/String.h"
+
+// A token of the stream: a view of its text, valid while the stream lives. It converts to a
+// CString where an element keeps the text.
+class CNeutralToken : public std::string_view {
+public:
+    CNeutralToken() = default;
+    explicit CNeutralToken(std::string_view text) : std::string_view(text) {}
+    operator CString() const { return CString(static_cast<std::string_view>(*this)); }
+    bool IsEmpty() const { return empty(); }
+    // Whether the part is in the token (most often the token is the part itself).
+    bool Holds(std::string_view part) const {
+        if (size() <= part.size()) return size() == part.size() && compare(part) == 0;
+        return find(part) != npos;
+    }
+    // The position of the part in the token; -1 when it is not in it.
+    int Find(std::string_view part) const {
+        const std::size_t n = find(part);
+        return n == npos ? -1 : static_cast<int>(n);
+    }
+};
+
+namespace neutral_file_tokens {
+
+// What each character is to the tokenizer, looked up once per character.
+enum ECharClass : unsigned char { classText, classBlank, classPunctuation, classQuote };
+
+constexpr std::array<unsigned char, 256> MakeCharClasses() {
+    std::array<unsigned char, 256> classes{};
+    for (unsigned char c : {' ', '\t', '\n'}) classes[c] = classBlank;
+    for (unsigned char c : {'{', '}', '(', ')', ','}) classes[c] = classPunctuation;
+    for (unsigned char c : {'"', '\''}) classes[c] = classQuote;
+    return classes;
+}
+inline constexpr std::array<unsigned char, 256> kCharClasses = MakeCharClasses();
+
+inline unsigned char ClassOf(char c) { return kCharClasses[static_cast<unsigned char>(c)]; }
+
+}  // namespace neutral_file_tokens
 
 class CNeutralFileTokenStream {
 public:
@@ -41,10 +81,47 @@ public:
     BOOL ReadLineAside(CString& strLine);
     // The next token of the stream.
     EOutcome NeutralFileNextToken();
-    // The next token, asking again on "no token": FALSE at the end of the stream.
-    BOOL NextToken();
-    // The token last delivered and the 1-based number of the line it began on.
-    const CString& GetToken() const { return m_token; }
+    // The next token, asking again on "no token": FALSE at the end of the stream. A plain token
+    // or a punctuation mark within the current line (most tokens of a file) is taken here, the
+    // rest by NeutralFileNextToken.
+    BOOL NextToken() {
+        using namespace neutral_file_tokens;
+        for (;;) {
+            const std::size_t n = m_line.size();
+            std::size_t i = m_nPos;
+            while (i < n && ClassOf(m_line[i]) == classBlank) ++i;
+            m_nPos = i;
+            if (i == n) {
+                // The line is used up: the next one.
+                if (NeutralFileReadLine()) continue;
+                m_token = CNeutralToken();
+                return FALSE;
+            }
+            if (m_line[i] == '#') break;
+            const unsigned char k = ClassOf(m_line[i]);
+            if (k == classPunctuation) {
+                m_nTokenLine = m_nLines;
+                m_token = CNeutralToken(m_line.substr(i, 1));
+                m_nPos = i + 1;
+                return TRUE;
+            }
+            if (k != classText) break;
+            std::size_t e = i + 1;
+            while (e < n && ClassOf(m_line[e]) == classText) ++e;
+            if (e < n && ClassOf(m_line[e]) == classQuote) break;
+            m_nTokenLine = m_nLines;
+            m_token = CNeutralToken(m_line.substr(i, e - i));
+            m_nPos = e;
+            // A token that ends its line reads the next line at once.
+            if (e == n) NeutralFileReadLine();
+            return TRUE;
+        }
+        return NextTokenOfAnyKind();
+    }
+    // The token last delivered (its text, or a view of it valid while the stream lives) and the
+    // 1-based number of the line it began on.
+    CString GetToken() const { return CString(m_token); }
+    const CNeutralToken& Token() const { return m_token; }
     int GetTokenLine() const { return m_nTokenLine; }
     // The number of lines read so far.
     int GetLineCount() const { return m_nLines; }
@@ -59,18 +136,24 @@ public:
     CString GetFailText() const;
 
     // True for the file's end marker: the whole token "END_OF_FILE".
-    static bool IsEndOfFileMarker(const CString& strToken);
+    static bool IsEndOfFileMarker(std::string_view token) { return token == "END_OF_FILE"; }
+    static bool IsEndOfFileMarker(const CString& strToken) { return IsEndOfFileMarker(std::string_view(strToken.str())); }
 
 private:
     // The next line of the text, without its line end (FALSE past the last line).
     bool NextLine(std::string_view& line);
+    BOOL NextTokenOfAnyKind();
 
     std::string m_owned;      // the text read from an input stream
     std::string_view m_text;  // the text the lines come from
     std::size_t m_nNext = 0;  // where the next line begins
+    bool m_bHoldsNul = false; // whether a line may end at a NUL
     std::string_view m_line;
     std::size_t m_nPos = 0;
-    CString m_token;
+    CNeutralToken m_token;
+    // The texts of the tokens that are not one run of their line (quotes joined to text, a comma
+    // dropped inside quotes): kept whole so that every view handed out stays valid.
+    std::deque<std::string> m_joined;
     int m_nLines = 0;
     int m_nTokenLine = 0;
     bool m_bAtEnd = false;

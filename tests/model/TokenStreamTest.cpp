@@ -73,6 +73,20 @@ TEST(TokenStream, ReportsNoTokenAtEachNewLineAndTheEnd) {
     EXPECT_EQ(stream.NeutralFileNextToken(), CNeutralFileTokenStream::outcomeEndOfStream);
 }
 
+// A token is handed out as a view; one kept while the stream reads on keeps its text, whether
+// it is a run of its line, a quoted text, or a text joined from quotes and words.
+TEST(TokenStream, TokensKeptWhileTheStreamReadsOnKeepTheirText) {
+    const std::string text = "ab'c d' 'a,b' x{ \"q\" 'open\n# note\nB 'x,y'z tail";
+    std::istringstream in(text);
+    CNeutralFileTokenStream stream(in);
+    std::vector<CNeutralToken> kept;
+    while (stream.NextToken()) kept.push_back(stream.Token());
+    const List expected = {"abc d", "ab", "x", "{", "q", "open", "# note", "B", "xy", "z", "tail"};
+    ASSERT_EQ(kept.size(), expected.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(std::string(kept[i]), expected[i]) << i;
+    EXPECT_EQ(Tokens(text), expected);
+}
+
 // Each reading has a stream of its own: what one left in its line never reaches another.
 TEST(TokenStream, EachReadingStartsAfresh) {
     std::istringstream first("A B C\n");
