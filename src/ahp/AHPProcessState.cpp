@@ -1,6 +1,8 @@
 #include "ahp/AHPProcessState.h"
 
+#include <algorithm>
 #include <mutex>
+#include <vector>
 
 #include "solver/HSEAResultData.h"
 #include "solver/SEAModelData.h"
@@ -50,7 +52,11 @@ std::atomic<int> g_nAHPAnnouncements{0};
 
 CAHPAnnouncementScope::CAHPAnnouncementScope() { g_nAHPAnnouncements.fetch_add(1); }
 
-CAHPAnnouncementScope::~CAHPAnnouncementScope() { g_nAHPAnnouncements.fetch_sub(1); }
+CAHPAnnouncementScope::~CAHPAnnouncementScope() {
+    // The views that keep the run's data read it now, while the worker still waits.
+    if (g_nAHPAnnouncements.load() == 1) RereadAHPRunViews();
+    g_nAHPAnnouncements.fetch_sub(1);
+}
 
 bool IsAHPRunAnnouncing() { return g_nAHPAnnouncements.load() > 0; }
 
@@ -90,4 +96,48 @@ void ClearAHPAbort() {
     g_nAHPAbortCause.store(kAHPAbortNone);
     g_bAHPLoopAbort.store(0);
     g_bAHPAbort.store(0);
+}
+
+bool IsAHPRunData(const CMElement* pElement) {
+    if (!GetAHPRunModel()) return false;
+    for (const CMElement* p = pElement; p; p = p->GetParent())
+        if (IsAHPRunElement(p)) return true;
+    return false;
+}
+
+namespace {
+// The gates of the open views (user-interface thread only).
+std::vector<CAHPRunViewGate*>& AHPRunViewGates() {
+    static std::vector<CAHPRunViewGate*> gates;
+    return gates;
+}
+}  // namespace
+
+CAHPRunViewGate::CAHPRunViewGate(void (*pReread)(void*), void* pView) : m_pReread(pReread), m_pView(pView) {
+    AHPRunViewGates().push_back(this);
+}
+
+CAHPRunViewGate::~CAHPRunViewGate() {
+    auto& gates = AHPRunViewGates();
+    gates.erase(std::remove(gates.begin(), gates.end(), this), gates.end());
+}
+
+bool CAHPRunViewGate::MayRead(const CMElement* pElement) {
+    if (!IsAHPRunData(pElement)) return true;
+    m_bShowsRunData = true;
+    return IsAHPRunAnnouncing();
+}
+
+void RereadAHPRunViews() {
+    // A reread may open or close views: each marked gate is taken from a fresh copy and only
+    // while it is still registered.
+    std::vector<CAHPRunViewGate*> marked;
+    for (CAHPRunViewGate* p : AHPRunViewGates())
+        if (p->m_bShowsRunData) marked.push_back(p);
+    for (CAHPRunViewGate* p : marked) {
+        auto& gates = AHPRunViewGates();
+        if (std::find(gates.begin(), gates.end(), p) == gates.end()) continue;
+        p->m_bShowsRunData = false;
+        if (p->m_pReread) p->m_pReread(p->m_pView);
+    }
 }

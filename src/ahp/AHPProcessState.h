@@ -64,6 +64,32 @@ bool IsAHPRunAnnouncing();
 // Whether a view may read the element now: it is neither the run's model nor one of its
 // results, or the worker waits at its announcement.
 bool CanViewReadAHPRunData(const CMElement* pElement);
+// Whether the element is part of the run's data: the run's model, one of its results, or an
+// element under one of them (a function, a table).
+bool IsAHPRunData(const CMElement* pElement);
+// A view's gate on the run's data. While a run is under way a view that shows the run's data
+// does not read it on its own repaint, timer or command: it keeps what it last read and reads
+// again at the worker's announcements and once more after the run's end, through its reread
+// function. Made and used on the user-interface thread only.
+class CAHPRunViewGate {
+public:
+    explicit CAHPRunViewGate(void (*pReread)(void*), void* pView);
+    ~CAHPRunViewGate();
+    CAHPRunViewGate(const CAHPRunViewGate&) = delete;
+    CAHPRunViewGate& operator=(const CAHPRunViewGate&) = delete;
+    // Whether the view may read the element now. An element of the run's data marks the view
+    // for the next reread, whether it may be read now or not.
+    bool MayRead(const CMElement* pElement);
+
+private:
+    friend void RereadAHPRunViews();
+    void (*m_pReread)(void*);
+    void* m_pView;
+    bool m_bShowsRunData = false;
+};
+// Every view that showed the run's data reads it again (user-interface thread): at the end of
+// each announcement and after the run's end.
+void RereadAHPRunViews();
 // Whether a run is under way: from its start until its worker has sent its last message. While
 // one is, nothing but the run changes, adds, removes, saves or closes anything of the project.
 bool IsAHPRunUnderWay();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "ahp/AHPProcessState.h"
 #include "app/HSEAOptions.h"
 #include "app/HSEAProject.h"
 #include "app/OrvaneApp.h"
@@ -36,7 +37,8 @@ bool IsGraphKind(int nKind) { return nKind >= 3 && nKind <= 5; }
 double Decade(double v, bool bUp) { return std::pow(10.0, bUp ? std::ceil(std::log10(v)) : std::floor(std::log10(v))); }
 }  // namespace
 
-CHSEADataGraphView::CHSEADataGraphView() = default;
+CHSEADataGraphView::CHSEADataGraphView()
+    : m_pRunGate(std::make_unique<CAHPRunViewGate>([](void* p) { static_cast<CHSEADataGraphView*>(p)->Refill(); }, this)) {}
 CHSEADataGraphView::~CHSEADataGraphView() = default;
 
 CHSEADataTableDoc* CHSEADataGraphView::GetDocument() const { return dynamic_cast<CHSEADataTableDoc*>(m_pDocument); }
@@ -95,7 +97,7 @@ CString CHSEADataGraphView::ValueUnit(int nKind, BOOL bShowDB) {
 void CHSEADataGraphView::Refill() {
     CHSEADataTableDoc* pDoc = GetDocument();
     CHSEATableData* pTable = pDoc ? pDoc->GetTableData() : nullptr;
-    if (!m_hGraph || !pTable) return;
+    if (!m_hGraph || !pTable || !m_pRunGate->MayRead(pTable)) return;
     HWND h = m_hGraph;
     if (PePrepareRefill(h) == 0) return;
     PeSetInt(h, 2155, 1);
@@ -191,7 +193,7 @@ void CHSEADataGraphView::Refill() {
 void CHSEADataGraphView::HighlightCurve(int n) {
     CHSEADataTableDoc* pDoc = GetDocument();
     CHSEATableData* pTable = pDoc ? pDoc->GetTableData() : nullptr;
-    if (!m_hGraph || !pTable) return;
+    if (!m_hGraph || !pTable || !m_pRunGate->MayRead(pTable)) return;
     const int nCurves = std::max(pTable->GetTableColCount(pDoc->GetPage()) - 1, 0);
     if (nCurves == 0) return;
     std::vector<COLORREF> colors(static_cast<std::size_t>(nCurves), kOtherColor);

@@ -5,8 +5,11 @@
 // selected in the grid highlights its curve.
 #pragma once
 
+#include <memory>
+
 #include "platform/ui/View.h"
 
+class CAHPRunViewGate;
 class CHSEADataTableDoc;
 
 class CHSEADataGraphView : public CView {
@@ -27,6 +30,9 @@ public:
 
     // The unit of the value axis for an element kind.
     static CString ValueUnit(int nKind, BOOL bShowDB);
+    // Both read the element; while a run of the automatic hybrid process is under way and the
+    // element is its data, only at the worker's announcements and after the run's end (the
+    // graph keeps what it showed).
     void Refill();
     void HighlightCurve(int n);
 
@@ -43,4 +49,5 @@ protected:
     float m_fMaxFreq = 0;
     float m_fMinFreq = 0;
     BOOL m_bShowDB = FALSE;
+    std::unique_ptr<CAHPRunViewGate> m_pRunGate;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ahp/AHPProcessState.h"
 #include "app/HSEAOptions.h"
 #include "core/ElementKinds.h"
 #include "core/HSEATableData.h"
@@ -45,7 +46,9 @@ BEGIN_EVENTSINK_MAP(CHSEADataTableView, CFormView)
     ON_EVENT(CHSEADataTableView, datatable::kIdcGrid, DISPID_DBLCLICK, &CHSEADataTableView::OnGridDblClick, VTS_NONE)
 END_EVENTSINK_MAP()
 
-CHSEADataTableView::CHSEADataTableView() : CFormView(datatable::kIddTableView) {}
+CHSEADataTableView::CHSEADataTableView()
+    : CFormView(datatable::kIddTableView),
+      m_pRunGate(std::make_unique<CAHPRunViewGate>([](void* p) { static_cast<CHSEADataTableView*>(p)->Refill(); }, this)) {}
 CHSEADataTableView::~CHSEADataTableView() = default;
 
 CHSEADataTableDoc* CHSEADataTableView::GetDocument() const { return dynamic_cast<CHSEADataTableDoc*>(m_pDocument); }
@@ -108,7 +111,7 @@ void CHSEADataTableView::Refill() {
     CMSFlexGrid& grid = GetGrid();
     CHSEADataTableDoc* pDoc = GetDocument();
     CHSEATableData* pTable = pDoc ? pDoc->GetTableData() : nullptr;
-    if (!grid.GetSafeHwnd() || !pTable) return;
+    if (!grid.GetSafeHwnd() || !pTable || !m_pRunGate->MayRead(pTable)) return;
     const int nPage = pDoc->GetPage();
     const int nRows = std::max(pTable->GetTableRowCount(nPage), 0);
     const int nCols = std::max(pTable->GetTableColCount(nPage), 0);

@@ -6,10 +6,13 @@
 // windows, fits column widths on a double click and runs the calculation of a work table.
 #pragma once
 
+#include <memory>
+
 #include "platform/ui/EventSink.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/ScrollView.h"
 
+class CAHPRunViewGate;
 class CCmdUI;
 class CHSEADataTableDoc;
 
@@ -33,6 +36,9 @@ public:
     // Copies the selection to the clipboard: FALSE when the clipboard cannot be opened.
     BOOL CopySelection(BOOL bHeadings);
     void Paste();
+    // Fills the grid from the element's page; while a run of the automatic hybrid process is
+    // under way and the element is its data, only at the worker's announcements and after the
+    // run's end (the grid keeps what it showed).
     void Refill();
 
     // The grid's events (also what a click on the grid leads to).
@@ -55,4 +61,5 @@ protected:
     DECLARE_EVENTSINK_MAP()
 
     CMSFlexGrid m_Grid;
+    std::unique_ptr<CAHPRunViewGate> m_pRunGate;
 };

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "views/ProgramFixture.h"
+#include "ahp/AHPProcessState.h"
 #include "app/AppSystemContext.h"
 #include "app/HSEAOptions.h"
 #include "app/HSEAProject.h"
@@ -468,4 +469,58 @@ TEST_F(DataTableWindow, FindInAVectorSelectsTheColumnAndHighlightsTheCurve) {
     EXPECT_EQ(clicks, 1);
     ASSERT_TRUE(PeGetInt(Graph(frame)->GetGraph(), 3271, line, 1));
     EXPECT_EQ(line, 0);  // one cell: every curve normal again
+}
+
+// While a run of the automatic hybrid process is under way the grid and the graph of the run's
+// data keep what they showed on their own refills: they read the data at the worker's
+// announcement and once more after the run's end.
+TEST_F(DataTableWindow, TheRunsDataIsReadAtTheWorkersAnnouncementsAndAfterTheRun) {
+    CScriptedHost host;
+    auto* run = new CHSEATempData("Run Data", Project(), Project()->GetOctaveManager());
+    Project()->AddChild(run);
+    CHSEASubsystemTable names;
+    names.Add("ROOM-");
+    const int nBands = Project()->GetOctaveManager()->GetCount();
+    auto* pressure = new CHSEAVectorFunction("Sound Pressure", &names, static_cast<UINT>(nBands), run, kKindPressure);
+    auto setValues = [&](double f) {
+        for (int i = 0; i < nBands; i++) {
+            *pressure->GetFrequencyPtr(static_cast<UINT>(i)) = Project()->GetOctaveManager()->GetFrequency(i);
+            *pressure->GetValuePtr(i, 0) = f * (i + 1);
+        }
+    };
+    setValues(0.02);
+    run->AddChild(pressure);
+    Project()->GetOptions()->m_nShowDB = 0;
+    CHSEADataTableFrame* frame = Open(pressure);
+    ASSERT_NE(frame, nullptr);
+    CMSFlexGrid& grid = Grid(frame)->GetGrid();
+    HWND h = Graph(frame)->GetGraph();
+    ASSERT_NE(h, nullptr);
+    // What the window shows: the first value's text and the value axis' top decade.
+    auto shown = [&] {
+        double yMax = 0;
+        EXPECT_TRUE(PeGetDouble(h, 3060, yMax));
+        return std::make_pair(grid.GetTextMatrix(1, 1), yMax);
+    };
+    const auto before = shown();
+    struct RunScope {
+        explicit RunScope(CMElement* pModel) { SetAHPRunModel(pModel); }
+        ~RunScope() { SetAHPRunModel(nullptr); }
+    };
+    {
+        RunScope running(run);
+        setValues(20.0);  // the worker writes
+        TableDoc(frame)->UpdateAllViews(nullptr, 0);
+        Graph(frame)->HighlightCurve(0);
+        EXPECT_EQ(shown(), before);
+        { CAHPAnnouncementScope announcing; }
+        const auto announced = shown();
+        EXPECT_NE(announced.first, before.first);
+        EXPECT_GT(announced.second, before.second);
+        setValues(0.02);
+        TableDoc(frame)->UpdateAllViews(nullptr, 0);
+        EXPECT_EQ(shown(), announced);
+    }
+    RereadAHPRunViews();  // the run's end
+    EXPECT_EQ(shown(), before);
 }

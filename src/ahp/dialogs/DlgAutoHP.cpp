@@ -385,11 +385,14 @@ LRESULT CDlgAutoHP::OnAHPStarted(WPARAM, LPARAM) {
 LRESULT CDlgAutoHP::OnAHPFinished(WPARAM, LPARAM) {
     // A failed run (wParam 1) also stays open: its reason is the last status line.
     EnableRunButtons(FALSE, TRUE);
+    // The run has let its model go: the views that kept its data read it as the run left it.
+    RereadAHPRunViews();
     return 0;
 }
 
 LRESULT CDlgAutoHP::OnAHPAborted(WPARAM, LPARAM) {
     EnableRunButtons(FALSE, TRUE);
+    RereadAHPRunViews();
     PostMessage(DlgAutoHP_cpp::kMsgCloseAfterAbort);
     return 0;
 }

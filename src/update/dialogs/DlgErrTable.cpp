@@ -6,6 +6,7 @@
 #include <new>
 #include <utility>
 
+#include "ahp/AHPProcessState.h"
 #include "app/HSEAOptions.h"
 #include "app/HSEAProject.h"
 #include "app/ModelWindows.h"
@@ -93,10 +94,14 @@ BEGIN_EVENTSINK_MAP(CDlgErrTable, CDialog)
 END_EVENTSINK_MAP()
 
 CDlgErrTable::CDlgErrTable(CHSEAModelData* pModel, CWnd* pParent)
-    : CDlgModelTable(IDD, pModel, pParent), m_Data(pModel) {
+    : CDlgModelTable(IDD, pModel, pParent),
+      m_Data(pModel),
+      m_pRunGate(std::make_unique<CAHPRunViewGate>([](void* p) { static_cast<CDlgErrTable*>(p)->RereadRunData(); }, this)) {
     CHSEAProject* pProject = GetCurrentProject();
     if (pProject && pProject->GetOptions()) pProject->GetOptions()->GetErrThreshold(m_dLowThreshold, m_dHighThreshold);
 }
+
+CDlgErrTable::~CDlgErrTable() = default;
 
 BOOL CDlgErrTable::OpenForModel(CHSEAModelData* pModel, int nBand, CWnd* pParent) {
     if (!pModel) return FALSE;
@@ -177,7 +182,7 @@ void CDlgErrTable::SetCell(long nRow, long nColumn, const CString& strText, COLO
 }
 
 void CDlgErrTable::UpdateTable() {
-    if (!m_Grid.GetSafeHwnd()) return;
+    if (!m_Grid.GetSafeHwnd() || !m_pRunGate->MayRead(m_pModel)) return;
     CWaitCursor wait;
     UpdateData(TRUE);
     m_Grid.SetRedraw(FALSE);
@@ -403,7 +408,16 @@ void CDlgErrTable::OnSelectSources() {
 void CDlgErrTable::OnRecalc() {
     CWaitCursor wait;
     UpdateData(TRUE);
+    if (!m_pRunGate->MayRead(m_pModel)) {
+        m_bRecalcWaiting = TRUE;
+        return;
+    }
     m_Data.RecalcBand(m_nBand);
+    UpdateTable();
+}
+
+void CDlgErrTable::RereadRunData() {
+    if (std::exchange(m_bRecalcWaiting, FALSE)) m_Data.RecalcBand(m_nBand);
     UpdateTable();
 }
 

@@ -7,6 +7,7 @@
 // (CDlgErrTableOptions, 5300) and choose the sources shown (CDlgErrTableSrc, 5330).
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/ui/EventSink.h"
@@ -16,6 +17,7 @@
 #include "update/ErrTableData.h"
 #include "update/dialogs/DlgModelTable.h"
 
+class CAHPRunViewGate;
 class CHSEADominantPathData;
 class CHSEAResultData;
 class CHSEASubsystemTable;
@@ -38,6 +40,7 @@ public:
     };
 
     CDlgErrTable(CHSEAModelData* pModel, CWnd* pParent);
+    ~CDlgErrTable() override;
 
     // Opens the model's table at the band; nothing when the model has one open.
     static BOOL OpenForModel(CHSEAModelData* pModel, int nBand, CWnd* pParent);
@@ -57,6 +60,9 @@ public:
     double GetError(int nSource, int nBand, int nSubsystem) const { return m_Data.GetError(nSource, nBand, nSubsystem); }
     double GetMeasured(int nSource, int nBand, int nSubsystem) const { return m_Data.GetMeasured(nSource, nBand, nSubsystem); }
 
+    // Both read the model's results; while a run of the automatic hybrid process is under way
+    // on the model, only at the worker's announcements and after the run's end (the grid keeps
+    // what it showed, a recalculation asked meanwhile is made then).
     void UpdateTable();
     // The table text of the selection, with the legend.
     CString WriteSelection();
@@ -81,6 +87,8 @@ protected:
     afx_msg void OnOptions();
     afx_msg void OnSelectSources();
     afx_msg void OnRecalc();
+    // The run's reread: the recalculation that waited, then the table.
+    void RereadRunData();
     void OnGridKeyDown(short* pKeyCode, short nShift);
     void OnGridDblClick();
     void OnGridMouseDown(short nButton, short nShift, LONG x, LONG y);
@@ -96,6 +104,8 @@ protected:
     double m_dHighThreshold = 5.0;
     long m_nMouseRow = -1;
     long m_nMouseCol = -1;
+    std::unique_ptr<CAHPRunViewGate> m_pRunGate;
+    BOOL m_bRecalcWaiting = FALSE;
 };
 
 // The conflict ranges per band and the minimum measured energy ratio, shared by every error

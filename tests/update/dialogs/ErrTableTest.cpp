@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "ahp/AHPProcessState.h"
 #include "app/ExampleProject.h"
 #include "app/ModelWindows.h"
 #include "core/GfxCalc.h"
@@ -17,6 +18,7 @@
 #include "support/HybridFixture.h"
 #include "support/ScriptedHost.h"
 #include "support/TestContext.h"
+#include "update/ErrTableOptions.h"
 #include "update/dialogs/DlgErrTable.h"
 
 namespace {
@@ -299,3 +301,34 @@ TEST_F(ErrTableManyBands, CancelKeepsTheMinimumAlsoAfterTheEditLostFocus) {
 }
 
 }  // namespace
+
+// While a run of the automatic hybrid process is under way on the model the table keeps what it
+// showed: a band or a recalculation asked meanwhile is read at the worker's announcement, and
+// once more after the run's end.
+TEST_F(ErrTableManyBands, ARunsResultsAreReadAtTheWorkersAnnouncementsAndAfterTheRun) {
+    CDlgErrTable* dlg = Open(57);
+    ASSERT_NE(dlg, nullptr);
+    CMSFlexGrid& grid = dlg->GetGrid();
+    // The flags of B to C: a conflict at band 57 by the range set there, none at band 58.
+    auto flagsBC = [&] { return grid.GetTextMatrix(3, 4); };
+    CErrTableOptions::InitWhenUnset();
+    CErrTableOptions::SetRange(57, 2.5);
+    CScriptedHost::Click(*dlg, CDlgErrTable::IDC_RECALC);
+    ASSERT_EQ(flagsBC(), "CD  ");
+    struct RunScope {
+        explicit RunScope(CHSEAModelData* pModel) { SetAHPRunModel(pModel); }
+        ~RunScope() { SetAHPRunModel(nullptr); }
+    };
+    {
+        RunScope running(model);
+        dlg->SetBand(58);
+        CScriptedHost::Click(*dlg, CDlgErrTable::IDC_RECALC);
+        EXPECT_EQ(flagsBC(), "CD  ");
+        { CAHPAnnouncementScope announcing; }
+        EXPECT_EQ(flagsBC(), " D  ");
+        dlg->SetBand(57);
+        EXPECT_EQ(flagsBC(), " D  ");
+    }
+    RereadAHPRunViews();  // the run's end
+    EXPECT_EQ(flagsBC(), "CD  ");
+}
