@@ -281,6 +281,8 @@ public:
     static CString MakeContainerPath(LPCTSTR lpszAppName);
 
     static constexpr UINT kMsgDataChanged = 9216;
+    // A run's announcement to the network frames: they show their data set again.
+    static constexpr UINT kMsgNetworkRunAnnounced = 0x2410;
     // ---- commands of the main window that reach the document -----------------------------------
     enum : UINT {
         kCmdSensorView = 2150,

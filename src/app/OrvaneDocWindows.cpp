@@ -274,7 +274,6 @@ void COrvaneDoc::RefreshNetworkViews(CObject* pDataSet) {
 }
 
 void COrvaneDoc::RepaintNetworkViews() {
-    constexpr UINT kMsgNetworkRunAnnounced = 0x2410;  // the network frame shows its data set again
     SendToNetworkFrames(dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd()), kMsgNetworkRunAnnounced, 0);
 }
 
