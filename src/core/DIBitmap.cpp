@@ -186,7 +186,7 @@ BYTE* DibStream::GetPixelAddress(int x, int y) const {
 bool DibStream::LoadBmp(LPCTSTR lpszPath, DWORD nMask) {
     Free();
     CFile file;
-    if (!lpszPath || !file.Open(lpszPath, CFile::modeRead | CFile::shareExclusive | CFile::typeBinary)) return false;
+    if (!lpszPath || !file.Open(lpszPath, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary)) return false;
     bool bOk = LoadBmp(file, nMask);
     try {
         file.Close();

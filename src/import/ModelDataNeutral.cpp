@@ -26,7 +26,7 @@ BOOL CModelData::LoadNeutralLines(LPCTSTR lpszPath, CHSEAStringList& lines) {
     try {
         CFile file;
         CFileException error;
-        if (!file.Open(lpszPath, CFile::modeRead | CFile::shareExclusive, &error)) {
+        if (!file.Open(lpszPath, CFile::modeRead | CFile::shareDenyWrite, &error)) {
             ShowImportMessage(IDS_NTF_CANNOT_OPEN, lpszPath);
             return FALSE;
         }

@@ -15,6 +15,7 @@
 #include "import/ModelSubsystem.h"
 #include "import/ModelXSection.h"
 #include "import/NeutralFile.h"
+#include "platform/base/File.h"
 
 using namespace kvtest;
 
@@ -284,6 +285,18 @@ TEST(ModelImport, BrokenFixtures) {
         ModelHolder model;
         EXPECT_FALSE(model->ReadModelFile(FixturePath(c.file).c_str())) << c.file;
         EXPECT_EQ(messages.Ids(), c.messages) << c.file;
+    }
+    // A model another program is reading imports as well (two programs importing one model at
+    // once); one a program holds for itself alone does not.
+    const std::string strShared = ExamplePath("two_plates_room.ntf");
+    for (UINT nShare : {CFile::shareDenyWrite, CFile::shareExclusive}) {
+        CFile holder;
+        ASSERT_TRUE(holder.Open(strShared.c_str(), CFile::modeRead | nShare));
+        MessageRecorder messages;
+        ModelHolder model;
+        const BOOL bShared = nShare == CFile::shareDenyWrite;
+        EXPECT_EQ(model->ReadModelFile(strShared.c_str()), bShared);
+        EXPECT_EQ(messages.Ids(), bShared ? std::vector<UINT>{} : std::vector<UINT>{IDS_NTF_CANNOT_OPEN});
     }
     // The beam stops the import although valid shells follow it; the shells before it stay.
     ModelHolder model;

@@ -53,11 +53,21 @@ struct ViewFixture : acqtest::CSimMeasurement {
             if (auto* pExc = dynamic_cast<CExcitation*>(Project()->GetChild(i)))
                 if (CWnd* p = pExc->GetRepeatEstimate()) p->DestroyWindow();
     }
-    // Pumps the window's messages, the test clock running 500 ms a turn, until done.
+    // Handles the window's messages one at a time, asking done after each, so that a test sees
+    // every state the panel passes through even when the box's notices arrive together (a loaded
+    // machine); the test clock runs 500 ms whenever the queue is empty.
     bool Run(const std::function<bool()>& done) {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!done() && std::chrono::steady_clock::now() < limit) {
-            if (AfxPumpMessages() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            MSG msg;
+            if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (!AfxPreTranslateMessage(&msg)) {
+                    TranslateMessage(&msg);
+                    DispatchMessage(&msg);
+                }
+                continue;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
             g_uiNow += 500;
             clock->Set(clock->Now() + 500);
         }
