@@ -694,15 +694,21 @@ TEST_F(Automation, RunAHPStartsOneRunPerModelAndAbortAHPEndsIt) {
     EXPECT_EQ(d.CallMethodBool("IsAHPRunning"), TRUE);
     EXPECT_EQ(DispatchCode([&] { d.CallMethodBool("RunAHP", &args); }), 15);
     d.CallMethod("AbortAHP");
-    // One message at a time, so that the dialog's last status line is seen before it closes.
+    // One posted message at a time, so that the dialog's last status line is seen before it
+    // closes: a look at the queue handles every message the worker sent meanwhile (its status
+    // line and its end, which posts the close), so the status is read again before the close.
     std::string strLastStatus;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (CDlgAutoHP* pDlg = CDlgAutoHP::FindForModel(model)) {
         strLastStatus = pDlg->m_strStatus.str();
         if (std::chrono::steady_clock::now() > until) break;
         MSG msg;
-        if (::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) AfxPumpMessage();
-        else std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+            if (CDlgAutoHP* pOpen = CDlgAutoHP::FindForModel(model)) strLastStatus = pOpen->m_strStatus.str();
+            AfxPumpMessage();
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
     EXPECT_EQ(CDlgAutoHP::FindForModel(model), nullptr);
     EXPECT_EQ(d.CallMethodBool("IsAHPRunning"), FALSE);

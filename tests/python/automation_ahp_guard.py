@@ -29,7 +29,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from automation_initial_model import copy_measured_example  # noqa: E402
-from e2e_support import PROGRAM, SOURCE, check, headless_env, kv, run_in_temp  # noqa: E402
+from e2e_support import PROGRAM, SOURCE, check, headless_env, kill_hung, kv, run_in_temp  # noqa: E402
 
 FIXTURES = os.path.join(SOURCE, "tests", "fixtures", "ahp")
 WORKBOOK = os.path.join(FIXTURES, "ahp_two_plates_room.xls")
@@ -65,9 +65,8 @@ def end(app, process, name, quit_first=True):
         try:
             process.wait(60)
         except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
             check(False, "%s: the program did not end" % name)
+            kill_hung(process)
             return
     check(process.returncode == 0, "%s: exit status 0, got %d" % (name, process.returncode))
 

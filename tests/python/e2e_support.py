@@ -20,6 +20,27 @@ def check(condition, what):
         print("FAILED:", what, flush=True)
 
 
+def print_stacks(process):
+    """Prints where every thread of a program that hangs stands (when gdb is there), so that
+    the log of the failing run shows the cause."""
+    gdb = shutil.which("gdb")
+    if not gdb:
+        return
+    try:
+        out = subprocess.run([gdb, "-p", str(process.pid), "-batch", "-nx", "-ex", "thread apply all bt 30"],
+                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=120).stdout
+    except (OSError, subprocess.TimeoutExpired) as e:
+        out = "gdb: %s" % e
+    print("stacks of the program that did not end:\n%s" % out, flush=True)
+
+
+def kill_hung(process):
+    """Shows where a program that did not end stands, then kills it."""
+    print_stacks(process)
+    process.kill()
+    process.wait()
+
+
 def wait_for_end(process):
     """A program started for automation ends when its client has gone; one that does not within
     a minute is a failure and is killed."""
@@ -27,8 +48,7 @@ def wait_for_end(process):
         process.wait(60)
     except subprocess.TimeoutExpired:
         failures.append("the automation program did not end after its client went")
-        process.kill()
-        process.wait()
+        kill_hung(process)
 
 
 def summary():
@@ -53,7 +73,7 @@ def headless_env(root):
 
 def copy_example_model(root):
     """Copies the example model and the data file the importer reads beside it into root (the
-    program opens its model file for exclusive use) and gives the copy's path."""
+    program then reads and writes beside a model of its own) and gives the copy's path."""
     for ext in ("ntf", "dat"):
         shutil.copy(os.path.join(SOURCE, "examples", "two_plates_room." + ext), root)
     return os.path.join(root, "two_plates_room.ntf")
