@@ -8,6 +8,7 @@
 #include "solver/SEAModelData.h"
 
 std::atomic<int> g_bAHPRunning{0};
+std::atomic<int> g_nAHPWorkers{0};
 std::atomic<int> g_bAHPAbort{0};
 std::atomic<int> g_bAHPLoopAbort{0};
 std::atomic<int> g_nAHPAbortCause{kAHPAbortNone};

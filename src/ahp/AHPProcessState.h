@@ -11,6 +11,10 @@
 
 // 1 while a worker runs; a second start is refused.
 extern std::atomic<int> g_bAHPRunning;
+// Workers that have not yet returned from their last message: the running flag is cleared before
+// it, so that its handler sees an idle process. A client that polls the run sees it ended only
+// once its worker has, and may start the next run at once.
+extern std::atomic<int> g_nAHPWorkers;
 // Abort request; every step and box returns -1 while it is set.
 extern std::atomic<int> g_bAHPAbort;
 // Set together with the abort flag when one loss factor was changed too often in a row.

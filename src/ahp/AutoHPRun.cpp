@@ -88,6 +88,7 @@ int CAutoHP::StartThread() {
     m_bMissingResultsShown = false;
     m_nP3LogLines = 0;
     m_bWorkerActive.store(true);
+    g_nAHPWorkers.fetch_add(1);
     SetAHPRunModel(m_pModel);
     try {
         m_worker = std::thread(&CAutoHP::ThreadProc, this);
@@ -95,6 +96,7 @@ int CAutoHP::StartThread() {
         ClearAHPRunModel(m_pModel);
         ReleaseTempFilesFolder();
         m_bWorkerActive.store(false);
+        g_nAHPWorkers.fetch_sub(1);
         g_bAHPRunning.store(0);
         return 0;
     }
@@ -151,6 +153,7 @@ int CAutoHP::ThreadProc(CAutoHP* pAutoHP) {
     else
         pAutoHP->SendToOwner(WM_AHP_FINISHED, bFailed ? 1 : 0);
     pAutoHP->m_bWorkerActive.store(false);
+    g_nAHPWorkers.fetch_sub(1);
     return 1;
 }
 

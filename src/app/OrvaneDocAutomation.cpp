@@ -198,9 +198,10 @@ BOOL COrvaneDoc::AutoRunAHP(const VARIANT& model, LPCTSTR lpszSettings) {
     return pRun(pModel, lpszSettings);
 }
 
-// A run that failed is reported once, to the poll that first sees it ended.
+// A run that failed is reported once, to the poll that first sees it ended. A run has ended once
+// its worker has returned from its last message: the next start is then accepted at once.
 BOOL COrvaneDoc::AutoIsAHPRunning() {
-    if (g_bAHPRunning.load() != 0) return TRUE;
+    if (g_bAHPRunning.load() != 0 || g_nAHPWorkers.load() != 0) return TRUE;
     CString strReason;
     if (TakeAHPRunFailure(strReason)) {
         CAHPRequestScope request;

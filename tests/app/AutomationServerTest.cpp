@@ -697,10 +697,12 @@ TEST_F(Automation, RunAHPStartsOneRunPerModelAndAbortAHPEndsIt) {
     // One posted message at a time, so that the dialog's last status line is seen before it
     // closes: a look at the queue handles every message the worker sent meanwhile (its status
     // line and its end, which posts the close), so the status is read again before the close.
+    // A poll that sees the run ended finds its worker gone: a start right after it is accepted.
     std::string strLastStatus;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (CDlgAutoHP* pDlg = CDlgAutoHP::FindForModel(model)) {
         strLastStatus = pDlg->m_strStatus.str();
+        if (!d.CallMethodBool("IsAHPRunning")) EXPECT_FALSE(pDlg->IsRunActive());
         if (std::chrono::steady_clock::now() > until) break;
         MSG msg;
         if (::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {

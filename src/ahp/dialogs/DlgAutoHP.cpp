@@ -398,8 +398,10 @@ LRESULT CDlgAutoHP::OnAHPAborted(WPARAM, LPARAM) {
 }
 
 LRESULT CDlgAutoHP::OnCloseAfterAbort(WPARAM, LPARAM) {
-    // The worker has sent its last message; its object ends with the dialog once it is gone.
+    // The worker has sent its last message; its object ends with the dialog once it is gone. A
+    // run started in the dialog since the stop (a client that saw the end) keeps it open.
     if (!m_pAutoHP) return 0;
+    if (m_pAutoHP->IsRunning() && IsAHPRunningOn(m_pModel)) return 0;
     m_pAutoHP->WaitForFinish();
     DestroyForModel(m_pModel);
     return 0;
