@@ -66,7 +66,7 @@ void ExpectOnScreen(QWidget* w, const char* what) {
     // A window manager frames and moves a window in its own time.
     auto frameOf = [top] { return top->isMaximized() ? top->geometry() : top->frameGeometry(); };
     const QRect area = top->screen()->availableGeometry();
-    WaitUntil([&] { return area.contains(frameOf()); }, 1000);
+    WaitUntil([&] { return area.contains(frameOf()); }, 10000);
     const QRect frame = frameOf();
     EXPECT_TRUE(area.contains(frame)) << what << ": frame " << frame.x() << "," << frame.y() << " " << frame.width()
                                       << "x" << frame.height() << " on " << area.width() << "x" << area.height();
