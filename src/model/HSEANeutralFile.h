@@ -11,6 +11,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/MElement.h"
@@ -130,7 +131,7 @@ public:
     // document as it was, and one message names the file, the line and the cause (GetReadError).
     virtual BOOL ReadNeutralFile(LPCTSTR lpszPath);
     // The same over the file's text, without a message; lpszFileName names it in the error.
-    BOOL ReadNeutralText(const std::string& text, LPCTSTR lpszFileName);
+    BOOL ReadNeutralText(std::string_view text, LPCTSTR lpszFileName);
     // Why the last reading failed: "file: line N: cause"; empty after a reading that succeeded.
     const CString& GetReadError() const { return m_strReadError; }
     // Writes the document as a neutral file of variant 0, 1 or 2. The file is replaced only when

@@ -4,9 +4,13 @@
 // cause, and leaves the document as it was before.
 #include <array>
 #include <cstring>
+#include <fcntl.h>
 #include <iterator>
 #include <fstream>
 #include <string_view>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_map>
 
 #include "import/ImportMessage.h"
@@ -240,29 +244,64 @@ const char* const kOptionKeywords[] = {"SYMMETRIC_PBE", "OVERRIDE_WAVEFIELDS", "
                                        "BEAM_EXTEN",    "BEAM_TORS",           "SHELL_EXTEN", "SHELL_SHEAR",
                                        "SHELL_FLEX",    "ACOUSTIC",            "AVERAGE_RADEFF"};
 
-// The whole file in one buffer (what can be read of it); FALSE when it cannot be opened.
-bool ReadWholeFile(LPCTSTR lpszPath, std::string& text) {
-    text.clear();
-    std::ifstream in(lpszPath, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    const std::streamoff nSize = in.tellg();
-    if (nSize <= 0) return true;
-    text.resize(static_cast<std::size_t>(nSize));
-    in.seekg(0);
-    in.read(text.data(), nSize);
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    return true;
-}
+// The whole file's bytes (what can be read of it). A regular file is mapped into memory: its
+// pages are those the system already caches, so nothing is zeroed, copied or faulted in one page
+// at a time, which for a large model costs more than reading its text. Any other file (or one that
+// cannot be mapped) is read into a buffer.
+class CFileText {
+public:
+    CFileText() = default;
+    CFileText(const CFileText&) = delete;
+    CFileText& operator=(const CFileText&) = delete;
+    ~CFileText() {
+        if (m_pMapped) ::munmap(m_pMapped, m_nMapped);
+    }
+    // FALSE when the file cannot be opened.
+    bool Read(LPCTSTR lpszPath) {
+        const int fd = ::open(lpszPath, O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+            const auto nSize = static_cast<std::size_t>(st.st_size);
+            void* p = ::mmap(nullptr, nSize, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+            if (p != MAP_FAILED) {
+                m_pMapped = p;
+                m_nMapped = nSize;
+                m_text = std::string_view(static_cast<const char*>(p), nSize);
+                ::close(fd);
+                return true;
+            }
+        }
+        ::close(fd);
+        std::ifstream in(lpszPath, std::ios::binary | std::ios::ate);
+        if (!in) return false;
+        const std::streamoff nSize = in.tellg();
+        if (nSize <= 0) return true;
+        m_buffer.resize(static_cast<std::size_t>(nSize));
+        in.seekg(0);
+        in.read(m_buffer.data(), nSize);
+        m_buffer.resize(static_cast<std::size_t>(in.gcount()));
+        m_text = m_buffer;
+        return true;
+    }
+    std::string_view Text() const { return m_text; }
+
+private:
+    void* m_pMapped = nullptr;
+    std::size_t m_nMapped = 0;
+    std::string m_buffer;
+    std::string_view m_text;
+};
 
 }  // namespace hsea_neutral_file_reader
 
 int CHSEANeutralFile::ScanVersion(LPCTSTR lpszPath) {
-    std::string text;
-    if (!hsea_neutral_file_reader::ReadWholeFile(lpszPath, text)) {
+    hsea_neutral_file_reader::CFileText file;
+    if (!file.Read(lpszPath)) {
         ShowImportMessage(IDS_NTF_CANNOT_OPEN, lpszPath);
         return variantNone;
     }
-    const auto scan = hsea_neutral_file_reader::ScanText(text);
+    const auto scan = hsea_neutral_file_reader::ScanText(file.Text());
     if (scan.bRevision) m_nRevision = scan.nRevision;
     if (scan.bVersion) m_strVersionText = scan.strVersion;
     return scan.nVariant;
@@ -270,13 +309,13 @@ int CHSEANeutralFile::ScanVersion(LPCTSTR lpszPath) {
 
 BOOL CHSEANeutralFile::ReadNeutralFile(LPCTSTR lpszPath) {
     m_strReadError.Empty();
-    std::string text;
-    if (!hsea_neutral_file_reader::ReadWholeFile(lpszPath, text)) {
+    hsea_neutral_file_reader::CFileText file;
+    if (!file.Read(lpszPath)) {
         m_strReadError.Format("%s: the file cannot be opened", lpszPath);
         ShowImportMessage(IDS_NTF_CANNOT_OPEN, lpszPath);
         return FALSE;
     }
-    if (!ReadNeutralText(text, lpszPath)) {
+    if (!ReadNeutralText(file.Text(), lpszPath)) {
         ShowImportMessageText(m_strReadError);
         return FALSE;
     }
@@ -284,7 +323,7 @@ BOOL CHSEANeutralFile::ReadNeutralFile(LPCTSTR lpszPath) {
     return TRUE;
 }
 
-BOOL CHSEANeutralFile::ReadNeutralText(const std::string& text, LPCTSTR lpszFileName) {
+BOOL CHSEANeutralFile::ReadNeutralText(std::string_view text, LPCTSTR lpszFileName) {
     namespace r = hsea_neutral_file_reader;
     m_strReadError.Empty();
 
@@ -299,7 +338,7 @@ BOOL CHSEANeutralFile::ReadNeutralText(const std::string& text, LPCTSTR lpszFile
     const auto optionsBefore = m_bOptions;
     const auto countsBefore = m_nTypeCounts;
 
-    CNeutralFileTokenStream stream{std::string_view(text)};
+    CNeutralFileTokenStream stream{text};
     CMElement* pBuilding = nullptr;  // the element being read (owned until filed)
     const auto fail = [&]() -> BOOL {
         if (pBuilding) pBuilding->ExternalRelease();
