@@ -256,6 +256,12 @@ public:
     // Appends without taking a reference. Nothing changes when the element is already a child,
     // or when attaching it would make an element its own ancestor (see WouldCreateCycle).
     virtual void AddChild(CMElement* pElement);
+    // Appends an element that is neither a child nor an ancestor of this one (one just made, as a
+    // reader makes them) without AddChild's tests, which for a long list each probe its member
+    // index. The member index is dropped; IndexChildren makes it again once the appending is done.
+    void AppendNewChild(CMElement* pElement);
+    // Gives the child list its member index where AddChild would keep one (a long list).
+    void IndexChildren();
     virtual BOOL RemoveChildAt(int nIndex, BOOL bRelease);
     virtual BOOL RemoveChild(CMElement* pElement, BOOL bRelease);
     virtual void RemoveAllChildren();

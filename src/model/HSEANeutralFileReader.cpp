@@ -572,7 +572,7 @@ BOOL CHSEANeutralFile::ReadNeutralText(std::string_view text, LPCTSTR lpszFileNa
                 // A face record has no kind, and is no connection.
                 if (pKind && r::TraitsOf(kindTraits, pKind, pElement).bConnection)
                     static_cast<CHSEAConnection*>(pElement)->AttachToJunction();
-                pElement->GetParent()->AddChild(pElement);
+                pElement->GetParent()->AppendNewChild(pElement);
             } else {
                 AddChild(pElement);
             }
@@ -587,6 +587,8 @@ BOOL CHSEANeutralFile::ReadNeutralText(std::string_view text, LPCTSTR lpszFileNa
         stream.Fail("the file ends inside a block");
         return fail();
     }
+    for (CMElement* pSet : sets)
+        if (pSet) pSet->IndexChildren();
     EndUnattachedReport();
     return TRUE;
 }
