@@ -163,9 +163,10 @@ void CHSEAShell::ComputeMassPerArea() {
 
 // The face set stands among the document's children; looking no deeper keeps a file of many shells linear.
 bool CHSEAShell::DocumentHasFaces() const {
-    CMElement* pDocument = GetNeutralFile();
+    CHSEANeutralFile* pDocument = GetNeutralFile();
     if (!pDocument) pDocument = dynamic_cast<CHSEANeutralFile*>(GetParent());
-    return pDocument && pDocument->FindAllByName("Faces", 1, 1).GetCount() == 1;
+    CMElement* pFirst = nullptr;
+    return pDocument && pDocument->CountChildrenNamed("Faces", pFirst) == 1;
 }
 
 const char* CHSEAShell::Keyword(int nType) {
