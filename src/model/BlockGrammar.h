@@ -77,6 +77,9 @@ public:
 
     // The next token; FALSE (recorded) at the end of the stream or at the file's end marker.
     bool Next(const CString& strExpected) { return Next(strExpected.GetString(), "", ""); }
+    // The same with what was expected as a text of the program's own (no CString is made: the
+    // text is joined only when the step fails).
+    bool Next(const char* pszExpected) { return Next(pszExpected, "", ""); }
     // The same, with what was expected told in three parts (joined only when the step fails).
     [[gnu::always_inline]] bool Next(const char* pszBefore, const char* pszWhat, const char* pszAfter) {
         if (bPending) {
@@ -101,7 +104,10 @@ public:
     bool Holds(std::string_view keyword) const { return strToken.Holds(keyword); }
     bool Holds(const char* pszKeyword) const { return Holds(std::string_view(pszKeyword)); }
     bool Begins(char c) const { return !strToken.empty() && strToken.front() == c; }
-    bool Keyword(const CString& strKeyword) { return Keyword(strKeyword.GetString()); }
+    bool Keyword(const CString& strKeyword) {
+        const std::string_view keyword(strKeyword.str());
+        return Next("", strKeyword.GetString(), "") && (Holds(keyword) || Mismatch(keyword));
+    }
     bool Keyword(const char* pszKeyword) {
         return Next("", pszKeyword, "") && (Holds(pszKeyword) || Mismatch(pszKeyword));
     }
