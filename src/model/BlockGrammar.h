@@ -130,6 +130,12 @@ private:
     }
 };
 
+// Integers up to a token beginning with "}", which is read too: a token that is no number
+// repeats the integer before it (0 before any). They are appended to values, those read before
+// a failure too; what is expected of each token is told in three parts. The list is gathered
+// before values grows, so that an empty list is given exactly its length in one allocation.
+bool NeutralFileReadIntegers(CNeutralBlockWalk& walk, std::vector<int>& values, const char* pszBefore,
+                             const char* pszWhat, const char* pszAfter);
 // BASIS (a,b,c),(d,e,f),(g,h,i), from its keyword: the triple i gives row i of the basis.
 bool NeutralFileReadBasis(CNeutralBlockWalk& walk, std::array<std::array<double, 3>, 3>& basis);
 // Appends the line "<indent>BASIS\t(a,b,c),(d,e,f),(g,h,i)"; FALSE (the cause) for a value
@@ -432,13 +438,7 @@ private:
             return true;
         case itemIntegers: {
             if (!walk.Keyword(item.strKeyword) || !walk.Punctuation('{')) return false;
-            int n = 0;
-            for (;;) {
-                if (!walk.Next("a value of ", item.strKeyword, " or '}'")) return false;
-                if (walk.Begins('}')) return true;
-                NeutralFileReadSigned(walk.strToken, n);
-                (block.*item.integers).push_back(n);
-            }
+            return NeutralFileReadIntegers(walk, block.*item.integers, "a value of ", item.strKeyword.GetString(), " or '}'");
         }
         case itemTexts:
             if (!walk.Keyword(item.strKeyword) || !walk.Punctuation('{')) return false;

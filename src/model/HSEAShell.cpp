@@ -198,14 +198,7 @@ const TNeutralBlockGrammar<CHSEAShell>& CHSEAShell::Grammar(int nType) {
                 return true;
             }
             if (!walk.Holds("NODES_LIST")) return walk.Mismatch("FACE or NODES_LIST");
-            if (!walk.Punctuation('{')) return false;
-            int n = 0;
-            for (;;) {
-                if (!walk.Next("a node or '}'")) return false;
-                if (walk.Begins('}')) return true;
-                NeutralFileReadSigned(walk.strToken, n);
-                shell.m_Nodes.push_back(n);
-            }
+            return walk.Punctuation('{') && NeutralFileReadIntegers(walk, shell.m_Nodes, "a node or '}'", "", "");
         },
         [](std::string& out, const T& shell, CString& strCause, const std::string&, int nVariant) {
             if (nVariant == CHSEANeutralFile::variant200) {
