@@ -102,14 +102,16 @@ public:
     }
     bool Mismatch(const char* pszExpected) { return Mismatch(std::string_view(pszExpected)); }
     bool Holds(std::string_view keyword) const { return strToken.Holds(keyword); }
-    bool Holds(const char* pszKeyword) const { return Holds(std::string_view(pszKeyword)); }
+    [[gnu::always_inline]] bool Holds(const char* pszKeyword) const { return Holds(std::string_view(pszKeyword)); }
     bool Begins(char c) const { return !strToken.empty() && strToken.front() == c; }
     bool Keyword(const CString& strKeyword) {
         const std::string_view keyword(strKeyword.str());
         return Next("", strKeyword.GetString(), "") && (Holds(keyword) || Mismatch(keyword));
     }
-    bool Keyword(const char* pszKeyword) {
-        return Next("", pszKeyword, "") && (Holds(pszKeyword) || Mismatch(pszKeyword));
+    // Inlined, so that a keyword written in the call is measured when the program is built.
+    [[gnu::always_inline]] bool Keyword(const char* pszKeyword) {
+        const std::string_view keyword(pszKeyword);
+        return Next("", pszKeyword, "") && (Holds(keyword) || Mismatch(keyword));
     }
     bool Punctuation(char c) {
         const char expected[] = {'\'', c, '\'', '\0'};

@@ -3,6 +3,7 @@
 // reader and filed in its family's set. A reading that fails names the file, the line and the
 // cause, and leaves the document as it was before.
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <iterator>
@@ -137,10 +138,20 @@ const SBlockKind kKinds[] = {
         {"INDIRECT_USER_DEFINED_JUNCTION", RUNTIME_CLASS(CHSEAIndirectUserDefinedJunction), familyConnections, -1, true},
 };
 
+// FNV-1a: the keywords are short, and one is looked up per block.
+struct SKeywordHash {
+    std::size_t operator()(std::string_view s) const {
+        std::uint64_t h = 14695981039346656037ull;
+        for (const char ch : s) h = (h ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
+        return static_cast<std::size_t>(h);
+    }
+};
+
 const SBlockKind* FindBlockKind(std::string_view token) {
     // The keywords, indexed once.
-    static const std::unordered_map<std::string_view, const SBlockKind*> index = [] {
-        std::unordered_map<std::string_view, const SBlockKind*> byKeyword;
+    using Index = std::unordered_map<std::string_view, const SBlockKind*, SKeywordHash>;
+    static const Index index = [] {
+        Index byKeyword;
         for (const SBlockKind& kind : kKinds) byKeyword.emplace(kind.pszKeyword, &kind);
         return byKeyword;
     }();

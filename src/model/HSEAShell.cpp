@@ -1,6 +1,7 @@
 #include "model/HSEAShell.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 
@@ -426,14 +427,18 @@ void CHSEAShell::ShareTexts() {
 
 std::shared_ptr<CHSEAShell::SShellTexts> CHSEAShellTextPool::Share(std::shared_ptr<CHSEAShell::SShellTexts> pTexts) {
     const CHSEAShell::SShellTexts& texts = *pTexts;
-    std::size_t h = 0;
-    const auto mix = [&h](const CString& s) { h = h * 1000003u ^ std::hash<std::string>()(s.str()); };
+    // FNV-1a over each text and its length: the texts are short, and most are the same.
+    std::uint64_t h = 14695981039346656037ull;
+    const auto mix = [&h](const CString& s) {
+        for (const char ch : s.str()) h = (h ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
+        h = (h ^ s.str().size()) * 1099511628211ull;
+    };
     for (const CString* p : {&texts.strPositiveFluid, &texts.strPositiveTrim, &texts.strNegativeFluid,
                              &texts.strNegativeTrim, &texts.strDampingExten, &texts.strDampingShear,
                              &texts.strDampingFlex, &texts.strEnergyPartitionMethod})
         mix(*p);
     for (const CString& s : texts.extensionNames) mix(s);
-    auto& entries = m_byHash[h];
+    auto& entries = m_byHash[static_cast<std::size_t>(h)];
     for (const auto& pEntry : entries)
         if (*pEntry == texts) return pEntry;
     entries.push_back(pTexts);
