@@ -292,10 +292,6 @@ void CMElement::AppendNewChild(CMElement* pElement) {
     m_nChildCount = static_cast<DWORD>(children.GetCount());
 }
 
-void CMElement::IndexChildren() {
-    if (GetChildCount() >= kIndexedChildCount) m_pFamily->children.IndexMembers();
-}
-
 BOOL CMElement::RemoveChildAt(int nIndex, BOOL bRelease) {
     if (static_cast<unsigned>(nIndex) >= static_cast<unsigned>(GetChildCount())) return FALSE;
     CMElementList& children = m_pFamily->children;

@@ -258,10 +258,8 @@ public:
     virtual void AddChild(CMElement* pElement);
     // Appends an element that is neither a child nor an ancestor of this one (one just made, as a
     // reader makes them) without AddChild's tests, which for a long list each probe its member
-    // index. The member index is dropped; IndexChildren makes it again once the appending is done.
+    // index. The member index is dropped; the next AddChild makes it again, all at once.
     void AppendNewChild(CMElement* pElement);
-    // Gives the child list its member index where AddChild would keep one (a long list).
-    void IndexChildren();
     virtual BOOL RemoveChildAt(int nIndex, BOOL bRelease);
     virtual BOOL RemoveChild(CMElement* pElement, BOOL bRelease);
     virtual void RemoveAllChildren();

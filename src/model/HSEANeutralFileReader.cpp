@@ -598,8 +598,6 @@ BOOL CHSEANeutralFile::ReadNeutralText(std::string_view text, LPCTSTR lpszFileNa
         stream.Fail("the file ends inside a block");
         return fail();
     }
-    for (CMElement* pSet : sets)
-        if (pSet) pSet->IndexChildren();
     EndUnattachedReport();
     return TRUE;
 }
