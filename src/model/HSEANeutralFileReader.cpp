@@ -12,7 +12,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <unordered_map>
+#include <vector>
 
 #include "import/ImportMessage.h"
 #include "model/BlockGrammar.h"
@@ -138,25 +138,19 @@ const SBlockKind kKinds[] = {
         {"INDIRECT_USER_DEFINED_JUNCTION", RUNTIME_CLASS(CHSEAIndirectUserDefinedJunction), familyConnections, -1, true},
 };
 
-// FNV-1a: the keywords are short, and one is looked up per block.
-struct SKeywordHash {
-    std::size_t operator()(std::string_view s) const {
-        std::uint64_t h = 14695981039346656037ull;
-        for (const char ch : s) h = (h ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
-        return static_cast<std::size_t>(h);
-    }
-};
-
 const SBlockKind* FindBlockKind(std::string_view token) {
-    // The keywords, indexed once.
-    using Index = std::unordered_map<std::string_view, const SBlockKind*, SKeywordHash>;
-    static const Index index = [] {
-        Index byKeyword;
-        for (const SBlockKind& kind : kKinds) byKeyword.emplace(kind.pszKeyword, &kind);
-        return byKeyword;
+    // The keywords by their length, indexed once: a token is compared with the few of its length.
+    constexpr std::size_t kLongest = 48;
+    static const std::array<std::vector<const SBlockKind*>, kLongest + 1> byLength = [] {
+        std::array<std::vector<const SBlockKind*>, kLongest + 1> index;
+        for (const SBlockKind& kind : kKinds) index[std::strlen(kind.pszKeyword)].push_back(&kind);
+        return index;
     }();
-    const auto it = index.find(token);
-    return it == index.end() ? nullptr : it->second;
+    if (token.size() > kLongest) return nullptr;
+    for (const SBlockKind* pKind : byLength[token.size()])
+        if (pKind->pszKeyword[0] == token.front() && neutral_file_tokens::SameBytes(pKind->pszKeyword, token.data(), token.size()))
+            return pKind;
+    return nullptr;
 }
 
 // What the elements of a kind are, found on the kind's first element and kept for the rest:
