@@ -89,9 +89,7 @@ CElementNameIndex::ELookup CElementNameIndex::Lookup(const CMElement* pOwner, LP
     return result;
 }
 
-CMElement* CElementNameIndex::Find(CMElement* pOwner, LPCTSTR lpszName) {
-    if (!pOwner || !lpszName) return nullptr;
-    if (CMElement::MatchName(pOwner->GetName(), lpszName, TRUE)) return pOwner;
+const CElementNameIndex::SEntry* CElementNameIndex::Indexed(const CMElement* pOwner, LPCTSTR lpszName) {
     Update(pOwner);
     const std::uint32_t nHash = FoldedNameHash(lpszName);
     const SEntry* pEntry = nullptr;
@@ -102,7 +100,13 @@ CMElement* CElementNameIndex::Find(CMElement* pOwner, LPCTSTR lpszName) {
         Update(pOwner);
         result = Lookup(pOwner, lpszName, nHash, pEntry);
     }
-    if (result == lookupFound) return pOwner->GetChild(pEntry->nFirst);
+    return result == lookupFound ? pEntry : nullptr;
+}
+
+CMElement* CElementNameIndex::Find(CMElement* pOwner, LPCTSTR lpszName) {
+    if (!pOwner || !lpszName) return nullptr;
+    if (CMElement::MatchName(pOwner->GetName(), lpszName, TRUE)) return pOwner;
+    if (const SEntry* pEntry = Indexed(pOwner, lpszName)) return pOwner->GetChild(pEntry->nFirst);
     // Not indexed under that name: a child may have been renamed since.
     return pOwner->FindByName(lpszName, 1, TRUE);
 }
@@ -115,17 +119,7 @@ int CElementNameIndex::Count(CMElement* pOwner, LPCTSTR lpszName, CMElement*& pF
         pFirst = pOwner;
         nOwn = 1;
     }
-    Update(pOwner);
-    const std::uint32_t nHash = FoldedNameHash(lpszName);
-    const SEntry* pEntry = nullptr;
-    ELookup result = Lookup(pOwner, lpszName, nHash, pEntry);
-    if (result == lookupStale) {
-        // The list changed under the index: index it again.
-        Reset();
-        Update(pOwner);
-        result = Lookup(pOwner, lpszName, nHash, pEntry);
-    }
-    if (result == lookupFound) {
+    if (const SEntry* pEntry = Indexed(pOwner, lpszName)) {
         if (!pFirst) pFirst = pOwner->GetChild(pEntry->nFirst);
         return nOwn + pEntry->nCount;
     }

@@ -38,6 +38,9 @@ private:
     // The entry of the name (its folded hash given) among the owner's children; stale when an
     // entry of that hash leads to a child that no longer bears the name it was indexed under.
     ELookup Lookup(const CMElement* pOwner, LPCTSTR lpszName, std::uint32_t nHash, const SEntry*& pEntry) const;
+    // The index brought up to the child list, and the entry of the name (indexing the list again
+    // when it changed under the index); none when the name is not indexed.
+    const SEntry* Indexed(const CMElement* pOwner, LPCTSTR lpszName);
 
     std::vector<SEntry> m_slots;
     std::size_t m_nUsed = 0;

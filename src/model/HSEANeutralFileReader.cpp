@@ -269,6 +269,13 @@ public:
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
             const auto nSize = static_cast<std::size_t>(st.st_size);
             void* p = ::mmap(nullptr, nSize, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+            // A file cut short meanwhile would leave pages of the mapping without bytes: it is
+            // read into a buffer instead.
+            struct stat now {};
+            if (p != MAP_FAILED && (::fstat(fd, &now) != 0 || now.st_size < st.st_size)) {
+                ::munmap(p, nSize);
+                p = MAP_FAILED;
+            }
             if (p != MAP_FAILED) {
                 m_pMapped = p;
                 m_nMapped = nSize;
