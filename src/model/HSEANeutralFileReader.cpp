@@ -3,13 +3,13 @@
 // reader and filed in its family's set. A reading that fails names the file, the line and the
 // cause, and leaves the document as it was before.
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <iterator>
-#include <fstream>
+#include <memory>
 #include <string_view>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -249,59 +249,48 @@ const char* const kOptionKeywords[] = {"SYMMETRIC_PBE", "OVERRIDE_WAVEFIELDS", "
                                        "BEAM_EXTEN",    "BEAM_TORS",           "SHELL_EXTEN", "SHELL_SHEAR",
                                        "SHELL_FLEX",    "ACOUSTIC",            "AVERAGE_RADEFF"};
 
-// The whole file's bytes (what can be read of it). A regular file is mapped into memory: its
-// pages are those the system already caches, so nothing is zeroed, copied or faulted in one page
-// at a time, which for a large model costs more than reading its text. Any other file (or one that
-// cannot be mapped) is read into a buffer.
+// The whole file's bytes (what can be read of it), read into a buffer that is not zero-filled
+// first: for a large model that fill costs as much as the read. The file is not mapped into
+// memory, so that a file cut short by another program during the reading leaves a shorter text
+// rather than ending the program.
 class CFileText {
 public:
-    CFileText() = default;
-    CFileText(const CFileText&) = delete;
-    CFileText& operator=(const CFileText&) = delete;
-    ~CFileText() {
-        if (m_pMapped) ::munmap(m_pMapped, m_nMapped);
-    }
     // FALSE when the file cannot be opened.
     bool Read(LPCTSTR lpszPath) {
-        const int fd = ::open(lpszPath, O_RDONLY | O_CLOEXEC);
+        int fd;
+        do
+            fd = ::open(lpszPath, O_RDONLY | O_CLOEXEC);
+        while (fd < 0 && errno == EINTR);
         if (fd < 0) return false;
         struct stat st {};
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-            const auto nSize = static_cast<std::size_t>(st.st_size);
-            void* p = ::mmap(nullptr, nSize, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-            // A file cut short meanwhile would leave pages of the mapping without bytes: it is
-            // read into a buffer instead.
-            struct stat now {};
-            if (p != MAP_FAILED && (::fstat(fd, &now) != 0 || now.st_size < st.st_size)) {
-                ::munmap(p, nSize);
-                p = MAP_FAILED;
-            }
-            if (p != MAP_FAILED) {
-                m_pMapped = p;
-                m_nMapped = nSize;
-                m_text = std::string_view(static_cast<const char*>(p), nSize);
-                ::close(fd);
-                return true;
-            }
+        const bool bSized = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+        // Room for the size the file has now, and more when it grows meanwhile or tells no size.
+        std::size_t nRoom = bSized ? static_cast<std::size_t>(st.st_size) + 1 : 65536;
+        std::size_t nUsed = 0;
+        for (;;) {
+            if (nUsed == nRoom) nRoom *= 2;
+            if (nRoom != m_nRoom) Grow(nRoom, nUsed);
+            const ssize_t n = ::read(fd, m_pBuffer.get() + nUsed, nRoom - nUsed);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;  // the end, or what could be read before an error
+            nUsed += static_cast<std::size_t>(n);
         }
         ::close(fd);
-        std::ifstream in(lpszPath, std::ios::binary | std::ios::ate);
-        if (!in) return false;
-        const std::streamoff nSize = in.tellg();
-        if (nSize <= 0) return true;
-        m_buffer.resize(static_cast<std::size_t>(nSize));
-        in.seekg(0);
-        in.read(m_buffer.data(), nSize);
-        m_buffer.resize(static_cast<std::size_t>(in.gcount()));
-        m_text = m_buffer;
+        m_text = std::string_view(m_pBuffer.get(), nUsed);
         return true;
     }
     std::string_view Text() const { return m_text; }
 
 private:
-    void* m_pMapped = nullptr;
-    std::size_t m_nMapped = 0;
-    std::string m_buffer;
+    void Grow(std::size_t nRoom, std::size_t nUsed) {
+        std::unique_ptr<char[]> pNew(new char[nRoom]);  // not initialised: read() fills it
+        if (nUsed) std::memcpy(pNew.get(), m_pBuffer.get(), nUsed);
+        m_pBuffer = std::move(pNew);
+        m_nRoom = nRoom;
+    }
+
+    std::unique_ptr<char[]> m_pBuffer;
+    std::size_t m_nRoom = 0;
     std::string_view m_text;
 };
 
