@@ -284,6 +284,14 @@ void CMElement::AddChild(CMElement* pElement) {
     m_nChildCount = static_cast<DWORD>(children.GetCount());
 }
 
+void CMElement::AppendNewChild(CMElement* pElement) {
+    if (!pElement) return;
+    CMElementList& children = Family().children;
+    children.m_pIndex.reset();
+    children.m_array.push_back(pElement);
+    m_nChildCount = static_cast<DWORD>(children.GetCount());
+}
+
 BOOL CMElement::RemoveChildAt(int nIndex, BOOL bRelease) {
     if (static_cast<unsigned>(nIndex) >= static_cast<unsigned>(GetChildCount())) return FALSE;
     CMElementList& children = m_pFamily->children;

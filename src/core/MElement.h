@@ -256,6 +256,10 @@ public:
     // Appends without taking a reference. Nothing changes when the element is already a child,
     // or when attaching it would make an element its own ancestor (see WouldCreateCycle).
     virtual void AddChild(CMElement* pElement);
+    // Appends an element that is neither a child nor an ancestor of this one (one just made, as a
+    // reader makes them) without AddChild's tests, which for a long list each probe its member
+    // index. The member index is dropped; the next AddChild makes it again, all at once.
+    void AppendNewChild(CMElement* pElement);
     virtual BOOL RemoveChildAt(int nIndex, BOOL bRelease);
     virtual BOOL RemoveChild(CMElement* pElement, BOOL bRelease);
     virtual void RemoveAllChildren();

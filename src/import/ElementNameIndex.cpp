@@ -2,46 +2,111 @@
 
 #include "core/MElement.h"
 
-const std::string& CElementNameIndex::Key(LPCTSTR lpszName) {
-    m_key.assign(lpszName ? lpszName : "");
-    for (char& ch : m_key)
+namespace {
+
+// FNV-1a over the name folded to lower case (as MatchName compares), spread over the bits.
+std::uint32_t FoldedNameHash(LPCTSTR lpszName) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (const char* p = lpszName; *p; ++p) {
+        char ch = *p;
         if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-    return m_key;
+        h = (h ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
+    }
+    return static_cast<std::uint32_t>((h * 0x9E3779B97F4A7C15ull) >> 32);
 }
 
+}  // namespace
+
 void CElementNameIndex::Reset() {
-    m_map.clear();
+    m_slots.clear();
+    m_nUsed = 0;
     m_nIndexed = 0;
 }
 
+void CElementNameIndex::Grow(std::size_t nNames) {
+    std::size_t nSlots = 16;
+    while (nSlots < 2 * nNames) nSlots *= 2;
+    if (nSlots <= m_slots.size()) return;
+    std::vector<SEntry> old(nSlots, SEntry{0, 0, 0});
+    old.swap(m_slots);
+    const std::size_t nMask = m_slots.size() - 1;
+    for (const SEntry& e : old) {
+        if (e.nCount == 0) continue;
+        std::size_t i = e.nHash & nMask;
+        while (m_slots[i].nCount != 0) i = (i + 1) & nMask;
+        m_slots[i] = e;
+    }
+}
+
 void CElementNameIndex::Update(const CMElement* pOwner) {
-    int n = pOwner->GetChildCount();
+    const int n = pOwner->GetChildCount();
     if (n < m_nIndexed) Reset();
     // A batch larger than what is indexed (a whole set read before its first lookup) is made
-    // room for at once rather than through repeated rehashing.
-    if (static_cast<std::size_t>(n - m_nIndexed) > m_map.size()) m_map.reserve(static_cast<std::size_t>(n));
+    // room for at once rather than through repeated growing.
+    Grow(m_nUsed + static_cast<std::size_t>(n - m_nIndexed));
     for (; m_nIndexed < n; m_nIndexed++) {
         const CMElement* pChild = pOwner->GetChild(m_nIndexed);
         if (!pChild) continue;
-        const auto [it, bNew] = m_map.try_emplace(Key(pChild->GetName()), SEntry{m_nIndexed, 0});
-        ++it->second.nCount;
+        const LPCTSTR lpszName = pChild->GetName().GetString();
+        const std::uint32_t nHash = FoldedNameHash(lpszName);
+        const std::size_t nMask = m_slots.size() - 1;
+        std::size_t i = nHash & nMask;
+        for (;; i = (i + 1) & nMask) {
+            SEntry& e = m_slots[i];
+            if (e.nCount == 0) {
+                e = SEntry{nHash, m_nIndexed, 1};
+                ++m_nUsed;
+                break;
+            }
+            if (e.nHash == nHash) {
+                const CMElement* pFirst = pOwner->GetChild(e.nFirst);
+                if (pFirst && CMElement::MatchName(pFirst->GetName(), lpszName, TRUE)) {
+                    ++e.nCount;
+                    break;
+                }
+            }
+        }
     }
+}
+
+CElementNameIndex::ELookup CElementNameIndex::Lookup(const CMElement* pOwner, LPCTSTR lpszName, std::uint32_t nHash,
+                                                     const SEntry*& pEntry) const {
+    pEntry = nullptr;
+    if (m_slots.empty()) return lookupAbsent;
+    ELookup result = lookupAbsent;
+    const std::size_t nMask = m_slots.size() - 1;
+    for (std::size_t i = nHash & nMask; m_slots[i].nCount != 0; i = (i + 1) & nMask) {
+        const SEntry& e = m_slots[i];
+        if (e.nHash != nHash) continue;
+        const CMElement* pChild = pOwner->GetChild(e.nFirst);
+        if (pChild && CMElement::MatchName(pChild->GetName(), lpszName, TRUE)) {
+            pEntry = &e;
+            return lookupFound;
+        }
+        // The child the name was indexed under, or one of a name of the same hash.
+        result = lookupStale;
+    }
+    return result;
+}
+
+const CElementNameIndex::SEntry* CElementNameIndex::Indexed(const CMElement* pOwner, LPCTSTR lpszName) {
+    Update(pOwner);
+    const std::uint32_t nHash = FoldedNameHash(lpszName);
+    const SEntry* pEntry = nullptr;
+    ELookup result = Lookup(pOwner, lpszName, nHash, pEntry);
+    if (result == lookupStale) {
+        // The list changed under the index: index it again.
+        Reset();
+        Update(pOwner);
+        result = Lookup(pOwner, lpszName, nHash, pEntry);
+    }
+    return result == lookupFound ? pEntry : nullptr;
 }
 
 CMElement* CElementNameIndex::Find(CMElement* pOwner, LPCTSTR lpszName) {
     if (!pOwner || !lpszName) return nullptr;
     if (CMElement::MatchName(pOwner->GetName(), lpszName, TRUE)) return pOwner;
-    Update(pOwner);
-    auto it = m_map.find(Key(lpszName));
-    if (it != m_map.end()) {
-        CMElement* pChild = pOwner->GetChild(it->second.nFirst);
-        if (pChild && CMElement::MatchName(pChild->GetName(), lpszName, TRUE)) return pChild;
-        // The list changed under the index: index it again.
-        Reset();
-        Update(pOwner);
-        it = m_map.find(Key(lpszName));
-        return it != m_map.end() ? pOwner->GetChild(it->second.nFirst) : nullptr;
-    }
+    if (const SEntry* pEntry = Indexed(pOwner, lpszName)) return pOwner->GetChild(pEntry->nFirst);
     // Not indexed under that name: a child may have been renamed since.
     return pOwner->FindByName(lpszName, 1, TRUE);
 }
@@ -54,20 +119,9 @@ int CElementNameIndex::Count(CMElement* pOwner, LPCTSTR lpszName, CMElement*& pF
         pFirst = pOwner;
         nOwn = 1;
     }
-    Update(pOwner);
-    auto it = m_map.find(Key(lpszName));
-    if (it != m_map.end()) {
-        CMElement* pChild = pOwner->GetChild(it->second.nFirst);
-        if (!pChild || !CMElement::MatchName(pChild->GetName(), lpszName, TRUE)) {
-            // The list changed under the index: index it again.
-            Reset();
-            Update(pOwner);
-            it = m_map.find(Key(lpszName));
-        }
-    }
-    if (it != m_map.end()) {
-        if (!pFirst) pFirst = pOwner->GetChild(it->second.nFirst);
-        return nOwn + it->second.nCount;
+    if (const SEntry* pEntry = Indexed(pOwner, lpszName)) {
+        if (!pFirst) pFirst = pOwner->GetChild(pEntry->nFirst);
+        return nOwn + pEntry->nCount;
     }
     // Not indexed under that name: a child may have been renamed since.
     int n = nOwn;

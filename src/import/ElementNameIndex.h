@@ -8,8 +8,8 @@
 // it does not know is looked for along the list, so a renamed child is still found.
 #pragma once
 
-#include <string>
-#include <unordered_map>
+#include <cstdint>
+#include <vector>
 
 #include "platform/base/String.h"
 
@@ -24,15 +24,25 @@ public:
     void Reset();
 
 private:
+    // One name: open addressing with linear probing over a power-of-two table, at most half
+    // full, one block of memory without a key of its own (the first child of the name holds
+    // it), so that indexing a long list allocates nothing per child.
     struct SEntry {
-        int nFirst;  // the first child position of the name
-        int nCount;  // the children of that name
+        std::uint32_t nHash;  // of the folded name
+        int nFirst;           // the first child position of the name
+        int nCount;           // the children of that name; 0 for a free slot
     };
+    enum ELookup { lookupFound, lookupAbsent, lookupStale };
     void Update(const CMElement* pOwner);
-    // The folded name in m_key (reused, so that a lookup allocates nothing).
-    const std::string& Key(LPCTSTR lpszName);
+    void Grow(std::size_t nNames);
+    // The entry of the name (its folded hash given) among the owner's children; stale when an
+    // entry of that hash leads to a child that no longer bears the name it was indexed under.
+    ELookup Lookup(const CMElement* pOwner, LPCTSTR lpszName, std::uint32_t nHash, const SEntry*& pEntry) const;
+    // The index brought up to the child list, and the entry of the name (indexing the list again
+    // when it changed under the index); none when the name is not indexed.
+    const SEntry* Indexed(const CMElement* pOwner, LPCTSTR lpszName);
 
-    std::unordered_map<std::string, SEntry> m_map;  // folded name -> its children
-    std::string m_key;
+    std::vector<SEntry> m_slots;
+    std::size_t m_nUsed = 0;
     int m_nIndexed = 0;
 };

@@ -93,6 +93,26 @@ bool NeutralFileQuoteText(const CString& strText, CString& strQuoted, CString& s
     return true;
 }
 
+bool NeutralFileReadIntegers(CNeutralBlockWalk& walk, std::vector<int>& values, const char* pszBefore,
+                             const char* pszWhat, const char* pszAfter) {
+    // One list per thread, reused: the readers of one file read one list at a time.
+    thread_local std::vector<int> gathered;
+    gathered.clear();
+    int n = 0;
+    bool bRead = true;
+    for (;;) {
+        if (!walk.Next(pszBefore, pszWhat, pszAfter)) {
+            bRead = false;
+            break;
+        }
+        if (walk.Begins('}')) break;
+        NeutralFileReadSigned(walk.strToken, n);
+        gathered.push_back(n);
+    }
+    values.insert(values.end(), gathered.begin(), gathered.end());
+    return bRead;
+}
+
 bool NeutralFileReadBasis(CNeutralBlockWalk& walk, std::array<std::array<double, 3>, 3>& basis) {
     if (!walk.Keyword("BASIS")) return false;
     for (std::size_t i = 0; i < 3; ++i) {

@@ -77,6 +77,9 @@ public:
 
     // The next token; FALSE (recorded) at the end of the stream or at the file's end marker.
     bool Next(const CString& strExpected) { return Next(strExpected.GetString(), "", ""); }
+    // The same with what was expected as a text of the program's own (no CString is made: the
+    // text is joined only when the step fails).
+    bool Next(const char* pszExpected) { return Next(pszExpected, "", ""); }
     // The same, with what was expected told in three parts (joined only when the step fails).
     [[gnu::always_inline]] bool Next(const char* pszBefore, const char* pszWhat, const char* pszAfter) {
         if (bPending) {
@@ -99,11 +102,16 @@ public:
     }
     bool Mismatch(const char* pszExpected) { return Mismatch(std::string_view(pszExpected)); }
     bool Holds(std::string_view keyword) const { return strToken.Holds(keyword); }
-    bool Holds(const char* pszKeyword) const { return Holds(std::string_view(pszKeyword)); }
+    [[gnu::always_inline]] bool Holds(const char* pszKeyword) const { return Holds(std::string_view(pszKeyword)); }
     bool Begins(char c) const { return !strToken.empty() && strToken.front() == c; }
-    bool Keyword(const CString& strKeyword) { return Keyword(strKeyword.GetString()); }
-    bool Keyword(const char* pszKeyword) {
-        return Next("", pszKeyword, "") && (Holds(pszKeyword) || Mismatch(pszKeyword));
+    bool Keyword(const CString& strKeyword) {
+        const std::string_view keyword(strKeyword.str());
+        return Next("", strKeyword.GetString(), "") && (Holds(keyword) || Mismatch(keyword));
+    }
+    // Inlined, so that a keyword written in the call is measured when the program is built.
+    [[gnu::always_inline]] bool Keyword(const char* pszKeyword) {
+        const std::string_view keyword(pszKeyword);
+        return Next("", pszKeyword, "") && (Holds(keyword) || Mismatch(keyword));
     }
     bool Punctuation(char c) {
         const char expected[] = {'\'', c, '\'', '\0'};
@@ -124,6 +132,12 @@ private:
     }
 };
 
+// Integers up to a token beginning with "}", which is read too: a token that is no number
+// repeats the integer before it (0 before any). They are appended to values, those read before
+// a failure too; what is expected of each token is told in three parts. The list is gathered
+// before values grows, so that an empty list is given exactly its length in one allocation.
+bool NeutralFileReadIntegers(CNeutralBlockWalk& walk, std::vector<int>& values, const char* pszBefore,
+                             const char* pszWhat, const char* pszAfter);
 // BASIS (a,b,c),(d,e,f),(g,h,i), from its keyword: the triple i gives row i of the basis.
 bool NeutralFileReadBasis(CNeutralBlockWalk& walk, std::array<std::array<double, 3>, 3>& basis);
 // Appends the line "<indent>BASIS\t(a,b,c),(d,e,f),(g,h,i)"; FALSE (the cause) for a value
@@ -426,13 +440,7 @@ private:
             return true;
         case itemIntegers: {
             if (!walk.Keyword(item.strKeyword) || !walk.Punctuation('{')) return false;
-            int n = 0;
-            for (;;) {
-                if (!walk.Next("a value of ", item.strKeyword, " or '}'")) return false;
-                if (walk.Begins('}')) return true;
-                NeutralFileReadSigned(walk.strToken, n);
-                (block.*item.integers).push_back(n);
-            }
+            return NeutralFileReadIntegers(walk, block.*item.integers, "a value of ", item.strKeyword.GetString(), " or '}'");
         }
         case itemTexts:
             if (!walk.Keyword(item.strKeyword) || !walk.Punctuation('{')) return false;

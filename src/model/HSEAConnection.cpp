@@ -33,7 +33,11 @@ bool CHSEAConnection::AttachToJunction() {
     if (pTop) {
         // The set stands among the document's children; a search of the whole tree for every
         // connection would make reading a large file quadratic.
-        CMElement* pFound = pTop->FindByName("Junctions", 1, TRUE);
+        CMElement* pFound = nullptr;
+        if (auto* pDocument = DYNAMIC_DOWNCAST(CHSEANeutralFile, pTop))
+            pDocument->CountChildrenNamed("Junctions", pFound);
+        else
+            pFound = pTop->FindByName("Junctions", 1, TRUE);
         if (!pFound) pFound = pTop->FindByName("Junctions", -1, TRUE);
         pSet = DYNAMIC_DOWNCAST(CHSEAJunctionSet, pFound);
     }

@@ -65,21 +65,14 @@ BOOL CHSEAFace::ReadBlock(CNeutralFileTokenStream& stream) {
         if (!walk.Next("the value of FACE")) return FALSE;
         NeutralFileReadSigned(walk.strToken, m_nFaceId);
     } else if (walk.Holds("NODES_LIST")) {
-        if (!walk.Punctuation('{')) return FALSE;
-        int n = 0;
-        for (;;) {
-            if (!walk.Next("a node or '}'")) return FALSE;
-            if (walk.Begins('}')) break;
-            NeutralFileReadSigned(walk.strToken, n);
-            m_Nodes.push_back(n);
-        }
+        if (!walk.Punctuation('{') || !NeutralFileReadIntegers(walk, m_Nodes, "a node or '}'", "", "")) return FALSE;
     } else {
         return walk.Mismatch("FACE or NODES_LIST");
     }
     if (!walk.Punctuation('}')) return FALSE;
+    const char* const pszExpected = "POSITIVE_FACE, CORNER_INDICES or NUMBER_OF_RINGS";
     for (;;) {
-        const CString strExpected = "POSITIVE_FACE, CORNER_INDICES or NUMBER_OF_RINGS";
-        if (!walk.Next(strExpected)) return FALSE;
+        if (!walk.Next(pszExpected)) return FALSE;
         if (walk.Holds("POSITIVE_FACE")) break;
         if (walk.Holds("CORNER_INDICES")) {
             // Three values; comma tokens between them are passed over.
@@ -99,7 +92,7 @@ BOOL CHSEAFace::ReadBlock(CNeutralFileTokenStream& stream) {
             NeutralFileReadSigned(walk.strToken, nRings);
             if (nRings != m_Sides.Get().nRings) m_Sides.Own().nRings = nRings;
         } else {
-            return walk.Mismatch(strExpected);
+            return walk.Mismatch(pszExpected);
         }
     }
     SSides sides = m_Sides.Get();

@@ -47,7 +47,11 @@ public:
     BOOL ReadBlock(CNeutralFileTokenStream& stream) override;
 
     virtual int GetConnectedSubsystemCount() const { return static_cast<int>(m_Connected.size()); }
-    virtual void AddConnectedSubsystem(const CString& strName) { m_Connected.push_back(strName); }
+    // A junction joins two subsystems or more: room for two is made with the first.
+    virtual void AddConnectedSubsystem(const CString& strName) {
+        if (m_Connected.empty()) m_Connected.reserve(2);
+        m_Connected.push_back(strName);
+    }
     // The stored name at a 0-based index below the count; an assignment renames the port.
     virtual CString& GetConnectedSubsystem(int nIndex) { return m_Connected.at(static_cast<std::size_t>(nIndex)); }
     virtual int GetJunctionType() const { return m_nType; }

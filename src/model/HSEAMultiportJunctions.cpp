@@ -36,14 +36,7 @@ void LoadNodes(CArchive& ar, std::vector<int>& nodes) {
 
 // NODES_LIST { n ... }: a token that is no number repeats the number before it (0 before any).
 bool ReadNodeList(CNeutralBlockWalk& walk, std::vector<int>& nodes) {
-    if (!walk.Keyword("NODES_LIST") || !walk.Punctuation('{')) return false;
-    int n = 0;
-    for (;;) {
-        if (!walk.Next("a node or '}'")) return false;
-        if (walk.Begins('}')) return true;
-        NeutralFileReadSigned(walk.strToken, n);
-        nodes.push_back(n);
-    }
+    return walk.Keyword("NODES_LIST") && walk.Punctuation('{') && NeutralFileReadIntegers(walk, nodes, "a node or '}'", "", "");
 }
 
 void AppendNodeList(std::string& out, const std::string& indent, const std::vector<int>& nodes) {

@@ -146,10 +146,12 @@ void CHSEANeutralFile::Serialize(CArchive& ar) {
 void CHSEANeutralFile::BeginUnattachedReport() {
     m_bCollectUnattached = true;
     m_Unattached.clear();
+    m_NamedChildren.clear();
 }
 
 void CHSEANeutralFile::EndUnattachedReport() {
     m_bCollectUnattached = false;
+    m_NamedChildren.clear();
     if (m_Unattached.empty()) return;
     CString strNames;
     for (const CString& s : m_Unattached) strNames += (strNames.IsEmpty() ? "" : ", ") + s;
@@ -165,4 +167,39 @@ void CHSEANeutralFile::ReportUnattachedJunction(const CString& strName) {
     for (const CString& s : m_Unattached)
         if (s == strName) return;
     m_Unattached.push_back(strName);
+}
+
+int CHSEANeutralFile::CountChildrenNamed(LPCTSTR lpszName, CMElement*& pFirst) {
+    const int nChildren = GetChildCount();
+    SNamedChildren* pKept = nullptr;
+    if (m_bCollectUnattached) {
+        for (SNamedChildren& kept : m_NamedChildren)
+            if (kept.strName == lpszName) {
+                if (kept.nChildCount == nChildren) {
+                    pFirst = kept.pFirst;
+                    return kept.nCount;
+                }
+                pKept = &kept;
+                break;
+            }
+    }
+    pFirst = nullptr;
+    int nCount = 0;
+    if (MatchName(GetName(), lpszName, TRUE)) {
+        pFirst = this;
+        nCount = 1;
+    }
+    for (int i = 0; i < nChildren; ++i) {
+        CMElement* pChild = GetChild(i);
+        if (!pChild || !MatchName(pChild->GetName(), lpszName, TRUE)) continue;
+        if (!pFirst) pFirst = pChild;
+        ++nCount;
+    }
+    if (m_bCollectUnattached) {
+        if (!pKept) pKept = &m_NamedChildren.emplace_back(SNamedChildren{lpszName, 0, 0, nullptr});
+        pKept->nChildCount = nChildren;
+        pKept->nCount = nCount;
+        pKept->pFirst = pFirst;
+    }
+    return nCount;
 }

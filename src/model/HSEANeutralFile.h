@@ -11,6 +11,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/MElement.h"
@@ -120,6 +121,12 @@ public:
     void BeginUnattachedReport();
     void EndUnattachedReport();
     void ReportUnattachedJunction(const CString& strName);
+    // How many of the document and its children bear the name (what FindAllByName (name, 1,
+    // exact) finds), and the first of them (what FindByName (name, 1, exact) finds): the face
+    // and junction sets, looked for by every shell and connection a reading makes. Within one
+    // reading (the bracket above) an answer is kept until the document's child count changes,
+    // as the reading renames no set.
+    int CountChildrenNamed(LPCTSTR lpszName, CMElement*& pFirst);
 
     // ---- reading and writing neutral files ---------------------------------------------------------
     // The format variant of the file (variantNone when it cannot be opened, message 8053, or its
@@ -130,7 +137,7 @@ public:
     // document as it was, and one message names the file, the line and the cause (GetReadError).
     virtual BOOL ReadNeutralFile(LPCTSTR lpszPath);
     // The same over the file's text, without a message; lpszFileName names it in the error.
-    BOOL ReadNeutralText(const std::string& text, LPCTSTR lpszFileName);
+    BOOL ReadNeutralText(std::string_view text, LPCTSTR lpszFileName);
     // Why the last reading failed: "file: line N: cause"; empty after a reading that succeeded.
     const CString& GetReadError() const { return m_strReadError; }
     // Writes the document as a neutral file of variant 0, 1 or 2. The file is replaced only when
@@ -163,5 +170,12 @@ private:
     CString m_strWriteError;
     bool m_bCollectUnattached = false;
     std::vector<CString> m_Unattached;
+    struct SNamedChildren {
+        CString strName;
+        int nChildCount;  // the document's child count when counted
+        int nCount;
+        CMElement* pFirst;
+    };
+    std::vector<SNamedChildren> m_NamedChildren;  // kept within one reading
     std::array<bool, 11> m_bOptions{true, false, true, true, true, true, true, true, true, true, false};
 };

@@ -3,11 +3,16 @@
 // reader and filed in its family's set. A reading that fails names the file, the line and the
 // cause, and leaves the document as it was before.
 #include <array>
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <fcntl.h>
 #include <iterator>
-#include <fstream>
+#include <memory>
 #include <string_view>
-#include <unordered_map>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 #include "import/ImportMessage.h"
 #include "model/BlockGrammar.h"
@@ -134,14 +139,18 @@ const SBlockKind kKinds[] = {
 };
 
 const SBlockKind* FindBlockKind(std::string_view token) {
-    // The keywords, indexed once.
-    static const std::unordered_map<std::string_view, const SBlockKind*> index = [] {
-        std::unordered_map<std::string_view, const SBlockKind*> byKeyword;
-        for (const SBlockKind& kind : kKinds) byKeyword.emplace(kind.pszKeyword, &kind);
-        return byKeyword;
+    // The keywords by their length, indexed once: a token is compared with the few of its length.
+    constexpr std::size_t kLongest = 48;
+    static const std::array<std::vector<const SBlockKind*>, kLongest + 1> byLength = [] {
+        std::array<std::vector<const SBlockKind*>, kLongest + 1> index;
+        for (const SBlockKind& kind : kKinds) index[std::strlen(kind.pszKeyword)].push_back(&kind);
+        return index;
     }();
-    const auto it = index.find(token);
-    return it == index.end() ? nullptr : it->second;
+    if (token.size() > kLongest) return nullptr;
+    for (const SBlockKind* pKind : byLength[token.size()])
+        if (pKind->pszKeyword[0] == token.front() && neutral_file_tokens::SameBytes(pKind->pszKeyword, token.data(), token.size()))
+            return pKind;
+    return nullptr;
 }
 
 // What the elements of a kind are, found on the kind's first element and kept for the rest:
@@ -240,29 +249,60 @@ const char* const kOptionKeywords[] = {"SYMMETRIC_PBE", "OVERRIDE_WAVEFIELDS", "
                                        "BEAM_EXTEN",    "BEAM_TORS",           "SHELL_EXTEN", "SHELL_SHEAR",
                                        "SHELL_FLEX",    "ACOUSTIC",            "AVERAGE_RADEFF"};
 
-// The whole file in one buffer (what can be read of it); FALSE when it cannot be opened.
-bool ReadWholeFile(LPCTSTR lpszPath, std::string& text) {
-    text.clear();
-    std::ifstream in(lpszPath, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    const std::streamoff nSize = in.tellg();
-    if (nSize <= 0) return true;
-    text.resize(static_cast<std::size_t>(nSize));
-    in.seekg(0);
-    in.read(text.data(), nSize);
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    return true;
-}
+// The whole file's bytes (what can be read of it), read into a buffer that is not zero-filled
+// first: for a large model that fill costs as much as the read. The file is not mapped into
+// memory, so that a file cut short by another program during the reading leaves a shorter text
+// rather than ending the program.
+class CFileText {
+public:
+    // FALSE when the file cannot be opened.
+    bool Read(LPCTSTR lpszPath) {
+        int fd;
+        do
+            fd = ::open(lpszPath, O_RDONLY | O_CLOEXEC);
+        while (fd < 0 && errno == EINTR);
+        if (fd < 0) return false;
+        struct stat st {};
+        const bool bSized = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+        // Room for the size the file has now, and more when it grows meanwhile or tells no size.
+        std::size_t nRoom = bSized ? static_cast<std::size_t>(st.st_size) + 1 : 65536;
+        std::size_t nUsed = 0;
+        for (;;) {
+            if (nUsed == nRoom) nRoom *= 2;
+            if (nRoom != m_nRoom) Grow(nRoom, nUsed);
+            const ssize_t n = ::read(fd, m_pBuffer.get() + nUsed, nRoom - nUsed);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;  // the end, or what could be read before an error
+            nUsed += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+        m_text = std::string_view(m_pBuffer.get(), nUsed);
+        return true;
+    }
+    std::string_view Text() const { return m_text; }
+
+private:
+    void Grow(std::size_t nRoom, std::size_t nUsed) {
+        std::unique_ptr<char[]> pNew(new char[nRoom]);  // not initialised: read() fills it
+        if (nUsed) std::memcpy(pNew.get(), m_pBuffer.get(), nUsed);
+        m_pBuffer = std::move(pNew);
+        m_nRoom = nRoom;
+    }
+
+    std::unique_ptr<char[]> m_pBuffer;
+    std::size_t m_nRoom = 0;
+    std::string_view m_text;
+};
 
 }  // namespace hsea_neutral_file_reader
 
 int CHSEANeutralFile::ScanVersion(LPCTSTR lpszPath) {
-    std::string text;
-    if (!hsea_neutral_file_reader::ReadWholeFile(lpszPath, text)) {
+    hsea_neutral_file_reader::CFileText file;
+    if (!file.Read(lpszPath)) {
         ShowImportMessage(IDS_NTF_CANNOT_OPEN, lpszPath);
         return variantNone;
     }
-    const auto scan = hsea_neutral_file_reader::ScanText(text);
+    const auto scan = hsea_neutral_file_reader::ScanText(file.Text());
     if (scan.bRevision) m_nRevision = scan.nRevision;
     if (scan.bVersion) m_strVersionText = scan.strVersion;
     return scan.nVariant;
@@ -270,13 +310,13 @@ int CHSEANeutralFile::ScanVersion(LPCTSTR lpszPath) {
 
 BOOL CHSEANeutralFile::ReadNeutralFile(LPCTSTR lpszPath) {
     m_strReadError.Empty();
-    std::string text;
-    if (!hsea_neutral_file_reader::ReadWholeFile(lpszPath, text)) {
+    hsea_neutral_file_reader::CFileText file;
+    if (!file.Read(lpszPath)) {
         m_strReadError.Format("%s: the file cannot be opened", lpszPath);
         ShowImportMessage(IDS_NTF_CANNOT_OPEN, lpszPath);
         return FALSE;
     }
-    if (!ReadNeutralText(text, lpszPath)) {
+    if (!ReadNeutralText(file.Text(), lpszPath)) {
         ShowImportMessageText(m_strReadError);
         return FALSE;
     }
@@ -284,7 +324,7 @@ BOOL CHSEANeutralFile::ReadNeutralFile(LPCTSTR lpszPath) {
     return TRUE;
 }
 
-BOOL CHSEANeutralFile::ReadNeutralText(const std::string& text, LPCTSTR lpszFileName) {
+BOOL CHSEANeutralFile::ReadNeutralText(std::string_view text, LPCTSTR lpszFileName) {
     namespace r = hsea_neutral_file_reader;
     m_strReadError.Empty();
 
@@ -299,7 +339,7 @@ BOOL CHSEANeutralFile::ReadNeutralText(const std::string& text, LPCTSTR lpszFile
     const auto optionsBefore = m_bOptions;
     const auto countsBefore = m_nTypeCounts;
 
-    CNeutralFileTokenStream stream{std::string_view(text)};
+    CNeutralFileTokenStream stream{text};
     CMElement* pBuilding = nullptr;  // the element being read (owned until filed)
     const auto fail = [&]() -> BOOL {
         if (pBuilding) pBuilding->ExternalRelease();
@@ -533,7 +573,7 @@ BOOL CHSEANeutralFile::ReadNeutralText(const std::string& text, LPCTSTR lpszFile
                 // A face record has no kind, and is no connection.
                 if (pKind && r::TraitsOf(kindTraits, pKind, pElement).bConnection)
                     static_cast<CHSEAConnection*>(pElement)->AttachToJunction();
-                pElement->GetParent()->AddChild(pElement);
+                pElement->GetParent()->AppendNewChild(pElement);
             } else {
                 AddChild(pElement);
             }

@@ -1,6 +1,7 @@
 #include "model/HSEAShell.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 
@@ -163,9 +164,10 @@ void CHSEAShell::ComputeMassPerArea() {
 
 // The face set stands among the document's children; looking no deeper keeps a file of many shells linear.
 bool CHSEAShell::DocumentHasFaces() const {
-    CMElement* pDocument = GetNeutralFile();
+    CHSEANeutralFile* pDocument = GetNeutralFile();
     if (!pDocument) pDocument = dynamic_cast<CHSEANeutralFile*>(GetParent());
-    return pDocument && pDocument->FindAllByName("Faces", 1, 1).GetCount() == 1;
+    CMElement* pFirst = nullptr;
+    return pDocument && pDocument->CountChildrenNamed("Faces", pFirst) == 1;
 }
 
 const char* CHSEAShell::Keyword(int nType) {
@@ -197,14 +199,7 @@ const TNeutralBlockGrammar<CHSEAShell>& CHSEAShell::Grammar(int nType) {
                 return true;
             }
             if (!walk.Holds("NODES_LIST")) return walk.Mismatch("FACE or NODES_LIST");
-            if (!walk.Punctuation('{')) return false;
-            int n = 0;
-            for (;;) {
-                if (!walk.Next("a node or '}'")) return false;
-                if (walk.Begins('}')) return true;
-                NeutralFileReadSigned(walk.strToken, n);
-                shell.m_Nodes.push_back(n);
-            }
+            return walk.Punctuation('{') && NeutralFileReadIntegers(walk, shell.m_Nodes, "a node or '}'", "", "");
         },
         [](std::string& out, const T& shell, CString& strCause, const std::string&, int nVariant) {
             if (nVariant == CHSEANeutralFile::variant200) {
@@ -432,14 +427,18 @@ void CHSEAShell::ShareTexts() {
 
 std::shared_ptr<CHSEAShell::SShellTexts> CHSEAShellTextPool::Share(std::shared_ptr<CHSEAShell::SShellTexts> pTexts) {
     const CHSEAShell::SShellTexts& texts = *pTexts;
-    std::size_t h = 0;
-    const auto mix = [&h](const CString& s) { h = h * 1000003u ^ std::hash<std::string>()(s.str()); };
+    // FNV-1a over each text and its length: the texts are short, and most are the same.
+    std::uint64_t h = 14695981039346656037ull;
+    const auto mix = [&h](const CString& s) {
+        for (const char ch : s.str()) h = (h ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
+        h = (h ^ s.str().size()) * 1099511628211ull;
+    };
     for (const CString* p : {&texts.strPositiveFluid, &texts.strPositiveTrim, &texts.strNegativeFluid,
                              &texts.strNegativeTrim, &texts.strDampingExten, &texts.strDampingShear,
                              &texts.strDampingFlex, &texts.strEnergyPartitionMethod})
         mix(*p);
     for (const CString& s : texts.extensionNames) mix(s);
-    auto& entries = m_byHash[h];
+    auto& entries = m_byHash[static_cast<std::size_t>(h)];
     for (const auto& pEntry : entries)
         if (*pEntry == texts) return pEntry;
     entries.push_back(pTexts);

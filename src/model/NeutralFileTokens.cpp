@@ -1,5 +1,6 @@
 #include "model/NeutralFileTokens.h"
 
+#include <algorithm>
 #include <array>
 #include <iterator>
 
@@ -13,11 +14,28 @@ inline bool IsPunctuation(char c) { return ClassOf(c) == classPunctuation; }
 }  // namespace neutral_file_tokens
 
 CNeutralFileTokenStream::CNeutralFileTokenStream(std::istream& in)
-    : m_owned(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), m_text(m_owned),
-      m_bHoldsNul(m_text.find('\0') != std::string_view::npos) {}
+    : m_owned(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), m_text(m_owned) {}
 
-CNeutralFileTokenStream::CNeutralFileTokenStream(std::string_view text)
-    : m_text(text), m_bHoldsNul(m_text.find('\0') != std::string_view::npos) {}
+CNeutralFileTokenStream::CNeutralFileTokenStream(std::string_view text) : m_text(text) {}
+
+bool CNeutralFileTokenStream::NulIn(std::size_t nFrom, std::size_t nTo) {
+    constexpr std::size_t kBlock = 1 << 16;
+    for (;;) {
+        if (m_nNul != std::string_view::npos) {
+            if (m_nNul >= nFrom) return m_nNul < nTo;
+            m_nNul = std::string_view::npos;  // passed: search on after it
+        }
+        if (m_nNulSearched >= nTo) return false;
+        const std::size_t nEnd = std::min(m_text.size(), std::max(nTo, m_nNulSearched + kBlock));
+        const std::size_t nAt = m_text.substr(m_nNulSearched, nEnd - m_nNulSearched).find('\0');
+        if (nAt == std::string_view::npos) {
+            m_nNulSearched = nEnd;
+        } else {
+            m_nNul = m_nNulSearched + nAt;
+            m_nNulSearched = m_nNul + 1;
+        }
+    }
+}
 
 bool CNeutralFileTokenStream::NextLine(std::string_view& line) {
     if (m_bAtEnd || m_nNext >= m_text.size()) {
@@ -29,13 +47,13 @@ bool CNeutralFileTokenStream::NextLine(std::string_view& line) {
     }
     const std::size_t nEnd = m_text.find('\n', m_nNext);
     const std::size_t nStop = nEnd == std::string_view::npos ? m_text.size() : nEnd;
-    line = m_text.substr(m_nNext, nStop - m_nNext);
+    const std::size_t nStart = m_nNext;
+    line = m_text.substr(nStart, nStop - nStart);
     m_nNext = nEnd == std::string_view::npos ? m_text.size() : nEnd + 1;
     ++m_nLines;
     // A line ends at its first NUL (what follows it on the line is not text of the file); a
     // CR before the line feed is the line end of a file written with CR LF.
-    if (m_bHoldsNul)
-        if (const std::size_t nul = line.find('\0'); nul != std::string_view::npos) line = line.substr(0, nul);
+    if (NulIn(nStart, nStop)) line = line.substr(0, m_nNul - nStart);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     return true;
 }

@@ -12,12 +12,39 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <deque>
 #include <istream>
 #include <string>
 #include <string_view>
 
 #include "platform/base/String.h"
+
+namespace neutral_file_tokens {
+
+// Whether the n bytes at a and b are the same: a keyword and a token most often are, and most
+// keywords are 4 to 32 bytes long, compared here in a few overlapping word loads.
+inline bool SameBytes(const char* a, const char* b, std::size_t n) {
+    const auto word = [](const char* p) {
+        std::uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    const auto half = [](const char* p) {
+        std::uint32_t w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    if (n >= 8 && n <= 16) return ((word(a) ^ word(b)) | (word(a + n - 8) ^ word(b + n - 8))) == 0;
+    if (n > 16 && n <= 32)
+        return ((word(a) ^ word(b)) | (word(a + 8) ^ word(b + 8)) | (word(a + n - 16) ^ word(b + n - 16)) |
+                (word(a + n - 8) ^ word(b + n - 8))) == 0;
+    if (n >= 4 && n < 8) return ((half(a) ^ half(b)) | (half(a + n - 4) ^ half(b + n - 4))) == 0;
+    return std::memcmp(a, b, n) == 0;
+}
+
+}  // namespace neutral_file_tokens
 
 // A token of the stream: a view of its text, valid while the stream lives. It converts to a
 // CString where an element keeps the text.
@@ -29,7 +56,7 @@ public:
     bool IsEmpty() const { return empty(); }
     // Whether the part is in the token (most often the token is the part itself).
     bool Holds(std::string_view part) const {
-        if (size() <= part.size()) return size() == part.size() && compare(part) == 0;
+        if (size() <= part.size()) return size() == part.size() && neutral_file_tokens::SameBytes(data(), part.data(), size());
         return find(part) != npos;
     }
     // The position of the part in the token; -1 when it is not in it.
@@ -147,7 +174,12 @@ private:
     std::string m_owned;      // the text read from an input stream
     std::string_view m_text;  // the text the lines come from
     std::size_t m_nNext = 0;  // where the next line begins
-    bool m_bHoldsNul = false; // whether a line may end at a NUL
+    // The first NUL at or after the lines read, found by searching the text ahead in blocks
+    // (each byte once), so that a reading that stops early does not search the whole text.
+    std::size_t m_nNul = std::string_view::npos;  // npos: none before m_nNulSearched
+    std::size_t m_nNulSearched = 0;
+    // Whether the text's bytes [nFrom, nTo) hold a NUL (then at m_nNul); nFrom never decreases.
+    bool NulIn(std::size_t nFrom, std::size_t nTo);
     std::string_view m_line;
     std::size_t m_nPos = 0;
     CNeutralToken m_token;

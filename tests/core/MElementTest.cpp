@@ -292,6 +292,32 @@ TEST_F(ElementTest, IndexedListsFindWhatAScanFinds) {
     root->ExternalRelease();
 }
 
+// Children appended as new (past a list long enough to keep a member index) are found, refused
+// as duplicates and removed as those AddChild appended; AddChild appends after them.
+TEST_F(ElementTest, ChildrenAppendedAsNewActAsThoseAddChildAppended) {
+    CMElement* root = new CLiveElement("Root", nullptr, 0);
+    for (int i = 0; i < 40; i++) Attach(root, ("A" + std::to_string(i)).c_str(), i);
+    std::vector<CMElement*> appended;
+    for (int i = 0; i < 40; i++) {
+        appended.push_back(new CLiveElement(("N" + std::to_string(i)).c_str(), root, 100 + i));
+        root->AppendNewChild(appended.back());
+    }
+    ASSERT_EQ(root->GetChildCount(), 80);
+    for (int i = 0; i < 80; i++) EXPECT_EQ(root->GetChildList().FindIndex(root->GetChild(i)), i);
+    root->AddChild(appended[5]);
+    root->AddChild(root->GetChild(3));
+    EXPECT_EQ(root->GetChildCount(), 80);
+    for (int i = 0; i < 80; i++) EXPECT_EQ(root->GetChildList().FindIndex(root->GetChild(i)), i);
+    Attach(root, "A40", 40);
+    EXPECT_EQ(root->GetChildCount(), 81);
+    root->AddChild(root->GetChild(80));
+    EXPECT_EQ(root->GetChildCount(), 81);
+    EXPECT_TRUE(root->RemoveChild(appended[5], TRUE));
+    EXPECT_EQ(root->GetChildList().FindIndex(appended[6]), 45);
+    EXPECT_EQ(root->GetChildCount(), 80);
+    root->ExternalRelease();
+}
+
 // The member index of a long list: entries taken out in a scattered order (the index moves the
 // entries that collided with them) are still found, and those gone are not.
 TEST_F(ElementTest, IndexedListFindsItsEntriesAfterScatteredRemovals) {

@@ -475,6 +475,12 @@ TEST(Connection, ConnectionsAttachToTheOneJunctionOfTheirName) {
     pJ1->SetName("Renamed");
     EXPECT_TRUE(model.Connect<CHSEAShellAreaConnection>("S2", "RENAMED"));
     EXPECT_EQ(pJ1->GetConnectedSubsystem(3), "S2");
+    // Its old name, still in the index, finds nothing; a name added since is found.
+    log.ids.clear();
+    EXPECT_FALSE(model.Connect<CHSEAShellAreaConnection>("S3", "J1"));
+    EXPECT_EQ(log.ids, std::vector<UINT>{IDS_MODEL_CONNECTION_UNATTACHED});
+    model.AddJunction("Late");
+    EXPECT_TRUE(model.Connect<CHSEAShellAreaConnection>("S4", "late"));
 
     // A document without junctions reports and goes on; so does a connection with no parent.
     log.ids.clear();

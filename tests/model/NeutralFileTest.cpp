@@ -133,6 +133,35 @@ TEST(NeutralFile, AHandWritten21FileReadsIntoItsSets) {
     EXPECT_TRUE(log.ids.empty());
 }
 
+// A file that cannot be opened, and an empty one, are refused with the file named; the same
+// text read from a file and from memory gives the same document.
+TEST(NeutralFile, AFileIsReadAsItsTextOrRefusedWhenItCannotBe) {
+    CScratchFolder folder;
+    const std::string text = ReadText(model_test::FixturePath("legacy_21.ntf"));
+    const std::string path = folder.File("copy.ntf"), empty = folder.File("empty.ntf");
+    WriteText(path, text);
+    WriteText(empty, "");
+    CMessageLog log;
+    CHSEANeutralFile fromFile(nullptr), fromText(nullptr);
+    ASSERT_TRUE(fromFile.ReadNeutralFile(path.c_str())) << fromFile.GetReadError();
+    ASSERT_TRUE(fromText.ReadNeutralText(text, "copy.ntf")) << fromText.GetReadError();
+    EXPECT_EQ(Written(fromFile, CHSEANeutralFile::variant21), Written(fromText, CHSEANeutralFile::variant21));
+    const struct {
+        std::string path;
+        const char* pszError;
+    } refused[] = {
+        {folder.File("missing.ntf"), ": the file cannot be opened"},
+        {empty, ": line 0: the file has no AUTOSEA_VERSION line with a version"},
+    };
+    for (const auto& c : refused) {
+        CHSEANeutralFile document(nullptr);
+        EXPECT_FALSE(document.ReadNeutralFile(c.path.c_str()));
+        EXPECT_EQ(document.GetReadError(), (c.path + c.pszError).c_str());
+        EXPECT_EQ(document.GetChildCount(), 0);
+    }
+    EXPECT_EQ(log.ids.size(), 2U);
+}
+
 TEST(NeutralFile, The200VariantDependsOnTheIsolatorsComment) {
     const std::string head = "NEUTRAL_FILE_REVISION 2\nAUTOSEA_VERSION \"2.0.0\"\n"
                              "OCTAVE_FREQUENCY_DOMAIN { START_FREQ 125 END_FREQ 4000 }\n";
