@@ -14,9 +14,12 @@ inline bool IsPunctuation(char c) { return ClassOf(c) == classPunctuation; }
 }  // namespace neutral_file_tokens
 
 CNeutralFileTokenStream::CNeutralFileTokenStream(std::istream& in)
-    : m_owned(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), m_text(m_owned) {}
+    : m_owned(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+      m_text(m_owned),
+      m_textEnd(m_text.data() + m_text.size()) {}
 
-CNeutralFileTokenStream::CNeutralFileTokenStream(std::string_view text) : m_text(text) {}
+CNeutralFileTokenStream::CNeutralFileTokenStream(std::string_view text)
+    : m_text(text), m_textEnd(m_text.data() + m_text.size()) {}
 
 bool CNeutralFileTokenStream::NulIn(std::size_t nFrom, std::size_t nTo) {
     constexpr std::size_t kBlock = 1 << 16;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -82,6 +83,28 @@ inline constexpr std::array<unsigned char, 256> kCharClasses = MakeCharClasses()
 
 inline unsigned char ClassOf(char c) { return kCharClasses[static_cast<unsigned char>(c)]; }
 
+// The bytes of the word that may end a plain token, each marked by its high bit: every byte
+// below '-' (blanks, quotes, parentheses, ',' and the control characters) and every byte above
+// 'z' ('{', '}' and the bytes from 0x80). Most bytes of a token (letters, digits, '.', '-', '_')
+// are none of these; a marked byte is looked up in the class table. The first marked byte in
+// memory order is exact; a carry may mark or unmark the bytes after it.
+inline std::uint64_t MaybeDelimiters(std::uint64_t w) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHigh = kOnes * 0x80;
+    if constexpr (std::endian::native == std::endian::little) {
+        // A carry runs towards the later bytes only out of a byte that is itself marked.
+        return (~(w + kOnes * (0x80 - '-')) | (w + kOnes * (0x7F - 'z')) | w) & kHigh;
+    } else {
+        const std::uint64_t low = w & (kOnes * 0x7F);
+        return (~(low + kOnes * (0x80 - '-')) | (low + kOnes * (0x7F - 'z')) | w) & kHigh;
+    }
+}
+
+// The index (0 to 7) of the first byte in memory order that the mark holds (not zero).
+inline std::size_t FirstMarked(std::uint64_t mark) {
+    if constexpr (std::endian::native == std::endian::little) return static_cast<std::size_t>(std::countr_zero(mark)) / 8;
+    else return static_cast<std::size_t>(std::countl_zero(mark)) / 8;
+}
+
 }  // namespace neutral_file_tokens
 
 class CNeutralFileTokenStream {
@@ -128,16 +151,28 @@ public:
             const unsigned char k = ClassOf(m_line[i]);
             if (k == classPunctuation) {
                 m_nTokenLine = m_nLines;
-                m_token = CNeutralToken(m_line.substr(i, 1));
+                m_token = CNeutralToken(std::string_view(m_line.data() + i, 1));
                 m_nPos = i + 1;
                 return TRUE;
             }
             if (k != classText) break;
+            // Most tokens end within the word that begins at their first byte: the first marked
+            // byte, when it is not text, ends the token; else the bytes are looked at one by one
+            // from the first byte not known to be text on.
+            const char* line = m_line.data();
             std::size_t e = i + 1;
-            while (e < n && ClassOf(m_line[e]) == classText) ++e;
+            if (m_textEnd - (line + i) >= 8) {
+                std::uint64_t w;
+                std::memcpy(&w, line + i, sizeof w);
+                const std::uint64_t mark = MaybeDelimiters(w);
+                e = mark == 0 ? i + 8 : i + FirstMarked(mark);
+                if (e >= n) e = n;
+                else if (ClassOf(line[e]) == classText) ++e;
+            }
+            while (e < n && ClassOf(line[e]) == classText) ++e;
             if (e < n && ClassOf(m_line[e]) == classQuote) break;
             m_nTokenLine = m_nLines;
-            m_token = CNeutralToken(m_line.substr(i, e - i));
+            m_token = CNeutralToken(std::string_view(line + i, e - i));
             m_nPos = e;
             // A token that ends its line reads the next line at once.
             if (e == n) NeutralFileReadLine();
@@ -173,6 +208,7 @@ private:
 
     std::string m_owned;      // the text read from an input stream
     std::string_view m_text;  // the text the lines come from
+    const char* m_textEnd = nullptr;  // its end: the bytes of a line may be read up to it
     std::size_t m_nNext = 0;  // where the next line begins
     // The first NUL at or after the lines read, found by searching the text ahead in blocks
     // (each byte once), so that a reading that stops early does not search the whole text.

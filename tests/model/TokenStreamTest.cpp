@@ -46,6 +46,31 @@ TEST(TokenStream, CutsTheTextIntoTokens) {
     for (const Case& c : cases) EXPECT_EQ(Tokens(c.text), c.tokens) << c.what;
 }
 
+// A plain token ends at the first blank, punctuation mark, NUL or line end, wherever it falls in
+// the token and whatever the token begins with; every other byte (a CR within a line, '+', '#',
+// '|', control and high bytes) belongs to it.
+TEST(TokenStream, PlainTokensEndAtTheirFirstDelimiterWhereverItFalls) {
+    for (const std::string first : {"w", "+", "\xFE", "\xAC"})
+        for (std::size_t n = 1; n <= 17; ++n) {
+            const std::string word = first + std::string(n - 1, 'w');
+            for (int b = 0; b < 256; ++b) {
+                const char c = static_cast<char>(b);
+                if (c == '\n' || c == '"' || c == '\'') continue;  // a line end and quotes: cases above
+                List expected;
+                if (c == ' ' || c == '\t' || c == '\0') expected = {word};
+                else if (std::string_view("{}(),").find(c) != std::string_view::npos) expected = {word, std::string(1, c)};
+                else expected = {word + c + "tail"};
+                if (c == ' ' || c == '\t' || expected.size() == 2) expected.push_back("tail");
+                expected.push_back("Z");
+                EXPECT_EQ(Tokens(word + c + "tail\nZ"), expected) << "length " << n << ", byte " << b;
+            }
+            // The line or the text ends within the word that holds the token.
+            EXPECT_EQ(Tokens(word), (List{word})) << n;
+            EXPECT_EQ(Tokens(word + "\nZ"), (List{word, "Z"})) << n;
+            EXPECT_EQ(Tokens(word + "\r\nZ"), (List{word, "Z"})) << n;
+        }
+}
+
 TEST(TokenStream, CrLfLineEndsChangeNothing) {
     const std::string text = "NODES {\n NODE { NODE_ID 1 NODE_NAME 'Corner' POSITION (0,1.5,-2) }\n# c\n}\n";
     std::string crlf;
