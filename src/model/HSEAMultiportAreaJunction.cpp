@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "model/BlockGrammar.h"
+#include "model/HSEASubsystem.h"
 #include "platform/base/Archive.h"
 
 IMPLEMENT_SERIAL(CHSEAMultiportAreaJunction, CHSEAJunction, VERSIONABLE_SCHEMA | 1)
@@ -24,17 +25,6 @@ bool AppendReal(std::string& out, const std::string& indent, const char* pszKeyw
         return false;
     }
     out += indent + pszKeyword + "\t" + strValue.GetString() + "\n";
-    return true;
-}
-
-bool AppendText(std::string& out, const std::string& indent, const char* pszKeyword, const CString& s,
-                CString& strCause) {
-    CString strQuoted;
-    if (!NeutralFileQuoteText(s, strQuoted, strCause)) {
-        strCause = CString(pszKeyword) + ": " + strCause;
-        return false;
-    }
-    out += indent + pszKeyword + "\t" + strQuoted.GetString() + "\n";
     return true;
 }
 
@@ -127,10 +117,10 @@ const TNeutralBlockGrammar<CHSEAMultiportAreaJunction>& CHSEAMultiportAreaJuncti
              [](std::string& out, const T& t, CString& strCause, const std::string& indent, int) {
                  const std::string number = std::to_string(t.m_nFaceNumber);
                  switch (t.m_nLocation) {
-                 case locationShell: return hsea_area_junction::AppendText(out, indent, "SHELL", t.m_strShell, strCause);
+                 case locationShell: return NeutralFileAppendTextField(out, indent, "SHELL", t.m_strShell, strCause);
                  case locationCavityFace: {
                      std::string line;
-                     if (!hsea_area_junction::AppendText(line, indent, "CAVITY_FACE", t.m_strCavity, strCause))
+                     if (!NeutralFileAppendTextField(line, indent, "CAVITY_FACE", t.m_strCavity, strCause))
                          return false;
                      line.pop_back();
                      out += line + "\t" + number + "\n";
@@ -216,7 +206,7 @@ const TNeutralBlockGrammar<CHSEAMultiportAreaJunction>& CHSEAMultiportAreaJuncti
                 [](std::string& out, const T& t, CString& strCause, const std::string& indent, int) {
                     std::string text = indent + "NONRESONANT_METHOD\t{\n";
                     if (t.m_nMethod == methodTransmissionLoss) {
-                        if (!hsea_area_junction::AppendText(text, indent + "\t", "TRANSMISSION_LOSS",
+                        if (!NeutralFileAppendTextField(text, indent + "\t", "TRANSMISSION_LOSS",
                                                             t.m_strTransmissionLoss, strCause))
                             return false;
                     } else {
@@ -243,9 +233,9 @@ const TNeutralBlockGrammar<CHSEAMultiportAreaJunction>& CHSEAMultiportAreaJuncti
                 },
                 [](std::string& out, const T& t, CString& strCause, const std::string& indent, int) {
                     if (t.m_bHasTransmissionTail &&
-                        (!hsea_area_junction::AppendText(out, indent, "TL_DEFINED_FROM_1_TO_2",
+                        (!NeutralFileAppendTextField(out, indent, "TL_DEFINED_FROM_1_TO_2",
                                                          t.m_strTransmissionDirection, strCause) ||
-                         !hsea_area_junction::AppendText(out, indent, "TRANSMISSION_AREA_FRACTION",
+                         !NeutralFileAppendTextField(out, indent, "TRANSMISSION_AREA_FRACTION",
                                                          t.m_strTransmissionAreaFraction, strCause)))
                         return false;
                     out += "}\n";
