@@ -17,6 +17,7 @@
 #include "core/MElement.h"
 #include "model/HSEANeutralFileName.h"
 
+class CMappedFile;
 class CHSEAJunction;
 class CHSEAJunctionSet;
 class CHSEANode;
@@ -136,8 +137,9 @@ public:
     // the children in the order its family first appears. A file that cannot be read leaves the
     // document as it was, and one message names the file, the line and the cause (GetReadError).
     virtual BOOL ReadNeutralFile(LPCTSTR lpszPath);
-    // The same over the file's text, without a message; lpszFileName names it in the error.
-    BOOL ReadNeutralText(std::string_view text, LPCTSTR lpszFileName);
+    // The same over the file's text, without a message; lpszFileName names it in the error. A
+    // text that lies in a mapping of the file is refused when the file was cut short meanwhile.
+    BOOL ReadNeutralText(std::string_view text, LPCTSTR lpszFileName, const CMappedFile* pMapping = nullptr);
     // Why the last reading failed: "file: line N: cause"; empty after a reading that succeeded.
     const CString& GetReadError() const { return m_strReadError; }
     // Writes the document as a neutral file of variant 0, 1 or 2. The file is replaced only when

@@ -40,6 +40,7 @@
 #include "model/HSEATrimXSection.h"
 #include "model/HSEAXSection.h"
 #include "model/NeutralFileTokens.h"
+#include "platform/base/MappedFile.h"
 
 namespace hsea_neutral_file_reader {
 
@@ -249,10 +250,10 @@ const char* const kOptionKeywords[] = {"SYMMETRIC_PBE", "OVERRIDE_WAVEFIELDS", "
                                        "BEAM_EXTEN",    "BEAM_TORS",           "SHELL_EXTEN", "SHELL_SHEAR",
                                        "SHELL_FLEX",    "ACOUSTIC",            "AVERAGE_RADEFF"};
 
-// The whole file's bytes (what can be read of it), read into a buffer that is not zero-filled
-// first: for a large model that fill costs as much as the read. The file is not mapped into
-// memory, so that a file cut short by another program during the reading leaves a shorter text
-// rather than ending the program.
+// The whole file's bytes: a regular file mapped into memory (no copy, no fresh memory to fill),
+// any other read into a buffer that is not zero-filled first. A mapped file that another
+// program cuts short during the reading reads zero bytes where its lost pages were, and the
+// reading is refused (Mapping()->WasCutShort()).
 class CFileText {
 public:
     // FALSE when the file cannot be opened.
@@ -262,6 +263,11 @@ public:
             fd = ::open(lpszPath, O_RDONLY | O_CLOEXEC);
         while (fd < 0 && errno == EINTR);
         if (fd < 0) return false;
+        if (m_mapped.Map(fd)) {
+            ::close(fd);
+            m_text = m_mapped.Bytes();
+            return true;
+        }
         struct stat st {};
         const bool bSized = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
         // Room for the size the file has now, and more when it grows meanwhile or tells no size.
@@ -280,6 +286,8 @@ public:
         return true;
     }
     std::string_view Text() const { return m_text; }
+    // The mapping the text lies in; null for a text that was read.
+    const CMappedFile* Mapping() const { return m_mapped.IsMapped() ? &m_mapped : nullptr; }
 
 private:
     void Grow(std::size_t nRoom, std::size_t nUsed) {
@@ -289,6 +297,7 @@ private:
         m_nRoom = nRoom;
     }
 
+    CMappedFile m_mapped;
     std::unique_ptr<char[]> m_pBuffer;
     std::size_t m_nRoom = 0;
     std::string_view m_text;
@@ -316,7 +325,7 @@ BOOL CHSEANeutralFile::ReadNeutralFile(LPCTSTR lpszPath) {
         ShowImportMessage(IDS_NTF_CANNOT_OPEN, lpszPath);
         return FALSE;
     }
-    if (!ReadNeutralText(file.Text(), lpszPath)) {
+    if (!ReadNeutralText(file.Text(), lpszPath, file.Mapping())) {
         ShowImportMessageText(m_strReadError);
         return FALSE;
     }
@@ -324,7 +333,7 @@ BOOL CHSEANeutralFile::ReadNeutralFile(LPCTSTR lpszPath) {
     return TRUE;
 }
 
-BOOL CHSEANeutralFile::ReadNeutralText(std::string_view text, LPCTSTR lpszFileName) {
+BOOL CHSEANeutralFile::ReadNeutralText(std::string_view text, LPCTSTR lpszFileName, const CMappedFile* pMapping) {
     namespace r = hsea_neutral_file_reader;
     m_strReadError.Empty();
 
@@ -353,7 +362,11 @@ BOOL CHSEANeutralFile::ReadNeutralText(std::string_view text, LPCTSTR lpszFileNa
         m_dEndFrequency = dEndBefore;
         m_bOptions = optionsBefore;
         m_nTypeCounts = countsBefore;
-        m_strReadError.Format("%s: line %d: %s", lpszFileName, stream.GetFailLine(), stream.GetFailCause().GetString());
+        // Zero bytes where a cut file's pages were lost fail the reading somewhere; the cut is the cause.
+        if (pMapping && pMapping->WasCutShort())
+            m_strReadError.Format("%s: the file was cut short by another program while it was read", lpszFileName);
+        else
+            m_strReadError.Format("%s: line %d: %s", lpszFileName, stream.GetFailLine(), stream.GetFailCause().GetString());
         // Nothing of the reading is kept, so neither is the report of its unattached connections.
         m_bCollectUnattached = false;
         m_Unattached.clear();
@@ -588,6 +601,7 @@ BOOL CHSEANeutralFile::ReadNeutralText(std::string_view text, LPCTSTR lpszFileNa
         stream.Fail("the file ends inside a block");
         return fail();
     }
+    if (pMapping && pMapping->WasCutShort()) return fail();
     EndUnattachedReport();
     return TRUE;
 }

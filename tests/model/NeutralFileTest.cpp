@@ -1,6 +1,7 @@
 // Reading whole legacy neutral files into the document and writing them back.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -24,6 +25,7 @@
 #include "model/HSEASubsystem.h"
 #include "model/HSEAXSection.h"
 #include "model/ModelTestUtil.h"
+#include "platform/base/MappedFile.h"
 
 namespace neutral_file_test {
 
@@ -160,6 +162,32 @@ TEST(NeutralFile, AFileIsReadAsItsTextOrRefusedWhenItCannotBe) {
         EXPECT_EQ(document.GetChildCount(), 0);
     }
     EXPECT_EQ(log.ids.size(), 2U);
+}
+
+// A mapped file that another program cuts short during the reading reads zero bytes where the
+// lost pages were; the reading is refused with the cause even where the text left would read.
+TEST(NeutralFile, AFileCutShortWhileItIsReadIsRefused) {
+    CScratchFolder folder;
+    std::string text = ReadText(model_test::FixturePath("legacy_21.ntf"));
+    // Blank lines before the end marker: a text cut among them ends where a complete file could.
+    const std::size_t nEnd = text.find("END_OF_FILE");
+    text.insert(nEnd, 4 * 4096, '\n');
+    const std::string path = folder.File("cut.ntf");
+    WriteText(path, text);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    CMappedFile mapped;
+    ASSERT_TRUE(mapped.Map(fd));
+    ::close(fd);
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>((nEnd / 4096 + 2) * 4096)), 0);
+    CHSEANeutralFile document(nullptr);
+    EXPECT_FALSE(document.ReadNeutralText(mapped.Bytes(), "cut.ntf", &mapped));
+    EXPECT_EQ(document.GetReadError(), "cut.ntf: the file was cut short by another program while it was read");
+    EXPECT_EQ(document.GetChildCount(), 0);
+    EXPECT_TRUE(mapped.WasCutShort());
+    // The same text whole is read.
+    CHSEANeutralFile whole(nullptr);
+    EXPECT_TRUE(whole.ReadNeutralText(text, "whole.ntf")) << whole.GetReadError();
 }
 
 TEST(NeutralFile, The200VariantDependsOnTheIsolatorsComment) {
