@@ -92,7 +92,8 @@ TEST_F(MappedFileTest, AFileCutShortWhileMappedReadsZeroBytesAndSaysSo) {
 TEST_F(MappedFileTest, ASigbusOutsideEveryMappingStillEndsTheProgram) {
     CMappedFile mapped;
     ASSERT_TRUE(MapFile(mapped, Put("a.txt", "text")));  // the handler is installed
-    EXPECT_EXIT(::raise(SIGBUS), ::testing::KilledBySignal(SIGBUS), "");
+    // Handed on to the handler before it: the default action, or a sanitizer's report.
+    EXPECT_DEATH(::raise(SIGBUS), "");
 }
 
 }  // namespace
