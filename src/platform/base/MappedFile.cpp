@@ -73,7 +73,9 @@ void InstallHandler() {
         action.sa_sigaction = OnBusError;
         action.sa_flags = SA_SIGINFO;
         sigemptyset(&action.sa_mask);
-        sigaction(SIGBUS, &action, &g_previous);
+        // The handler before is kept first, so that a SIGBUS that comes at once finds it.
+        sigaction(SIGBUS, nullptr, &g_previous);
+        sigaction(SIGBUS, &action, nullptr);
     });
 }
 
