@@ -5,8 +5,8 @@
 // file's bytes from the page cache into memory (the file is read once before either is timed),
 // and the cost that every reader of the file must pay, one pass over the bytes already in memory
 // that splits them into lines and tokens and converts every number with std::from_chars into one
-// preallocated array. The ratios of each size are printed at the end (the fastest repetition:
-// the machine may be busy), and the peak resident memory of the largest legacy import, made in a
+// preallocated array. The ratios of each size are printed at the end (the fastest of five
+// repetitions: the machine may be busy), and the peak resident memory of the largest legacy import, made in a
 // process of its own, against the file's size. The import's time per face should stay flat as the model grows. The imported model is
 // checked against the generator's own record of what it wrote: a dump of every node (id and
 // position as the C library reads the written text), face (id and nodes), plate (cross section
@@ -414,9 +414,9 @@ void BM_Import(benchmark::State& state) {
     if (check.find("equal") == std::string::npos) state.SkipWithError(check.c_str());
 }
 
-BENCHMARK(BM_Baseline)->Name("baseline")->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Repetitions(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadBytes)->Name("read_bytes")->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Repetitions(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Import)->Name("import")->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Baseline)->Name("baseline")->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadBytes)->Name("read_bytes")->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Import)->Name("import")->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Repetitions(5)->Unit(benchmark::kMillisecond);
 
 // ---- the legacy reader: a 2.1 file of the same grid ------------------------------------------
 // Nodes, a fluid, a material and a plate cross section, one face record and one flat plate in
@@ -599,9 +599,9 @@ void BM_Legacy(benchmark::State& state) {
     if (check.find("equals") == std::string::npos) state.SkipWithError(check.c_str());
 }
 
-BENCHMARK(BM_LegacyBaseline)->Name("legacy_baseline")->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Repetitions(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LegacyReadBytes)->Name("legacy_read_bytes")->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Repetitions(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Legacy)->Name("legacy")->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LegacyBaseline)->Name("legacy_baseline")->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LegacyReadBytes)->Name("legacy_read_bytes")->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Legacy)->Name("legacy")->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Repetitions(5)->Unit(benchmark::kMillisecond);
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
