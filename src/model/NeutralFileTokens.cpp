@@ -185,6 +185,25 @@ BOOL CNeutralFileTokenStream::NextTokenOfAnyKind() {
     }
 }
 
+BOOL CNeutralFileTokenStream::NextTokenPastLine() {
+    m_nPos = m_line.size();
+    for (;;) {
+        if (!NeutralFileReadLine()) {
+            m_token = CNeutralToken();
+            return FALSE;
+        }
+        const std::size_t n = m_line.size();
+        while (m_nPos < n && neutral_file_tokens::IsBlank(m_line[m_nPos])) ++m_nPos;
+        // A line with a token: NextToken takes it from its first byte on.
+        if (m_nPos < n) return NextToken();
+    }
+}
+
+BOOL CNeutralFileTokenStream::ReadLineAfterToken() {
+    NeutralFileReadLine();
+    return TRUE;
+}
+
 BOOL CNeutralFileTokenStream::Fail(const CString& strCause) {
     if (!m_bFailed) {
         m_bFailed = true;
