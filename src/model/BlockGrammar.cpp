@@ -12,16 +12,16 @@ namespace block_grammar {
 
 // The token's text from its first non-blank character, and whether a sign leads it ('+' is
 // dropped, '-' kept for the number readers).
-std::string_view NumberText(std::string_view s, bool& bNegative) {
+inline std::string_view NumberText(std::string_view s, bool& bNegative) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     bNegative = !s.empty() && s.front() == '-';
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     return s;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // Whether the character may go on with the number before it.
-bool ContinuesNumber(char c) { return IsDigit(c) || c == '.' || c == 'e' || c == 'E'; }
+inline bool ContinuesNumber(char c) { return IsDigit(c) || c == '.' || c == 'e' || c == 'E'; }
 
 }  // namespace block_grammar
 

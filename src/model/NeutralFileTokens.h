@@ -26,7 +26,7 @@ namespace neutral_file_tokens {
 
 // Whether the n bytes at a and b are the same: a keyword and a token most often are, and most
 // keywords are 4 to 32 bytes long, compared here in a few overlapping word loads.
-inline bool SameBytes(const char* a, const char* b, std::size_t n) {
+[[gnu::always_inline]] inline bool SameBytes(const char* a, const char* b, std::size_t n) {
     const auto word = [](const char* p) {
         std::uint64_t w;
         std::memcpy(&w, p, sizeof w);
@@ -181,13 +181,16 @@ public:
                 e += 8;
             }
             e += mark == 0 ? 8 : FirstMarked(mark);
-            if (e >= n) e = n;
-            else if (ClassOf(line[e]) == classText) ++e;
+            if (e > n) e = n;
         }
-        while (e < n && ClassOf(line[e]) == classText) ++e;
-        if (e < n && ClassOf(line[e]) == classQuote) {
-            m_nPos = i;
-            return NextTokenOfAnyKind();
+        // Most often the byte found ends the token (a blank, a punctuation mark, the line end).
+        if (e < n) {
+            unsigned char c = ClassOf(line[e]);
+            while (c == classText && ++e < n) c = ClassOf(line[e]);
+            if (e < n && c == classQuote) {
+                m_nPos = i;
+                return NextTokenOfAnyKind();
+            }
         }
         m_nTokenLine = m_nLines;
         m_token = CNeutralToken(std::string_view(line + i, e - i));
@@ -214,7 +217,10 @@ public:
     CString GetFailText() const;
 
     // True for the file's end marker: the whole token "END_OF_FILE".
-    static bool IsEndOfFileMarker(std::string_view token) { return token == "END_OF_FILE"; }
+    static bool IsEndOfFileMarker(std::string_view token) {
+        constexpr std::string_view marker = "END_OF_FILE";
+        return token.size() == marker.size() && neutral_file_tokens::SameBytes(token.data(), marker.data(), marker.size());
+    }
     static bool IsEndOfFileMarker(const CString& strToken) { return IsEndOfFileMarker(std::string_view(strToken.str())); }
 
 private:
