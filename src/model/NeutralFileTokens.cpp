@@ -56,7 +56,9 @@ bool CNeutralFileTokenStream::NextLine(std::string_view& line) {
     ++m_nLines;
     // A line ends at its first NUL (what follows it on the line is not text of the file); a
     // CR before the line feed is the line end of a file written with CR LF.
-    if (NulIn(nStart, nStop)) line = line.substr(0, m_nNul - nStart);
+    // (Most lines lie in text already searched and found without a NUL.)
+    const bool bSearched = m_nNul == std::string_view::npos && m_nNulSearched >= nStop;
+    if (!bSearched && NulIn(nStart, nStop)) line = line.substr(0, m_nNul - nStart);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     return true;
 }
