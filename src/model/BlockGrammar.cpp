@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "platform/base/CrtFormat.h"
@@ -11,14 +12,16 @@ namespace block_grammar {
 
 // The token's text from its first non-blank character, and whether a sign leads it ('+' is
 // dropped, '-' kept for the number readers).
-std::string_view NumberText(std::string_view s, bool& bNegative) {
+inline std::string_view NumberText(std::string_view s, bool& bNegative) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     bNegative = !s.empty() && s.front() == '-';
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     return s;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+// Whether the character may go on with the number before it.
+inline bool ContinuesNumber(char c) { return IsDigit(c) || c == '.' || c == 'e' || c == 'E'; }
 
 }  // namespace block_grammar
 
@@ -54,6 +57,18 @@ bool NeutralFileReadReal(std::string_view token, double& dValue) {
     const char c = s[nStart];
     if (!block_grammar::IsDigit(c) && !(c == '.' && s.size() > nStart + 1 && block_grammar::IsDigit(s[nStart + 1])))
         return false;
+    // A whole number of up to 15 digits that nothing of a number follows (no point, exponent or
+    // further digit) is exact as a double: it is converted here, most numbers of a file being such.
+    {
+        std::size_t i = nStart;
+        std::uint64_t n = 0;
+        while (i < s.size() && i < nStart + 15 && block_grammar::IsDigit(s[i])) n = n * 10 + static_cast<unsigned>(s[i++] - '0');
+        if (i > nStart && (i == s.size() || !block_grammar::ContinuesNumber(s[i]))) {
+            const double d = static_cast<double>(n);
+            dValue = bNegative ? -d : d;
+            return true;
+        }
+    }
     double d = 0.0;
     const auto res = std::from_chars(s.data(), s.data() + s.size(), d, std::chars_format::general);
     if (res.ec != std::errc() || !std::isfinite(d)) return false;

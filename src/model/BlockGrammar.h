@@ -76,21 +76,19 @@ public:
     CNeutralToken strToken;
 
     // The next token; FALSE (recorded) at the end of the stream or at the file's end marker.
-    bool Next(const CString& strExpected) { return Next(strExpected.GetString(), "", ""); }
+    bool Next(const CString& strExpected) { return Next("", std::string_view(strExpected.str()), ""); }
     // The same with what was expected as a text of the program's own (no CString is made: the
     // text is joined only when the step fails).
-    bool Next(const char* pszExpected) { return Next(pszExpected, "", ""); }
+    [[gnu::always_inline]] bool Next(const char* pszExpected) { return Next(pszExpected, "", ""); }
     // The same, with what was expected told in three parts (joined only when the step fails).
     [[gnu::always_inline]] bool Next(const char* pszBefore, const char* pszWhat, const char* pszAfter) {
-        if (bPending) {
-            bPending = false;
-            return true;
-        }
-        if (!stream.NextToken()) return Failed("the text ends inside a block; expected ", pszBefore, pszWhat, pszAfter);
-        strToken = stream.Token();
-        if (CNeutralFileTokenStream::IsEndOfFileMarker(strToken))
-            return Failed("END_OF_FILE inside a block; expected ", pszBefore, pszWhat, pszAfter);
-        return true;
+        const EStep step = Step();
+        return step == stepToken || Failed(step, pszBefore, pszWhat, pszAfter);
+    }
+    // The same with the middle part a view (a keyword whose length is known).
+    [[gnu::always_inline]] bool Next(const char* pszBefore, std::string_view what, const char* pszAfter) {
+        const EStep step = Step();
+        return step == stepToken || Failed(step, pszBefore, what, pszAfter);
     }
     // The token just read is read again by the next step.
     void HandBack() { bPending = true; }
@@ -101,34 +99,69 @@ public:
         return stream.Fail(CString(std::move(cause)));
     }
     bool Mismatch(const char* pszExpected) { return Mismatch(std::string_view(pszExpected)); }
-    bool Holds(std::string_view keyword) const { return strToken.Holds(keyword); }
+    [[gnu::always_inline]] bool Holds(std::string_view keyword) const { return strToken.Holds(keyword); }
     [[gnu::always_inline]] bool Holds(const char* pszKeyword) const { return Holds(std::string_view(pszKeyword)); }
     bool Begins(char c) const { return !strToken.empty() && strToken.front() == c; }
-    bool Keyword(const CString& strKeyword) {
-        const std::string_view keyword(strKeyword.str());
-        return Next("", strKeyword.GetString(), "") && (Holds(keyword) || Mismatch(keyword));
+    bool Keyword(const CString& strKeyword) { return Keyword(std::string_view(strKeyword.str())); }
+    // A keyword whose length is known (a grammar's keyword, a keyword written in the call).
+    [[gnu::always_inline]] bool Keyword(std::string_view keyword) {
+        return Next("", keyword, "") && (Holds(keyword) || Mismatch(keyword));
     }
     // Inlined, so that a keyword written in the call is measured when the program is built.
-    [[gnu::always_inline]] bool Keyword(const char* pszKeyword) {
-        const std::string_view keyword(pszKeyword);
-        return Next("", pszKeyword, "") && (Holds(keyword) || Mismatch(keyword));
-    }
-    bool Punctuation(char c) {
-        const char expected[] = {'\'', c, '\'', '\0'};
-        return Next("", expected, "") && (Begins(c) || Mismatch(expected));
+    [[gnu::always_inline]] bool Keyword(const char* pszKeyword) { return Keyword(std::string_view(pszKeyword)); }
+    [[gnu::always_inline]] bool Punctuation(char c) {
+        const EStep step = Step();
+        if (step != stepToken) return PunctuationFailed(step, c);
+        return Begins(c) || PunctuationMismatch(c);
     }
     // The token after a keyword, as a real (left as it was when it is no number).
-    bool Real(const CString& strKeyword, double& dValue) { return Real(strKeyword.GetString(), dValue); }
-    bool Real(const char* pszKeyword, double& dValue) {
-        if (!Next("the value of ", pszKeyword, "")) return false;
+    bool Real(const CString& strKeyword, double& dValue) { return Real(std::string_view(strKeyword.str()), dValue); }
+    [[gnu::always_inline]] bool Real(std::string_view keyword, double& dValue) {
+        if (!Next("the value of ", keyword, "")) return false;
         NeutralFileReadReal(strToken, dValue);
+        return true;
+    }
+    [[gnu::always_inline]] bool Real(const char* pszKeyword, double& dValue) {
+        return Real(std::string_view(pszKeyword), dValue);
+    }
+    // A keyword and the token after it as a text.
+    [[gnu::always_inline]] bool Text(std::string_view keyword, CString& strText) {
+        if (!Keyword(keyword) || !Next("the value of ", keyword, "")) return false;
+        strText = strToken;
         return true;
     }
 
 private:
+    enum EStep : unsigned char { stepToken, stepEndOfStream, stepEndOfFile };
+    // The next token (or the one handed back), without recording a failure.
+    [[gnu::always_inline]] EStep Step() {
+        if (bPending) {
+            bPending = false;
+            return stepToken;
+        }
+        if (!stream.NextToken()) return stepEndOfStream;
+        strToken = stream.Token();
+        return CNeutralFileTokenStream::IsEndOfFileMarker(strToken) ? stepEndOfFile : stepToken;
+    }
     // Records the failure of a step (kept out of line: the steps are read once per token).
-    [[gnu::noinline]] bool Failed(const char* pszCause, const char* pszBefore, const char* pszWhat, const char* pszAfter) {
-        return stream.Fail(CString(std::string(pszCause) + pszBefore + pszWhat + pszAfter));
+    [[gnu::noinline, gnu::cold]] bool Failed(EStep step, std::string_view before, std::string_view what,
+                                             std::string_view after) {
+        std::string cause = step == stepEndOfStream ? "the text ends inside a block; expected "
+                                                    : "END_OF_FILE inside a block; expected ";
+        cause.append(before).append(what).append(after);
+        return stream.Fail(CString(std::move(cause)));
+    }
+    // What a punctuation step expected: the mark between single quotes (a NUL ends the text).
+    static std::string_view Quoted(const char (&expected)[3]) {
+        return std::string_view(expected, expected[1] == '\0' ? 1 : sizeof expected);
+    }
+    [[gnu::noinline, gnu::cold]] bool PunctuationFailed(EStep step, char c) {
+        const char expected[] = {'\'', c, '\''};
+        return Failed(step, "", Quoted(expected), "");
+    }
+    [[gnu::noinline, gnu::cold]] bool PunctuationMismatch(char c) {
+        const char expected[] = {'\'', c, '\''};
+        return Mismatch(Quoted(expected));
     }
 };
 

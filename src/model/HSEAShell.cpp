@@ -20,19 +20,22 @@ IMPLEMENT_SERIAL(CHSEASpheroidalCap, CHSEAShell, VERSIONABLE_SCHEMA | 1)
 
 namespace hsea_shell {
 
-const char* const kExtensionNames[9] = {"PLATE_FLEX_XSEA_NAME", "PLATE_EXTEN_XSEA_NAME", "PLATE_SHEAR_XSEA_NAME",
-                                        "PLATE_FLEX_UD_MASS",   "PLATE_EXTEN_UD_MASS",   "PLATE_SHEAR_UD_MASS",
-                                        "PLATE_FLEX_UD_MD",     "PLATE_EXTEN_UD_MD",     "PLATE_SHEAR_UD_MD"};
-const char* const kExtensionFlags[4] = {"PLATE_FLEX_USE_UDMODAL_IN_LOADS", "PLATE_EXTEN_USE_UDMODAL_IN_LOADS",
-                                        "PLATE_SHEAR_USE_UDMODAL_IN_LOADS", "USE_MODAL_MASS_FOR_EU"};
-const char* const kProjections[] = {"UNKNOWN", "PLANAR", "CYLINDRICAL"};
+// The keywords are views, so that their lengths are known once.
+using namespace std::string_view_literals;
+constexpr std::string_view kExtensionNames[9] = {
+    "PLATE_FLEX_XSEA_NAME"sv, "PLATE_EXTEN_XSEA_NAME"sv, "PLATE_SHEAR_XSEA_NAME"sv,
+    "PLATE_FLEX_UD_MASS"sv,   "PLATE_EXTEN_UD_MASS"sv,   "PLATE_SHEAR_UD_MASS"sv,
+    "PLATE_FLEX_UD_MD"sv,     "PLATE_EXTEN_UD_MD"sv,     "PLATE_SHEAR_UD_MD"sv};
+constexpr std::string_view kExtensionFlags[4] = {"PLATE_FLEX_USE_UDMODAL_IN_LOADS"sv, "PLATE_EXTEN_USE_UDMODAL_IN_LOADS"sv,
+                                                 "PLATE_SHEAR_USE_UDMODAL_IN_LOADS"sv, "USE_MODAL_MASS_FOR_EU"sv};
+constexpr std::string_view kProjections[] = {"UNKNOWN"sv, "PLANAR"sv, "CYLINDRICAL"sv};
 // The smallest stored shell after the subsystem part: counts, numbers, empty texts, reals.
 constexpr UINT kNodeSize = 4;
 
-bool AppendLine(std::string& out, const std::string& keyword, const CString& strText, CString& strCause) {
+bool AppendLine(std::string& out, std::string_view keyword, const CString& strText, CString& strCause) {
     CString strQuoted;
     if (!NeutralFileQuoteText(strText, strQuoted, strCause)) return false;
-    out += keyword + "\t" + strQuoted.GetString() + "\n";
+    out.append(keyword).append("\t").append(strQuoted.GetString()).append("\n");
     return true;
 }
 
@@ -47,8 +50,8 @@ bool AppendReal(std::string& out, const std::string& keyword, double d, CString&
 }
 
 // A flag of the extension sequence: strictly ktrue or kfalse, or any token (leaving the flag).
-bool ReadFlag(CNeutralBlockWalk& walk, const char* pszKeyword, bool& b, bool bStrict) {
-    if (!walk.Keyword(pszKeyword) || !walk.Next("the value of ", pszKeyword, "")) return false;
+bool ReadFlag(CNeutralBlockWalk& walk, std::string_view keyword, bool& b, bool bStrict) {
+    if (!walk.Keyword(keyword) || !walk.Next("the value of ", keyword, "")) return false;
     if (walk.Holds("ktrue"))
         b = true;
     else if (walk.Holds("kfalse"))
@@ -62,8 +65,8 @@ bool ReadFlag(CNeutralBlockWalk& walk, const char* pszKeyword, bool& b, bool bSt
 TNeutralBlockGrammar<CHSEAShell>& AddTextField(TNeutralBlockGrammar<CHSEAShell>& g, const char* pszKeyword,
                                                CString CHSEAShell::SShellTexts::* pText) {
     return g.Custom(
-        [pszKeyword, pText](CNeutralBlockWalk& walk, CHSEAShell& shell) {
-            return NeutralFileReadTextField(walk, pszKeyword, shell.OwnTexts().*pText);
+        [keyword = std::string_view(pszKeyword), pText](CNeutralBlockWalk& walk, CHSEAShell& shell) {
+            return walk.Text(keyword, shell.OwnTexts().*pText);
         },
         [pszKeyword, pText](std::string& out, const CHSEAShell& shell, CString& strCause, const std::string& indent, int) {
             return NeutralFileAppendTextField(out, indent, pszKeyword, shell.Texts().*pText, strCause);
@@ -183,6 +186,7 @@ const char* CHSEAShell::Keyword(int nType) {
 const TNeutralBlockGrammar<CHSEAShell>& CHSEAShell::Grammar(int nType) {
     using T = CHSEAShell;
     using G = TNeutralBlockGrammar<T>;
+    using namespace std::string_view_literals;
     static std::map<int, std::unique_ptr<G>> grammars;
     auto& pGrammar = grammars[nType];
     if (pGrammar) return *pGrammar;
@@ -268,7 +272,7 @@ const TNeutralBlockGrammar<CHSEAShell>& CHSEAShell::Grammar(int nType) {
                                            .c_str());
                     return false;
                 }
-                out += std::string("PROJECTION_TYPE\t") + hsea_shell::kProjections[shell.m_nProjectionType + 1] + "\n";
+                out.append("PROJECTION_TYPE\t").append(hsea_shell::kProjections[shell.m_nProjectionType + 1]).append("\n");
                 return true;
             });
     if (bCurved) g->Flag("OVERRIDE_RADII", &T::m_bOverrideRadii).Field("CURVATURE_1", &T::m_dCurvature1);
@@ -277,13 +281,13 @@ const TNeutralBlockGrammar<CHSEAShell>& CHSEAShell::Grammar(int nType) {
     // The face sides. The open cylinder takes a TRIM or not; the others take one exactly when
     // the document holds no face records. The fluid name is kept either way.
     for (int nSide = 0; nSide < 2; ++nSide) {
-        const char* pszSide = nSide == 0 ? "POSITIVE_FACE" : "NEGATIVE_FACE";
+        const std::string_view side = nSide == 0 ? "POSITIVE_FACE"sv : "NEGATIVE_FACE"sv;
         double T::* pPressure = nSide == 0 ? &T::m_dPositivePressure : &T::m_dNegativePressure;
         CString SShellTexts::* pFluid = nSide == 0 ? &SShellTexts::strPositiveFluid : &SShellTexts::strNegativeFluid;
         CString SShellTexts::* pTrim = nSide == 0 ? &SShellTexts::strPositiveTrim : &SShellTexts::strNegativeTrim;
         g->Custom(
             [=](CNeutralBlockWalk& walk, T& shell) {
-                if (!walk.Keyword(pszSide) || !walk.Punctuation('{') || !walk.Keyword("PRESSURE") ||
+                if (!walk.Keyword(side) || !walk.Punctuation('{') || !walk.Keyword("PRESSURE") ||
                     !walk.Real("PRESSURE", shell.*pPressure) || !walk.Keyword("FLUID") ||
                     !walk.Next("the value of FLUID"))
                     return false;
@@ -302,7 +306,7 @@ const TNeutralBlockGrammar<CHSEAShell>& CHSEAShell::Grammar(int nType) {
                 return walk.Punctuation('}');
             },
             [=](std::string& out, const T& shell, CString& strCause, const std::string&, int nVariant) {
-                out += std::string(pszSide) + "\t{\n";
+                out.append(side).append("\t{\n");
                 if (!hsea_shell::AppendReal(out, "PRESSURE", shell.*pPressure, strCause) ||
                     !hsea_shell::AppendLine(out, "FLUID", shell.Texts().*pFluid, strCause))
                     return false;
@@ -371,9 +375,7 @@ const TNeutralBlockGrammar<CHSEAShell>& CHSEAShell::Grammar(int nType) {
                 !hsea_shell::ReadFlag(walk, "PLATE_SHEAR", shell.m_bPlateShear, bStrict))
                 return false;
             for (std::size_t i = 0; i < 9; ++i) {
-                const char* pszKeyword = hsea_shell::kExtensionNames[i];
-                if (!walk.Keyword(pszKeyword) || !walk.Next("the value of ", pszKeyword, "")) return false;
-                shell.OwnTexts().extensionNames[i] = walk.strToken;
+                if (!walk.Text(hsea_shell::kExtensionNames[i], shell.OwnTexts().extensionNames[i])) return false;
             }
             for (std::size_t i = 0; i < 4; ++i) {
                 bool b = shell.m_ExtensionFlags[i];
@@ -389,7 +391,7 @@ const TNeutralBlockGrammar<CHSEAShell>& CHSEAShell::Grammar(int nType) {
             for (std::size_t i = 0; i < 9; ++i)
                 if (!hsea_shell::AppendLine(out, hsea_shell::kExtensionNames[i], shell.Texts().extensionNames[i], strCause))
                     return false;
-            for (std::size_t i = 0; i < 4; ++i) out += hsea_shell::kExtensionFlags[i] + std::string(flag(shell.m_ExtensionFlags[i]));
+            for (std::size_t i = 0; i < 4; ++i) out.append(hsea_shell::kExtensionFlags[i]).append(flag(shell.m_ExtensionFlags[i]));
             return true;
         });
     auto partition = std::make_shared<G>("\t");

@@ -56,7 +56,9 @@ bool CNeutralFileTokenStream::NextLine(std::string_view& line) {
     ++m_nLines;
     // A line ends at its first NUL (what follows it on the line is not text of the file); a
     // CR before the line feed is the line end of a file written with CR LF.
-    if (NulIn(nStart, nStop)) line = line.substr(0, m_nNul - nStart);
+    // (Most lines lie in text already searched and found without a NUL.)
+    const bool bSearched = m_nNul == std::string_view::npos && m_nNulSearched >= nStop;
+    if (!bSearched && NulIn(nStart, nStop)) line = line.substr(0, m_nNul - nStart);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     return true;
 }
@@ -183,6 +185,25 @@ BOOL CNeutralFileTokenStream::NextTokenOfAnyKind() {
         case outcomeNoToken: break;
         }
     }
+}
+
+BOOL CNeutralFileTokenStream::NextTokenPastLine() {
+    m_nPos = m_line.size();
+    for (;;) {
+        if (!NeutralFileReadLine()) {
+            m_token = CNeutralToken();
+            return FALSE;
+        }
+        const std::size_t n = m_line.size();
+        while (m_nPos < n && neutral_file_tokens::IsBlank(m_line[m_nPos])) ++m_nPos;
+        // A line with a token: NextToken takes it from its first byte on.
+        if (m_nPos < n) return NextToken();
+    }
+}
+
+BOOL CNeutralFileTokenStream::ReadLineAfterToken() {
+    NeutralFileReadLine();
+    return TRUE;
 }
 
 BOOL CNeutralFileTokenStream::Fail(const CString& strCause) {

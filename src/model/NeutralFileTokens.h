@@ -26,7 +26,7 @@ namespace neutral_file_tokens {
 
 // Whether the n bytes at a and b are the same: a keyword and a token most often are, and most
 // keywords are 4 to 32 bytes long, compared here in a few overlapping word loads.
-inline bool SameBytes(const char* a, const char* b, std::size_t n) {
+[[gnu::always_inline]] inline bool SameBytes(const char* a, const char* b, std::size_t n) {
     const auto word = [](const char* p) {
         std::uint64_t w;
         std::memcpy(&w, p, sizeof w);
@@ -55,10 +55,21 @@ public:
     explicit CNeutralToken(std::string_view text) : std::string_view(text) {}
     operator CString() const { return CString(static_cast<std::string_view>(*this)); }
     bool IsEmpty() const { return empty(); }
-    // Whether the part is in the token (most often the token is the part itself).
-    bool Holds(std::string_view part) const {
-        if (size() <= part.size()) return size() == part.size() && neutral_file_tokens::SameBytes(data(), part.data(), size());
-        return find(part) != npos;
+    // Whether the part is in the token (most often the token is the part itself): a token as
+    // long as the part is compared whole, a longer one searched.
+    [[gnu::always_inline]] bool Holds(std::string_view part) const {
+        if (size() == part.size()) return neutral_file_tokens::SameBytes(data(), part.data(), size());
+        return size() > part.size() && Contains(part);
+    }
+    // Whether the part, shorter than the token, is in it: each place that begins with the
+    // part's first byte is compared whole.
+    [[gnu::noinline]] bool Contains(std::string_view part) const {
+        const std::size_t n = part.size();
+        if (n == 0) return true;
+        const char first = part.front();
+        for (const char *p = data(), *last = data() + (size() - n); p <= last; ++p)
+            if (*p == first && neutral_file_tokens::SameBytes(p, part.data(), n)) return true;
+        return false;
     }
     // The position of the part in the token; -1 when it is not in it.
     int Find(std::string_view part) const {
@@ -136,49 +147,57 @@ public:
     // rest by NeutralFileNextToken.
     BOOL NextToken() {
         using namespace neutral_file_tokens;
-        for (;;) {
-            const std::size_t n = m_line.size();
-            std::size_t i = m_nPos;
-            while (i < n && ClassOf(m_line[i]) == classBlank) ++i;
-            m_nPos = i;
-            if (i == n) {
-                // The line is used up: the next one.
-                if (NeutralFileReadLine()) continue;
-                m_token = CNeutralToken();
-                return FALSE;
-            }
-            if (m_line[i] == '#') break;
-            const unsigned char k = ClassOf(m_line[i]);
-            if (k == classPunctuation) {
-                m_nTokenLine = m_nLines;
-                m_token = CNeutralToken(std::string_view(m_line.data() + i, 1));
-                m_nPos = i + 1;
-                return TRUE;
-            }
-            if (k != classText) break;
-            // Most tokens end within the word that begins at their first byte: the first marked
-            // byte, when it is not text, ends the token; else the bytes are looked at one by one
-            // from the first byte not known to be text on.
-            const char* line = m_line.data();
-            std::size_t e = i + 1;
-            if (m_textEnd - (line + i) >= 8) {
-                std::uint64_t w;
-                std::memcpy(&w, line + i, sizeof w);
-                const std::uint64_t mark = MaybeDelimiters(w);
-                e = mark == 0 ? i + 8 : i + FirstMarked(mark);
-                if (e >= n) e = n;
-                else if (ClassOf(line[e]) == classText) ++e;
-            }
-            while (e < n && ClassOf(line[e]) == classText) ++e;
-            if (e < n && ClassOf(m_line[e]) == classQuote) break;
+        const char* const line = m_line.data();
+        const std::size_t n = m_line.size();
+        std::size_t i = m_nPos;
+        while (i < n && ClassOf(line[i]) == classBlank) ++i;
+        // The line is used up: the next lines (kept out of line, so that this path calls nothing).
+        if (i == n) return NextTokenPastLine();
+        const unsigned char k = ClassOf(line[i]);
+        if (k == classPunctuation) {
             m_nTokenLine = m_nLines;
-            m_token = CNeutralToken(std::string_view(line + i, e - i));
-            m_nPos = e;
-            // A token that ends its line reads the next line at once.
-            if (e == n) NeutralFileReadLine();
+            m_token = CNeutralToken(std::string_view(line + i, 1));
+            m_nPos = i + 1;
             return TRUE;
         }
-        return NextTokenOfAnyKind();
+        if (k != classText || line[i] == '#') {
+            m_nPos = i;
+            return NextTokenOfAnyKind();
+        }
+        // Most tokens end within the words that begin at their first byte: the first marked
+        // byte, when it is not text, ends the token; else the bytes are looked at one by one
+        // from the first byte not known to be text on.
+        std::size_t e = i + 1;
+        // The line ends at a marked byte (a line feed, CR or NUL) or at the end of the text,
+        // so that a word of text bytes only lies within the line.
+        if (m_textEnd - (line + i) >= 8) {
+            std::uint64_t mark;
+            e = i;
+            for (;;) {
+                std::uint64_t w;
+                std::memcpy(&w, line + e, sizeof w);
+                mark = MaybeDelimiters(w);
+                if (mark != 0 || m_textEnd - (line + e) < 16) break;
+                e += 8;
+            }
+            e += mark == 0 ? 8 : FirstMarked(mark);
+            if (e > n) e = n;
+        }
+        // Most often the byte found ends the token (a blank, a punctuation mark, the line end).
+        if (e < n) {
+            unsigned char c = ClassOf(line[e]);
+            while (c == classText && ++e < n) c = ClassOf(line[e]);
+            if (e < n && c == classQuote) {
+                m_nPos = i;
+                return NextTokenOfAnyKind();
+            }
+        }
+        m_nTokenLine = m_nLines;
+        m_token = CNeutralToken(std::string_view(line + i, e - i));
+        m_nPos = e;
+        // A token that ends its line reads the next line at once.
+        if (e == n) return ReadLineAfterToken();
+        return TRUE;
     }
     // The token last delivered (its text, or a view of it valid while the stream lives) and the
     // 1-based number of the line it began on.
@@ -198,13 +217,20 @@ public:
     CString GetFailText() const;
 
     // True for the file's end marker: the whole token "END_OF_FILE".
-    static bool IsEndOfFileMarker(std::string_view token) { return token == "END_OF_FILE"; }
+    static bool IsEndOfFileMarker(std::string_view token) {
+        constexpr std::string_view marker = "END_OF_FILE";
+        return token.size() == marker.size() && neutral_file_tokens::SameBytes(token.data(), marker.data(), marker.size());
+    }
     static bool IsEndOfFileMarker(const CString& strToken) { return IsEndOfFileMarker(std::string_view(strToken.str())); }
 
 private:
     // The next line of the text, without its line end (FALSE past the last line).
     bool NextLine(std::string_view& line);
     BOOL NextTokenOfAnyKind();
+    // NextToken at the end of the current line: reads lines up to one with a token.
+    BOOL NextTokenPastLine();
+    // Reads the next line after a token that ended the current one; TRUE for the token.
+    BOOL ReadLineAfterToken();
 
     std::string m_owned;      // the text read from an input stream
     std::string_view m_text;  // the text the lines come from

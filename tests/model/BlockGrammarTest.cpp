@@ -103,6 +103,12 @@ TEST(BlockGrammar, NumbersAreLeadingPrefixesAndOthersLeaveTheField) {
         {"plus sign", "+8", 8, 8.0},
         {"beyond 32 bits", "4294967296", 5, 4294967296.0},
         {"not finite", "inf", 5, 2.5},
+        {"leading zeros", "0012", 12, 12.0},
+        {"whole number then a point", "7.", 7, 7.0},
+        {"whole number then an exponent", "7e2", 7, 700.0},
+        {"fifteen digits", "123456789012345", 5, 123456789012345.0},
+        {"sixteen digits", "9007199254740993", 5, 9007199254740992.0},
+        {"twenty digits", "12345678901234567890", 5, 12345678901234567890.0},
     };
     for (const Case& c : cases) {
         UINT nId = 5;
@@ -112,6 +118,10 @@ TEST(BlockGrammar, NumbersAreLeadingPrefixesAndOthersLeaveTheField) {
         EXPECT_EQ(nId, c.nId) << c.what;
         EXPECT_EQ(dValue, c.dValue) << c.what;
     }
+    // A negative zero keeps its sign.
+    double dZero = 2.5;
+    ASSERT_TRUE(NeutralFileReadReal("-0", dZero));
+    EXPECT_TRUE(dZero == 0.0 && std::signbit(dZero));
     // In a block: a value token that is no number leaves the field, and the block goes on.
     const CReadResult r = Read("ID abc NAME n VALUE x POSITION (1,2,3) VALUES } CIRCLE RADIUS 2 DETAILS { SIGNED 1 } }");
     ASSERT_TRUE(r.bRead) << r.strFail;

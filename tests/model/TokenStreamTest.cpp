@@ -51,7 +51,7 @@ TEST(TokenStream, CutsTheTextIntoTokens) {
 // '|', control and high bytes) belongs to it.
 TEST(TokenStream, PlainTokensEndAtTheirFirstDelimiterWhereverItFalls) {
     for (const std::string first : {"w", "+", "\xFE", "\xAC"})
-        for (std::size_t n = 1; n <= 17; ++n) {
+        for (std::size_t n = 1; n <= 33; ++n) {
             const std::string word = first + std::string(n - 1, 'w');
             for (int b = 0; b < 256; ++b) {
                 const char c = static_cast<char>(b);
@@ -69,6 +69,26 @@ TEST(TokenStream, PlainTokensEndAtTheirFirstDelimiterWhereverItFalls) {
             EXPECT_EQ(Tokens(word + "\nZ"), (List{word, "Z"})) << n;
             EXPECT_EQ(Tokens(word + "\r\nZ"), (List{word, "Z"})) << n;
         }
+}
+
+// A keyword is found in its token by case-sensitive substring search, wherever it stands and
+// whatever its length; a token shorter than the keyword never holds it.
+TEST(TokenStream, TokensHoldKeywordsAnywhereInThem) {
+    for (const std::string& keyword :
+         std::vector<std::string>{"A", "FLX", "NODE", "PLATE_FLEX", "PLATE_FLEX_XSEA_NAME", std::string(40, 'K')})
+        for (std::size_t nBefore = 0; nBefore <= 9; ++nBefore)
+            for (std::size_t nAfter = 0; nAfter <= 9; nAfter += 3) {
+                const std::string token = std::string(nBefore, 'x') + keyword + std::string(nAfter, 'y');
+                EXPECT_TRUE(CNeutralToken(token).Holds(keyword)) << token;
+                std::string changed = token;
+                changed[nBefore + keyword.size() - 1] = 'z';  // the keyword's last byte differs
+                EXPECT_FALSE(CNeutralToken(changed).Holds(keyword)) << changed;
+                changed = token;
+                changed[nBefore] = static_cast<char>(changed[nBefore] + 32);  // its first byte in lower case
+                EXPECT_FALSE(CNeutralToken(changed).Holds(keyword)) << changed;
+            }
+    EXPECT_FALSE(CNeutralToken(std::string_view("NOD")).Holds("NODE"));
+    EXPECT_TRUE(CNeutralToken(std::string_view("NODE_ID")).Holds(""));
 }
 
 TEST(TokenStream, CrLfLineEndsChangeNothing) {
