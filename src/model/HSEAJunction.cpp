@@ -1,8 +1,5 @@
 #include "model/HSEAJunction.h"
 
-#include <stdexcept>
-#include <string>
-
 #include "import/ModelElement.h"
 #include "model/BlockGrammar.h"
 #include "model/HSEANeutralFile.h"
@@ -18,33 +15,18 @@ CHSEAJunction::CHSEAJunction(int nType, LPCTSTR lpszName, CMElement* pParent)
 
 CHSEAJunction::~CHSEAJunction() = default;
 
-CString& CHSEAJunction::GetConnectedSubsystem(int nIndex) {
-    if (nIndex < 0 || nIndex >= m_nPorts)
-        throw std::out_of_range("junction port " + std::to_string(nIndex) + " of " + std::to_string(m_nPorts));
-    if (nIndex < kInlinePorts) return m_FirstPorts[static_cast<std::size_t>(nIndex)];
-    return m_MorePorts[static_cast<std::size_t>(nIndex - kInlinePorts)];
-}
-
-void CHSEAJunction::ClearPorts() {
-    for (CString& s : m_FirstPorts) s.Empty();
-    m_MorePorts.clear();
-    m_nPorts = 0;
-}
-
 void CHSEAJunction::Serialize(CArchive& ar) {
     CHSEAModelElement::Serialize(ar);
     if (ar.IsStoring()) {
-        ar << m_nType << static_cast<DWORD>(m_nPorts);
-        for (int i = 0; i < m_nPorts; ++i) ar << GetConnectedSubsystem(i);
+        ar << m_nType << static_cast<DWORD>(m_Connected.size());
+        for (const CString& s : m_Connected) ar << s;
         return;
     }
     ar >> m_nType;
-    ClearPorts();
+    m_Connected.clear();
     // Each name is at least its one-byte length.
-    const std::size_t nPorts = ReadCheckedCount(ar, 1);
-    if (nPorts > kInlinePorts) m_MorePorts.resize(nPorts - kInlinePorts);
-    m_nPorts = static_cast<int>(nPorts);
-    for (int i = 0; i < m_nPorts; ++i) ar >> GetConnectedSubsystem(i);
+    m_Connected.resize(ReadCheckedCount(ar, 1));
+    for (CString& s : m_Connected) ar >> s;
 }
 
 BOOL CHSEAJunction::ReadBlock(CNeutralFileTokenStream&) { return TRUE; }

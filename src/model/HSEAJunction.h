@@ -7,7 +7,6 @@
 // rewrites those names in place through the references that GetConnectedSubsystem returns.
 #pragma once
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -47,15 +46,14 @@ public:
     // A plain junction has no block: reads nothing, TRUE.
     BOOL ReadBlock(CNeutralFileTokenStream& stream) override;
 
-    virtual int GetConnectedSubsystemCount() const { return m_nPorts; }
+    virtual int GetConnectedSubsystemCount() const { return static_cast<int>(m_Connected.size()); }
+    // A junction joins two subsystems or more: room for two is made with the first.
     virtual void AddConnectedSubsystem(const CString& strName) {
-        if (m_nPorts < kInlinePorts) m_FirstPorts[static_cast<std::size_t>(m_nPorts)] = strName;
-        else m_MorePorts.push_back(strName);
-        ++m_nPorts;
+        if (m_Connected.empty()) m_Connected.reserve(2);
+        m_Connected.push_back(strName);
     }
-    // The stored name at a 0-based index below the count (another throws std::out_of_range);
-    // an assignment renames the port.
-    virtual CString& GetConnectedSubsystem(int nIndex);
+    // The stored name at a 0-based index below the count; an assignment renames the port.
+    virtual CString& GetConnectedSubsystem(int nIndex) { return m_Connected.at(static_cast<std::size_t>(nIndex)); }
     virtual int GetJunctionType() const { return m_nType; }
 
     // Appends the block (heading, body, "}"); a plain junction has none: FALSE with the cause.
@@ -73,16 +71,8 @@ protected:
                            const std::function<bool(std::string& body, CString& strCause)>& writeBody) const;
 
 private:
-    // Drops every port.
-    void ClearPorts();
-
     int m_nType = typeNone;
-    // The port names. A junction joins two subsystems or more, so the first two are held in the
-    // junction itself and only further ones on the heap.
-    static constexpr int kInlinePorts = 2;
-    int m_nPorts = 0;
-    std::array<CString, kInlinePorts> m_FirstPorts;
-    std::vector<CString> m_MorePorts;
+    std::vector<CString> m_Connected;
 };
 
 class CHSEAJunctionSet : public CMElement {

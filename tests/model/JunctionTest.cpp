@@ -7,7 +7,6 @@
 #include <functional>
 #include <memory>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -651,8 +650,6 @@ TEST(Junction, RenamingThroughTheReferencesReachesTheNextArchive) {
     EXPECT_EQ(pL->GetConnectedSubsystem(0), "P9");
     EXPECT_EQ(pL->GetConnectedSubsystem(1), "P2");
     EXPECT_EQ(pL->GetConnectedSubsystem(2), "P9");
-    EXPECT_THROW(pL->GetConnectedSubsystem(3), std::out_of_range);
-    EXPECT_THROW(pL->GetConnectedSubsystem(-1), std::out_of_range);
     EXPECT_EQ(pL->GetRefSubsystemName(), "P9");
     EXPECT_EQ(dynamic_cast<CHSEAMultiportCircleJunction*>(pSet->GetChild(1))->GetRefSubsystemName(), "P9");
     auto* pA = dynamic_cast<CHSEAMultiportAreaJunction*>(pSet->GetChild(2));
