@@ -230,19 +230,42 @@ void CMElement::Construct() {
 }
 
 CMElement::~CMElement() {
-    if (m_pFamily) {
-        m_pFamily->pSearchList.reset();
-        for (CMElement* p : m_pFamily->backLinks) p->m_pParent = nullptr;
-        m_pFamily->backLinks.clear();
-    }
+    if (m_pFamily) m_pFamily->pSearchList.reset();
     SetParent(nullptr);
-    CMElement::RemoveAllChildren();
+    if (m_pFamily) ReleaseFamily();
+    m_nChildCount = 0;
     UnregisterLockedObject(this);
+}
+
+void CMElement::ReleaseFamily() {
+    SFamily& family = *m_pFamily;
+    // The list is emptied before the children go, so that their destructors see no stale entries.
+    std::vector<CMElement*> children;
+    family.children.m_array.swap(children);
+    family.children.RemoveAll();
+    std::vector<CMElement*>& links = family.backLinks;
+    if (links.size() == children.size() && std::equal(links.begin(), links.end(), children.begin())) {
+        // The elements that link here are the children, in their order (as a reader files them):
+        // each link is cleared as its child goes, so that a large list is walked once.
+        family.bReleasing = true;
+        for (CMElement* pChild : children) {
+            // A child that moved to another parent meanwhile keeps that link.
+            if (pChild->m_pParent == this) pChild->m_pParent = nullptr;
+            SafeExternalRelease(pChild);
+        }
+    } else {
+        for (CMElement* p : links) p->m_pParent = nullptr;
+        links.clear();
+        for (CMElement* pChild : children) SafeExternalRelease(pChild);
+    }
+    links.clear();
 }
 
 void CMElement::SetParent(CMElement* pParent) {
     if (pParent == m_pParent) return;
-    if (m_pParent) {
+    if (m_pParent && m_pParent->m_pFamily->bReleasing) {
+        // The parent is going and drops its links all at once.
+    } else if (m_pParent) {
         // The order of the links does not matter: the last one takes this one's slot.
         auto& links = m_pParent->m_pFamily->backLinks;
         CMElement* pLast = links.back();

@@ -402,9 +402,14 @@ private:
         // Elements whose parent link points here; their links are cleared when this one goes.
         std::vector<CMElement*> backLinks;
         std::unique_ptr<CMElementList> pSearchList;  // the result of FindAllByName
+        // Set while the destructor releases the children: a link to this element is then
+        // cleared without the bookkeeping of backLinks, which go all at once.
+        bool bReleasing = false;
     };
 
     void Construct();
+    // The destructor's part for a parent: clears the links to it and releases the children.
+    void ReleaseFamily();
     template <class Pred> CMElement* FindFirst(Pred pred, int nDepth);
     template <class Pred> void Collect(Pred pred, CMElementList& list, int nDepth);
     template <class Less> void ExchangeSort(Less greater);

@@ -1,18 +1,32 @@
 #include "import/ElementNameIndex.h"
 
+#include <cstring>
+
 #include "core/MElement.h"
 
 namespace {
 
-// FNV-1a over the name folded to lower case (as MatchName compares), spread over the bits.
-std::uint32_t FoldedNameHash(LPCTSTR lpszName) {
+char FoldAscii(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
+
+// FNV-1a over the name folded to lower case (as MatchName compares), spread over the bits; the
+// name's length comes with it.
+std::uint32_t FoldedNameHash(LPCTSTR lpszName, std::size_t& nLength) {
     std::uint64_t h = 14695981039346656037ull;
-    for (const char* p = lpszName; *p; ++p) {
-        char ch = *p;
-        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-        h = (h ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
-    }
+    const char* p = lpszName;
+    for (; *p; ++p) h = (h ^ static_cast<unsigned char>(FoldAscii(*p))) * 1099511628211ull;
+    nLength = static_cast<std::size_t>(p - lpszName);
     return static_cast<std::uint32_t>((h * 0x9E3779B97F4A7C15ull) >> 32);
+}
+
+// What MatchName (exact) answers for a name of nLength characters: the stored name up to its
+// first NUL equals it, ASCII case-insensitive.
+bool NameIs(const CString& strName, LPCTSTR lpszName, std::size_t nLength) {
+    const std::string& s = strName.str();
+    if (s.size() < nLength || s.c_str()[nLength] != '\0') return false;
+    if (std::memcmp(s.data(), lpszName, nLength) == 0) return true;  // most names are spelt alike
+    for (std::size_t i = 0; i < nLength; ++i)
+        if (FoldAscii(s[i]) != FoldAscii(lpszName[i])) return false;
+    return true;
 }
 
 }  // namespace
@@ -24,6 +38,7 @@ void CElementNameIndex::Reset() {
 }
 
 void CElementNameIndex::Grow(std::size_t nNames) {
+    if (2 * nNames <= m_slots.size()) return;
     std::size_t nSlots = 16;
     while (nSlots < 2 * nNames) nSlots *= 2;
     if (nSlots <= m_slots.size()) return;
@@ -40,6 +55,7 @@ void CElementNameIndex::Grow(std::size_t nNames) {
 
 void CElementNameIndex::Update(const CMElement* pOwner) {
     const int n = pOwner->GetChildCount();
+    if (n == m_nIndexed) return;
     if (n < m_nIndexed) Reset();
     // A batch larger than what is indexed (a whole set read before its first lookup) is made
     // room for at once rather than through repeated growing.
@@ -48,7 +64,8 @@ void CElementNameIndex::Update(const CMElement* pOwner) {
         const CMElement* pChild = pOwner->GetChild(m_nIndexed);
         if (!pChild) continue;
         const LPCTSTR lpszName = pChild->GetName().GetString();
-        const std::uint32_t nHash = FoldedNameHash(lpszName);
+        std::size_t nLength = 0;
+        const std::uint32_t nHash = FoldedNameHash(lpszName, nLength);
         const std::size_t nMask = m_slots.size() - 1;
         std::size_t i = nHash & nMask;
         for (;; i = (i + 1) & nMask) {
@@ -60,7 +77,7 @@ void CElementNameIndex::Update(const CMElement* pOwner) {
             }
             if (e.nHash == nHash) {
                 const CMElement* pFirst = pOwner->GetChild(e.nFirst);
-                if (pFirst && CMElement::MatchName(pFirst->GetName(), lpszName, TRUE)) {
+                if (pFirst && NameIs(pFirst->GetName(), lpszName, nLength)) {
                     ++e.nCount;
                     break;
                 }
@@ -69,8 +86,8 @@ void CElementNameIndex::Update(const CMElement* pOwner) {
     }
 }
 
-CElementNameIndex::ELookup CElementNameIndex::Lookup(const CMElement* pOwner, LPCTSTR lpszName, std::uint32_t nHash,
-                                                     const SEntry*& pEntry) const {
+CElementNameIndex::ELookup CElementNameIndex::Lookup(const CMElement* pOwner, LPCTSTR lpszName, std::size_t nLength,
+                                                     std::uint32_t nHash, const SEntry*& pEntry) const {
     pEntry = nullptr;
     if (m_slots.empty()) return lookupAbsent;
     ELookup result = lookupAbsent;
@@ -79,7 +96,7 @@ CElementNameIndex::ELookup CElementNameIndex::Lookup(const CMElement* pOwner, LP
         const SEntry& e = m_slots[i];
         if (e.nHash != nHash) continue;
         const CMElement* pChild = pOwner->GetChild(e.nFirst);
-        if (pChild && CMElement::MatchName(pChild->GetName(), lpszName, TRUE)) {
+        if (pChild && NameIs(pChild->GetName(), lpszName, nLength)) {
             pEntry = &e;
             return lookupFound;
         }
@@ -91,14 +108,15 @@ CElementNameIndex::ELookup CElementNameIndex::Lookup(const CMElement* pOwner, LP
 
 const CElementNameIndex::SEntry* CElementNameIndex::Indexed(const CMElement* pOwner, LPCTSTR lpszName) {
     Update(pOwner);
-    const std::uint32_t nHash = FoldedNameHash(lpszName);
+    std::size_t nLength = 0;
+    const std::uint32_t nHash = FoldedNameHash(lpszName, nLength);
     const SEntry* pEntry = nullptr;
-    ELookup result = Lookup(pOwner, lpszName, nHash, pEntry);
+    ELookup result = Lookup(pOwner, lpszName, nLength, nHash, pEntry);
     if (result == lookupStale) {
         // The list changed under the index: index it again.
         Reset();
         Update(pOwner);
-        result = Lookup(pOwner, lpszName, nHash, pEntry);
+        result = Lookup(pOwner, lpszName, nLength, nHash, pEntry);
     }
     return result == lookupFound ? pEntry : nullptr;
 }

@@ -35,9 +35,11 @@ private:
     enum ELookup { lookupFound, lookupAbsent, lookupStale };
     void Update(const CMElement* pOwner);
     void Grow(std::size_t nNames);
-    // The entry of the name (its folded hash given) among the owner's children; stale when an
-    // entry of that hash leads to a child that no longer bears the name it was indexed under.
-    ELookup Lookup(const CMElement* pOwner, LPCTSTR lpszName, std::uint32_t nHash, const SEntry*& pEntry) const;
+    // The entry of the name (its length and folded hash given) among the owner's children; stale
+    // when an entry of that hash leads to a child that no longer bears the name it was indexed
+    // under.
+    ELookup Lookup(const CMElement* pOwner, LPCTSTR lpszName, std::size_t nLength, std::uint32_t nHash,
+                   const SEntry*& pEntry) const;
     // The index brought up to the child list, and the entry of the name (indexing the list again
     // when it changed under the index); none when the name is not indexed.
     const SEntry* Indexed(const CMElement* pOwner, LPCTSTR lpszName);

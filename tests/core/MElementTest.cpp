@@ -195,6 +195,46 @@ TEST_F(ElementTest, ChildOutlivingItsParentLosesTheLink) {
     detached->ExternalRelease();
 }
 
+// Children whose parent is destroyed: they go in list order, a survivor loses its link, and
+// what a child's destructor does to a later sibling's link (cleared, or moved to another
+// element) holds after the parent is gone.
+TEST_F(ElementTest, DestroyedParentReleasesItsChildrenInOrder) {
+    struct CNoted : CLiveElement {
+        std::vector<std::string>* pLog;
+        CMElement* pSibling = nullptr;  // re-linked by this element's destructor
+        CMElement* pNewParent = nullptr;
+        CNoted(LPCTSTR name, CMElement* parent, std::vector<std::string>* log) : CLiveElement(name, parent, 1), pLog(log) {}
+        ~CNoted() override {
+            pLog->push_back(GetName().GetString());
+            if (pSibling) pSibling->SetParent(pNewParent);
+        }
+    };
+    std::vector<std::string> log;
+    CMElement* keeper = new CLiveElement("Keeper", nullptr, 0);
+    CMElement* root = new CLiveElement("Root", nullptr, 0);
+    std::vector<CNoted*> c;
+    for (const char* name : {"A", "B", "C", "D", "E"}) {
+        c.push_back(new CNoted(name, root, &log));
+        root->AppendNewChild(c.back());
+    }
+    c[0]->pSibling = c[2];  // A clears C's link
+    c[1]->pSibling = c[3];  // B moves D's link to the keeper
+    c[1]->pNewParent = keeper;
+    c[3]->ExternalAddRef();  // D and E outlive the root
+    c[4]->ExternalAddRef();
+    root->ExternalRelease();
+    EXPECT_EQ(log, (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(c[3]->GetParent(), keeper);
+    EXPECT_EQ(c[4]->GetParent(), nullptr);
+    c[4]->SetParent(keeper);
+    keeper->ExternalRelease();  // clears the links of D and E
+    EXPECT_EQ(c[3]->GetParent(), nullptr);
+    EXPECT_EQ(c[4]->GetParent(), nullptr);
+    c[3]->ExternalRelease();
+    c[4]->ExternalRelease();
+    EXPECT_EQ(log, (std::vector<std::string>{"A", "B", "C", "D", "E"}));
+}
+
 TEST_F(ElementTest, MoveChild) {
     Tree t;
     EXPECT_FALSE(t.root->MoveChild(t.plate));   // already its parent
