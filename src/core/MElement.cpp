@@ -232,8 +232,8 @@ void CMElement::Construct() {
 CMElement::~CMElement() {
     if (m_pFamily) m_pFamily->pSearchList.reset();
     SetParent(nullptr);
-    if (m_pFamily) ReleaseFamily();
     m_nChildCount = 0;
+    if (m_pFamily) ReleaseFamily();
     UnregisterLockedObject(this);
 }
 
