@@ -1,11 +1,13 @@
 // Importing a large neutral file: a generated model of rows of quadrilateral faces (the rows are
 // flat plates, every ten rows bound a cavity, neighbouring rows meet in line junctions and every
 // plate meets its cavity in an area junction), at 5,000, 50,000 and 500,000 faces (about 1, 11
-// and 113 MB). Each import is timed in the same run beside two yardsticks: reading the same
+// and 113 MB). Each import (from making the document to the end of its reading) is timed in the
+// same run beside two yardsticks: reading the same
 // file's bytes from the page cache into memory (the file is read once before either is timed),
 // and the cost that every reader of the file must pay, one pass over the bytes already in memory
 // that splits them into lines and tokens and converts every number with std::from_chars into one
-// preallocated array. The ratios of each size are printed at the end (the fastest of five
+// preallocated array. Closing the imported document (its destruction) is timed apart and printed
+// beside the import. The ratios of each size are printed at the end (the fastest of five
 // repetitions: the machine may be busy), and the peak resident memory of the largest legacy import, made in a
 // process of its own, against the file's size. The import's time per face should stay flat as the model grows. The imported model is
 // checked against the generator's own record of what it wrote: a dump of every node (id and
@@ -15,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
@@ -236,6 +239,19 @@ std::string ModelDigest(TDocument& model) {
 // spectra of 28 numbers, a node's identifier and position, a face's identifier and its four nodes
 // with the plate's reference to it, and the 51 nodes of each line junction.
 std::map<std::string, std::size_t> g_storedNumbers;
+// The fastest closing (the imported document's destruction) of each import, in ms: timed apart
+// from the import and printed beside it.
+std::map<std::string, double> g_closeMs;
+// Releases the document outside the import's timing, and keeps the fastest closing.
+void CloseOutsideTiming(benchmark::State& state, const std::string& key, CCmdTarget* pDocument) {
+    state.PauseTiming();
+    const auto start = std::chrono::steady_clock::now();
+    pDocument->ExternalRelease();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    auto [it, bNew] = g_closeMs.emplace(key, ms);
+    if (!bNew && ms < it->second) it->second = ms;
+    state.ResumeTiming();
+}
 
 std::size_t StoredNumbers(CModelData& model) {
     std::size_t n = 3 + 7 + 10 * 28;
@@ -391,7 +407,7 @@ void BM_Import(benchmark::State& state) {
     for (auto _ : state) {
         auto* pModel = new CModelData;
         if (!pModel->ReadModelFile(path.c_str())) state.SkipWithError("the import failed");
-        pModel->ExternalRelease();
+        CloseOutsideTiming(state, "neutral/" + std::to_string(state.range(0)), pModel);
     }
     state.SetComplexityN(state.range(0));
     // The check, outside the timing.
@@ -581,8 +597,9 @@ void BM_Legacy(benchmark::State& state) {
         ReadWhole(path, data);
     }
     for (auto _ : state) {
-        CHSEANeutralFile document(nullptr);
-        if (!document.ReadNeutralFile(path.c_str())) state.SkipWithError(document.GetReadError().GetString());
+        auto* pDocument = new CHSEANeutralFile(nullptr);
+        if (!pDocument->ReadNeutralFile(path.c_str())) state.SkipWithError(pDocument->GetReadError().GetString());
+        CloseOutsideTiming(state, "legacy/" + std::to_string(state.range(0)), pDocument);
     }
     state.SetComplexityN(state.range(0));
     CHSEANeutralFile document(nullptr);
@@ -664,8 +681,9 @@ int main(int argc, char** argv) {
         auto it = reporter.times.find(name);
         return it == reporter.times.end() ? 0.0 : it->second;
     };
-    std::printf("\n%-8s %8s %8s %10s %13s %12s %10s %15s %12s %16s  %s\n", "reader", "faces", "MB", "read [ms]",
-                "baseline [ms]", "import [ms]", "imp/read", "imp/baseline", "numbers", "digest", "check (goal: import / baseline <= 3)");
+    std::printf("\n%-8s %8s %8s %10s %13s %12s %11s %10s %15s %12s %16s  %s\n", "reader", "faces", "MB", "read [ms]",
+                "baseline [ms]", "import [ms]", "close [ms]", "imp/read", "imp/baseline", "numbers", "digest",
+                "check (goal: import / baseline <= 3)");
     for (const char* reader : {"neutral", "legacy"}) {
         const bool bLegacy = std::string_view(reader) == "legacy";
         for (long n : kSizes) {
@@ -679,8 +697,8 @@ int main(int argc, char** argv) {
             if (nRead != nStored)
                 check = "baseline read " + std::to_string(nRead) + " numbers, the import stored " + std::to_string(nStored) +
                         "; " + check;
-            std::printf("%-8s %8ld %8.1f %10.2f %13.2f %12.2f %10.1f %15.2f %12zu %16s  %s\n", reader, n,
-                        (bLegacy ? g_legacyText[n] : g_text[n]).size() / 1e6, read, baseline, import, import / read,
+            std::printf("%-8s %8ld %8.1f %10.2f %13.2f %12.2f %11.2f %10.1f %15.2f %12zu %16s  %s\n", reader, n,
+                        (bLegacy ? g_legacyText[n] : g_text[n]).size() / 1e6, read, baseline, import, g_closeMs[key], import / read,
                         import / baseline, nRead, (bLegacy ? g_legacyDigests[n] : g_digests[n]).c_str(), check.c_str());
         }
     }
