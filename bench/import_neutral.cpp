@@ -404,10 +404,11 @@ void BM_Import(benchmark::State& state) {
         std::string data;
         ReadWhole(path, data);  // in the page cache, as for the baseline
     }
+    const std::string key = "neutral/" + std::to_string(state.range(0));
     for (auto _ : state) {
         auto* pModel = new CModelData;
         if (!pModel->ReadModelFile(path.c_str())) state.SkipWithError("the import failed");
-        CloseOutsideTiming(state, "neutral/" + std::to_string(state.range(0)), pModel);
+        CloseOutsideTiming(state, key, pModel);
     }
     state.SetComplexityN(state.range(0));
     // The check, outside the timing.
@@ -596,10 +597,11 @@ void BM_Legacy(benchmark::State& state) {
         std::string data;
         ReadWhole(path, data);
     }
+    const std::string key = "legacy/" + std::to_string(state.range(0));
     for (auto _ : state) {
         auto* pDocument = new CHSEANeutralFile(nullptr);
         if (!pDocument->ReadNeutralFile(path.c_str())) state.SkipWithError(pDocument->GetReadError().GetString());
-        CloseOutsideTiming(state, "legacy/" + std::to_string(state.range(0)), pDocument);
+        CloseOutsideTiming(state, key, pDocument);
     }
     state.SetComplexityN(state.range(0));
     CHSEANeutralFile document(nullptr);

@@ -258,7 +258,7 @@ void CMElement::ReleaseFamily() {
         links.clear();
         for (CMElement* pChild : children) SafeExternalRelease(pChild);
     }
-    links.clear();
+    links.clear();  // a link made to this element while its children went
 }
 
 void CMElement::SetParent(CMElement* pParent) {

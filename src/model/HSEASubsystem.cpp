@@ -37,9 +37,7 @@ bool CHSEASubsystem::AppendUserText(std::string& out, const std::string& indent,
 }
 
 bool NeutralFileReadTextField(CNeutralBlockWalk& walk, const char* pszKeyword, CString& strText) {
-    if (!walk.Keyword(pszKeyword) || !walk.Next("the value of ", pszKeyword, "")) return false;
-    strText = walk.strToken;
-    return true;
+    return walk.Text(pszKeyword, strText);
 }
 
 bool NeutralFileAppendTextField(std::string& out, const std::string& indent, const char* pszKeyword,
