@@ -16,18 +16,33 @@ std::atomic<long long> g_tmAHPStart{CTime::GetCurrentTime().GetTime()};
 
 namespace {
 std::atomic<const CObject*> g_pAHPRunModel{nullptr};
+std::mutex g_ahpRunModelNameLock;
+CString g_strAHPRunModelName;
 }  // namespace
 
 const CObject* GetAHPRunModel() { return g_pAHPRunModel.load(); }
 
-void SetAHPRunModel(const CObject* pModel) { g_pAHPRunModel.store(pModel); }
+void SetAHPRunModel(const CObject* pModel) {
+    if (const auto* pElement = dynamic_cast<const CMElement*>(pModel)) {
+        std::lock_guard<std::mutex> guard(g_ahpRunModelNameLock);
+        g_strAHPRunModelName = pElement->GetName();
+    }
+    g_pAHPRunModel.store(pModel);
+}
+
+CString GetAHPRunModelName() {
+    std::lock_guard<std::mutex> guard(g_ahpRunModelNameLock);
+    return g_strAHPRunModelName;
+}
 
 void ClearAHPRunModel(const CObject* pModel) {
     const CObject* pExpected = pModel;
     g_pAHPRunModel.compare_exchange_strong(pExpected, nullptr);
 }
 
-bool IsAHPRunUnderWay() { return g_pAHPRunModel.load() != nullptr || g_bAHPRunning.load() != 0; }
+bool IsAHPRunUnderWay() {
+    return g_pAHPRunModel.load() != nullptr || g_bAHPRunning.load() != 0 || g_nAHPWorkers.load() != 0;
+}
 
 namespace {
 std::mutex g_ahpRunFailureLock;
@@ -60,8 +75,6 @@ CAHPAnnouncementScope::~CAHPAnnouncementScope() {
 }
 
 bool IsAHPRunAnnouncing() { return g_nAHPAnnouncements.load() > 0; }
-
-bool CanViewReadAHPRunData(const CMElement* pElement) { return !IsAHPRunElement(pElement) || IsAHPRunAnnouncing(); }
 
 bool IsAHPRunElement(const CMElement* pElement) {
     const CObject* pModel = GetAHPRunModel();
@@ -114,7 +127,8 @@ std::vector<CAHPRunViewGate*>& AHPRunViewGates() {
 }
 }  // namespace
 
-CAHPRunViewGate::CAHPRunViewGate(void (*pReread)(void*), void* pView) : m_pReread(pReread), m_pView(pView) {
+CAHPRunViewGate::CAHPRunViewGate(void (*pReread)(void*), void* pView, const CMElement* (*pShown)(void*))
+    : m_pReread(pReread), m_pView(pView), m_pShown(pShown) {
     AHPRunViewGates().push_back(this);
 }
 
@@ -134,7 +148,7 @@ void RereadAHPRunViews() {
     // while it is still registered.
     std::vector<CAHPRunViewGate*> marked;
     for (CAHPRunViewGate* p : AHPRunViewGates())
-        if (p->m_bShowsRunData) marked.push_back(p);
+        if (p->m_bShowsRunData || (p->m_pShown && IsAHPRunData(p->m_pShown(p->m_pView)))) marked.push_back(p);
     for (CAHPRunViewGate* p : marked) {
         auto& gates = AHPRunViewGates();
         if (std::find(gates.begin(), gates.end(), p) == gates.end()) continue;

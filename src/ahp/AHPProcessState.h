@@ -12,8 +12,9 @@
 // 1 while a worker runs; a second start is refused.
 extern std::atomic<int> g_bAHPRunning;
 // Workers that have not yet returned from their last message: the running flag is cleared before
-// it, so that its handler sees an idle process. A client that polls the run sees it ended only
-// once its worker has, and may start the next run at once.
+// it, so that its handler may start the next run. A run is under way until its worker has
+// returned (IsAHPRunUnderWay): a client that polls the run sees it ended only then, and may start
+// the next run at once.
 extern std::atomic<int> g_nAHPWorkers;
 // Abort request; every step and box returns -1 while it is set.
 extern std::atomic<int> g_bAHPAbort;
@@ -51,6 +52,9 @@ void SetAHPRunModel(const CObject* pModel);
 inline bool IsAHPRunningOn(const CObject* pModel) { return pModel && GetAHPRunModel() == pModel; }
 // Clears the run's model when it is still pModel: a later run's model stays.
 void ClearAHPRunModel(const CObject* pModel);
+// The name of the model of the run under way or of the last run, kept from its start (empty
+// before the first run).
+CString GetAHPRunModelName();
 // Whether the element is the model of the run under way or one of that model's results.
 class CMElement;
 bool IsAHPRunElement(const CMElement* pElement);
@@ -65,19 +69,18 @@ public:
     CAHPAnnouncementScope& operator=(const CAHPAnnouncementScope&) = delete;
 };
 bool IsAHPRunAnnouncing();
-// Whether a view may read the element now: it is neither the run's model nor one of its
-// results, or the worker waits at its announcement.
-bool CanViewReadAHPRunData(const CMElement* pElement);
 // Whether the element is part of the run's data: the run's model, one of its results, or an
 // element under one of them (a function, a table).
 bool IsAHPRunData(const CMElement* pElement);
 // A view's gate on the run's data. While a run is under way a view that shows the run's data
 // does not read it on its own repaint, timer or command: it keeps what it last read and reads
 // again at the worker's announcements and once more after the run's end, through its reread
-// function. Made and used on the user-interface thread only.
+// function. A view that tells what it shows (pShown) is read again at every announcement while
+// that is the run's data, whether or not it tried to read it meanwhile. Made and used on the
+// user-interface thread only.
 class CAHPRunViewGate {
 public:
-    explicit CAHPRunViewGate(void (*pReread)(void*), void* pView);
+    explicit CAHPRunViewGate(void (*pReread)(void*), void* pView, const CMElement* (*pShown)(void*) = nullptr);
     ~CAHPRunViewGate();
     CAHPRunViewGate(const CAHPRunViewGate&) = delete;
     CAHPRunViewGate& operator=(const CAHPRunViewGate&) = delete;
@@ -89,13 +92,16 @@ private:
     friend void RereadAHPRunViews();
     void (*m_pReread)(void*);
     void* m_pView;
+    const CMElement* (*m_pShown)(void*);
     bool m_bShowsRunData = false;
 };
 // Every view that showed the run's data reads it again (user-interface thread): at the end of
 // each announcement and after the run's end.
 void RereadAHPRunViews();
-// Whether a run is under way: from its start until its worker has sent its last message. While
-// one is, nothing but the run changes, adds, removes, saves or closes anything of the project.
+// Whether a run is under way: from its start until its worker has returned from its last
+// message. While one is, nothing but the run changes, adds, removes, saves, closes or (through
+// automation) reads anything of the project. The one test of a run for the windows, the
+// automation gate and the program's end.
 bool IsAHPRunUnderWay();
 
 // The reason a run failed, kept for a client that polls the run: the next poll takes it (once).

@@ -450,9 +450,6 @@ void CAppSystemContext::EndMainProgress() { ::EndMainProgress(); }
 
 void CAppSystemContext::UpdateViews(LPARAM lHint, CObject* pHint) {
     UpdateProjectViews(lHint, pHint);
-    // A run's announcement: the network windows show the run's data as they are now.
-    if (IsAHPRunAnnouncing())
-        if (auto* pDoc = dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument())) pDoc->RepaintNetworkViews();
 }
 
 BOOL CAppSystemContext::ShowModelWindow(CObject* pModel, EModelWindow nKind, CWnd* pParent, CMElement* pData) {

@@ -171,8 +171,6 @@ public:
     // With an analytical model every network frame gets message 9216 (the data set, 0); without
     // one every network window is closed.
     void RefreshNetworkViews(CObject* pDataSet);
-    // Every network window shows its data set again, as it is now (a run's announcement).
-    void RepaintNetworkViews();
 
     // ---- experiment sets (OrvaneDocExpSet.cpp) --------------------------------------------------
     // The experiment set of the subsystem in the experimental data, both made when missing (an
@@ -281,8 +279,6 @@ public:
     static CString MakeContainerPath(LPCTSTR lpszAppName);
 
     static constexpr UINT kMsgDataChanged = 9216;
-    // A run's announcement to the network frames: they show their data set again.
-    static constexpr UINT kMsgNetworkRunAnnounced = 0x2410;
     // ---- commands of the main window that reach the document -----------------------------------
     enum : UINT {
         kCmdSensorView = 2150,

@@ -73,8 +73,6 @@ constexpr WORD kDispErrSaveFailed = 10;
 constexpr UINT kIdsSaveFailed = 7620;
 constexpr WORD kOrvaneDocAutomationDispErrMissing = 11;
 constexpr UINT kOrvaneDocAutomationIdsMissing = 7663;
-constexpr WORD kDispErrAHPRunning = 15;
-constexpr UINT kIdsAHPRunning = 8580;
 
 // The element kinds of AddUserDefineData's kinds 1 to 6.
 constexpr int kUserDataKinds[] = {kKindClfDlfData, kKindClfData, kKindTotalDlfData, kKindIntrinsicDlfData,
@@ -120,21 +118,17 @@ CString COrvaneDoc::AutoGetAppVersion() {
 }
 
 BOOL COrvaneDoc::AutoSave() {
-    // A run saves the project itself as it goes: no one else saves a half-corrected model.
-    if (IsAHPRunOfProject()) ThrowDispatchError(kDispErrAHPRunning, kIdsAHPRunning, 0);
     CQuietRequest quiet;
     return DoSave(GetPathName(), TRUE);
 }
 
 BOOL COrvaneDoc::AutoSaveAs(LPCTSTR lpszPath) {
     if (!lpszPath || !*lpszPath) ThrowArgumentError(kDispErrBadValue, 1);
-    if (IsAHPRunOfProject()) ThrowDispatchError(kDispErrAHPRunning, kIdsAHPRunning, 0);
     CQuietRequest quiet;
     return DoSave(lpszPath, TRUE);
 }
 
 void COrvaneDoc::AutoClose(const VARIANT& saveChanges) {
-    if (IsAHPRunOfProject()) ThrowDispatchError(kDispErrAHPRunning, kIdsAHPRunning, 0);
     if (IsModified()) {
         if (IsArgumentGiven(saveChanges)) {
             bool bSave = false;
@@ -201,7 +195,7 @@ BOOL COrvaneDoc::AutoRunAHP(const VARIANT& model, LPCTSTR lpszSettings) {
 // A run that failed is reported once, to the poll that first sees it ended. A run has ended once
 // its worker has returned from its last message: the next start is then accepted at once.
 BOOL COrvaneDoc::AutoIsAHPRunning() {
-    if (g_bAHPRunning.load() != 0 || g_nAHPWorkers.load() != 0) return TRUE;
+    if (IsAHPRunUnderWay()) return TRUE;
     CString strReason;
     if (TakeAHPRunFailure(strReason)) {
         CAHPRequestScope request;
@@ -257,7 +251,6 @@ BOOL COrvaneDoc::AutoDeleteElement(IDispatch* pElement) {
     if (!p || !p->GetParent()) ThrowArgumentError(kDispErrBadValue, 1);
     // Only elements of this project.
     if (p->GetRoot() != m_pProject) ThrowArgumentError(kDispErrBadValue, 1);
-    if (IsAHPRunOfProject()) ThrowDispatchError(kDispErrAHPRunning, kIdsAHPRunning, 0);
     p->ExternalAddRef();  // alive for the views' announcement
     const BOOL bRemoved = p->GetParent()->RemoveChild(p, TRUE);
     if (bRemoved) UpdateAllViews(nullptr, kHintRemoved, p);

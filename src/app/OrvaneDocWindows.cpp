@@ -273,10 +273,6 @@ void COrvaneDoc::RefreshNetworkViews(CObject* pDataSet) {
     SendToNetworkFrames(pChild ? pChild->GetMDIFrame() : nullptr, kMsgDataChanged, reinterpret_cast<WPARAM>(pDataSet));
 }
 
-void COrvaneDoc::RepaintNetworkViews() {
-    SendToNetworkFrames(dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd()), kMsgNetworkRunAnnounced, 0);
-}
-
 void COrvaneDoc::SendToNetworkFrames(CMDIFrameWnd* pMain, UINT nMessage, WPARAM wParam) {
     CRuntimeClass* pNetworkFrameClass = FindRuntimeClass(kNetworkFrameClass);
     if (!pMain || !pNetworkFrameClass) return;

@@ -698,36 +698,19 @@ VARIANT CMElement::Do(LPCTSTR, VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*,
 
 // ---- CMElement members ------------------------------------------------------------------------
 
-namespace {
-constexpr WORD kErrProjectInRun = 15;
-constexpr UINT kIdsProjectInRun = 8580;
-}  // namespace
-
-// Whatever changes an element of the project waits for the end of a run of the automatic
-// hybrid process: the member is refused with the run's message.
-void CMElement::RefuseChangeDuringRun() {
-    ISystemContext& context = GetSystemContext();
-    if (!context.IsProjectInRun()) return;
-    CMElement* pProject = context.GetProject();
-    if (pProject && GetRoot() == pProject) ThrowDispatchError(kErrProjectInRun, kIdsProjectInRun, 0);
-}
-
 LONG CMElement::AutoGetRefCount() { return static_cast<LONG>(GetRefCount()); }
 CString CMElement::AutoGetName() { return m_strName; }
 void CMElement::AutoSetName(LPCTSTR lpszName) {
-    RefuseChangeDuringRun();
     m_strName = lpszName;
 }
 LONG CMElement::AutoGetID() { return m_nID; }
 void CMElement::AutoSetID(LONG nID) {
-    RefuseChangeDuringRun();
     m_nID = nID;
 }
 IDispatch* CMElement::AutoGetRoot() { return AddRefDispatch_MElement(GetRoot()); }
 IDispatch* CMElement::AutoGetParent() { return AddRefDispatch_MElement(m_pParent); }
 
 void CMElement::AutoSetParent(IDispatch* pParent) {
-    RefuseChangeDuringRun();
     if (!pParent) {
         SetParent(nullptr);
         return;
@@ -753,7 +736,6 @@ IDispatch* CMElement::AutoGetApplication() {
 }
 
 void CMElement::AutoAddChild(IDispatch* pChild) {
-    RefuseChangeDuringRun();
     if (!pChild) Fail(kErrNull, 1);
     CMElement* pElement = FromDispatch(pChild);
     if (!pElement || WouldCreateCycle(pElement)) Fail(kErrBadValue, 1);
@@ -765,7 +747,6 @@ void CMElement::AutoAddChild(IDispatch* pChild) {
 }
 
 void CMElement::AutoDeleteChild(const VARIANT& item) {
-    RefuseChangeDuringRun();
     IDispatch* pDispatch = nullptr;
     LONG nIndex = 0;
     if (ToDispatch(item, pDispatch)) {
@@ -782,7 +763,6 @@ void CMElement::AutoDeleteChild(const VARIANT& item) {
 }
 
 void CMElement::AutoDeleteAll() {
-    RefuseChangeDuringRun();
     RemoveAllChildren();
 }
 
@@ -826,7 +806,6 @@ IDispatch* CMElement::AutoFindParent(LONG nType, const VARIANT& value) {
 }
 
 void CMElement::AutoSortChildren(LONG nKind) {
-    RefuseChangeDuringRun();
     if (nKind == 1)
         SortByName();
     else if (nKind == 2)
@@ -899,11 +878,9 @@ IDispatch* CMElement::AutoFindID2(LONG nID, const VARIANT& depth) {
 }
 
 void CMElement::AutoSortByID() {
-    RefuseChangeDuringRun();
     SortByID();
 }
 void CMElement::AutoSortByName() {
-    RefuseChangeDuringRun();
     SortByName();
 }
 
@@ -911,7 +888,6 @@ void CMElement::AutoSortByName() {
 // gives the child list's reference back as well: a client that holds the child keeps it alive
 // through its own reference, and nothing is left that nobody owns.
 BOOL CMElement::AutoRemove(const VARIANT& item, const VARIANT& release) {
-    RefuseChangeDuringRun();
     bool bRelease = OptionalBool(release, true, 2);
     LONG nIndex = 0;
     IDispatch* pDispatch = nullptr;
@@ -936,7 +912,6 @@ BOOL CMElement::AutoRemove(const VARIANT& item, const VARIANT& release) {
 }
 
 void CMElement::AutoRemoveAll(const VARIANT& release) {
-    RefuseChangeDuringRun();
     OptionalBool(release, true, 1);
     RemoveAllChildren();
 }

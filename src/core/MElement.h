@@ -321,9 +321,6 @@ protected:
     virtual void OnChildSerialized() {}
 
     // ---- automation -----------------------------------------------------------------------------
-    // Refuses (an automation error naming the run) a member that would change an element of
-    // the project while a run of the automatic hybrid process is under way.
-    void RefuseChangeDuringRun();
     LONG AutoGetRefCount();
     CString AutoGetName();
     void AutoSetName(LPCTSTR lpszName);

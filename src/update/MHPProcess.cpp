@@ -262,7 +262,7 @@ CMHPProcess::EApplied CMHPProcess::ApplyOnce(BOOL& bRetry) {
 }
 
 CMHPProcess::EApplied CMHPProcess::ApplyUpdates() {
-    if (g_bAHPRunning.load()) {
+    if (IsAHPRunUnderWay()) {
         ShowMessage(IDS_AHP_RUNNING);
         return kNotApplied;
     }

@@ -192,9 +192,6 @@ CString LastOverlappingSymbol(const CNetworkDiagram* pDiagram) {
 }
 } // namespace
 
-// The project document announces a run's step to the network frames by this message.
-static_assert(COrvaneDoc::kMsgNetworkRunAnnounced == kMsgNetworkRunAnnounced);
-
 void CNetworkDoc::SetElement(CObject* pElement) {
     m_pNetwork = dynamic_cast<CHSEANetwork*>(pElement);
     LayOutUnplacedSymbols();

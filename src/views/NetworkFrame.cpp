@@ -130,12 +130,17 @@ BEGIN_MESSAGE_MAP(CNetworkFrame, CMDIChildWnd)
     ON_UPDATE_COMMAND_UI(kCmdNetworkIncludeZeroClfs, &CNetworkFrame::OnUpdateIncludeZeroClfs)
     ON_MESSAGE(kMsgNetworkDataChanged, &CNetworkFrame::OnDataChangedMessage)
     ON_MESSAGE(kMsgNetworkRefresh, &CNetworkFrame::OnRefreshMessage)
-    ON_MESSAGE(kMsgNetworkRunAnnounced, &CNetworkFrame::OnRunAnnounced)
     ON_UPDATE_COMMAND_UI(kNetworkStatusPane1, &CNetworkFrame::OnUpdatePane1)
     ON_UPDATE_COMMAND_UI(kNetworkStatusPane2, &CNetworkFrame::OnUpdatePane2)
 END_MESSAGE_MAP()
 
-CNetworkFrame::CNetworkFrame() = default;
+CNetworkFrame::CNetworkFrame()
+    : m_pRunGate(std::make_unique<CAHPRunViewGate>(
+          [](void* p) { static_cast<CNetworkFrame*>(p)->RereadRunData(); }, this,
+          [](void* p) -> const CMElement* {
+              CHSEANetwork* pNetwork = static_cast<CNetworkFrame*>(p)->GetNetwork();
+              return pNetwork ? pNetwork->GetCurrentData() : nullptr;
+          })) {}
 CNetworkFrame::~CNetworkFrame() = default;
 
 CNetworkDoc* CNetworkFrame::GetNetworkDocument() const {
@@ -189,11 +194,7 @@ int CNetworkFrame::GetSelectedBand() const {
     return m_wndBar.m_wndBandList.GetSafeHwnd() ? m_wndBar.m_wndBandList.GetCurSel() : -1;
 }
 
-BOOL CNetworkFrame::DefersRunData(CHSEAData* pData) {
-    if (CanViewReadAHPRunData(pData)) return FALSE;
-    m_bRunDataPending = TRUE;
-    return TRUE;
-}
+BOOL CNetworkFrame::DefersRunData(CHSEAData* pData) { return m_pRunGate->MayRead(pData) ? FALSE : TRUE; }
 
 int CNetworkFrame::SelectData(CHSEAData* pData) {
     if (!pData || !m_wndBar.m_wndDataList.GetSafeHwnd()) return 0;
@@ -289,19 +290,13 @@ LRESULT CNetworkFrame::OnRefreshMessage(WPARAM, LPARAM) {
     return 0;
 }
 
-LRESULT CNetworkFrame::OnRunAnnounced(WPARAM, LPARAM) {
-    CHSEANetwork* pNetwork = GetNetwork();
-    if (!pNetwork) return 0;
-    // The choices made while the run's data could not be read take effect now.
-    if (m_bRunDataPending && CanViewReadAHPRunData(GetSelectedData())) {
-        m_bRunDataPending = FALSE;
-        if (CHSEAData* pData = GetSelectedData()) SelectData(pData);
-        SelectBand(GetSelectedBand());
-        OnDataSwitched();
-        return 0;
-    }
-    if (pNetwork->GetCurrentData()) ShowData(pNetwork->GetCurrentData(), FALSE);
-    return 0;
+void CNetworkFrame::RereadRunData() {
+    if (!GetSafeHwnd() || !GetNetwork()) return;
+    // The choices made while the run's data could not be read take effect now; with none, the
+    // data set is shown as the run has left it.
+    if (CHSEAData* pData = GetSelectedData()) SelectData(pData);
+    SelectBand(GetSelectedBand());
+    OnDataSwitched();
 }
 
 void CNetworkFrame::OnDataSwitched() {

@@ -5,6 +5,8 @@
 // lists and shows the data again.
 #pragma once
 
+#include <memory>
+
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/ControlBar.h"
@@ -12,6 +14,7 @@
 #include "platform/ui/MDIFrameWnd.h"
 #include "views/data/NetworkWindow.h"
 
+class CAHPRunViewGate;
 class CHSEAData;
 class CHSEANetwork;
 class CNetworkDoc;
@@ -29,9 +32,6 @@ inline constexpr UINT kNetworkStatusPane2 = 2203;
 inline constexpr UINT kMsgNetworkDataChanged = 9216;
 // The data shown changed its values (the model was updated): the diagram shows them again.
 inline constexpr UINT kMsgNetworkRefresh = 0x2400;
-// A run of the automatic hybrid process announced its changes: the choices that waited for it are
-// shown, or the data set is shown again.
-inline constexpr UINT kMsgNetworkRunAnnounced = 0x2410;
 
 class CNetworkBar : public CToolBar {
     DECLARE_DYNAMIC(CNetworkBar)
@@ -95,20 +95,21 @@ protected:
     afx_msg void OnUpdateIncludeZeroClfs(CCmdUI* pCmdUI);
     afx_msg LRESULT OnDataChangedMessage(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRefreshMessage(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnRunAnnounced(WPARAM wParam, LPARAM lParam);
     afx_msg void OnUpdatePane1(CCmdUI* pCmdUI);
     afx_msg void OnUpdatePane2(CCmdUI* pCmdUI);
 
     // Whether the data set may be listed (not kinds 60 and 61, no result of another source).
     BOOL IsListable(CHSEAData* pData) const;
     // While a run of the automatic hybrid process is under way the window reads the run's model
-    // and results only at the worker's announcements (message 0x2410): a choice of them made
-    // meanwhile is kept in the bar and shown then. TRUE when the data set waits so.
+    // and results only at the worker's announcements and after the run (its run gate): a choice
+    // of them made meanwhile is kept in the bar and shown then. TRUE when the data set waits so.
     BOOL DefersRunData(CHSEAData* pData);
+    // The gate's reread: the bar's choices take effect, or the data set is shown again.
+    void RereadRunData();
 
     CNetworkBar m_wndBar;
     CStatusBar m_wndStatusBar;
-    BOOL m_bRunDataPending = FALSE;
+    std::unique_ptr<CAHPRunViewGate> m_pRunGate;
 
     DECLARE_MESSAGE_MAP()
 };

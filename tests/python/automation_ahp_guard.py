@@ -7,9 +7,10 @@ started for automation without a display (nobody can answer a box there):
 - refusals name their reason: a missing workbook (8099), a directory, a file that is no workbook,
   a run already under way on the model (error 15, 8580);
 - a refused run and a finished run leave the model free: the next RunAHP starts;
-- while a run is under way every member that would change, remove, save or close the project is
-  refused with error 15 (8580), Quit too; the run then ends with the model of an undisturbed run,
-  and the project file holds the run's last save;
+- while a run is under way every member that would change, remove, save or close the project, or
+  read what the worker writes, is refused with error 15 and a text naming the run's model, Quit
+  too; the run then ends with the model of an undisturbed run, and the project file holds the
+  run's last save;
 - a workbook asking more than 10 cycles of a repeat count, or a band in more than 10 rows, is
   refused at the start with the key or the band and the value (error 2);
 - AbortAHP ends runs of the longest workbooks allowed within a second; without a run it is
@@ -174,6 +175,7 @@ def changes_during_run(root, digest):
     with program(root, "changes") as (app, doc, _):
         project, model = prepared_model(doc, ("FLOOR", "WALL"))
         daq = project.DAQData()
+        model_name = model.Name()
         check(doc.RunAHP(model, LONG_WORKBOOK) is True, "changes: the run started")
         members = [
             ("DeleteElement of the measured data", lambda: doc.DeleteElement(daq)),
@@ -189,12 +191,19 @@ def changes_during_run(root, digest):
             ("Close", lambda: doc.Close(False)),
             ("Quit(True)", lambda: app.Quit(True)),
             ("Quit(False)", lambda: app.Quit(False)),
+            # What a change not listed above would reach, and a reader of what the worker writes.
+            ("project.ClearTargetSubsystems", lambda: project.ClearTargetSubsystems()),
+            ("model UpdateModelType", lambda: setattr(model, "UpdateModelType", 0)),
+            ("model.CorrectEtaMatrix", lambda: model.CorrectEtaMatrix()),
+            ("doc.FlattenHighFreqExpErs", lambda: doc.FlattenHighFreqExpErs()),
+            ("model.GetTotalDlf", lambda: model.GetTotalDlf("FLOOR")),
         ]
         for what, call in members:
             if not doc.IsAHPRunning():
                 check(False, "the run ended before %s was tried" % what)
                 break
-            check(refused(call, 15, "automatic hybrid process"), "%s during the run: error 15 (8580)" % what)
+            check(refused(call, 15, "automatic hybrid process", model_name, "IsAHPRunning"),
+                  "%s during the run: error 15 naming the run" % what)
         check(wait_idle(doc, RUN_TIMEOUT) is not None, "changes: the run ended")
         check(model_digest(model) == digest, "the disturbed run ends with the undisturbed model")
         check(not os.path.exists(os.path.join(root, "copy.orv")), "SaveAs during the run wrote nothing")

@@ -186,7 +186,7 @@ int CDlgAutoHP::ImportSetting(LPCTSTR lpszPath) {
 }
 
 int CDlgAutoHP::ImportAndStart(LPCTSTR lpszPath) {
-    if (IsRunActive() || g_bAHPRunning.load()) return RefuseAHPRequest(IDS_NOT_STARTED, 0);
+    if (IsRunActive() || IsAHPRunUnderWay()) return RefuseAHPRequest(IDS_NOT_STARTED, 0);
     const int nImported = ImportSetting(lpszPath);
     if (nImported < 0) return 0;
     // Settings that lack something: Start names what, as a request's refusal.
@@ -198,7 +198,7 @@ int CDlgAutoHP::ImportAndStart(LPCTSTR lpszPath) {
 
 int CDlgAutoHP::Start() {
     // A run under way keeps its settings: nothing is copied into the running object.
-    if (IsRunActive() || g_bAHPRunning.load()) return RefuseAHPRequest(IDS_NOT_STARTED, 0);
+    if (IsRunActive() || IsAHPRunUnderWay()) return RefuseAHPRequest(IDS_NOT_STARTED, 0);
     UINT nFailed = 0;
     if (FREQ.empty()) nFailed = IDS_NO_BAND;
     else if (TARGET_SUBSYSTEM.GetCount() == 0) nFailed = IDS_NO_TARGET;
@@ -285,7 +285,7 @@ void CDlgAutoHP::OnOK() { Start(); }
 // ---- closing and stopping -----------------------------------------------------------------------
 
 void CDlgAutoHP::OnCancel() {
-    if (!m_pAutoHP || g_bAHPRunning.load() || IsRunActive()) return;
+    if (!m_pAutoHP || IsAHPRunUnderWay() || IsRunActive()) return;
     DestroyWindow();
 }
 
@@ -366,7 +366,7 @@ void CDlgAutoHP::OnSetup() {
                 values[s] = it != m_mapTargetValue.end() ? it->second : TARGET_ERROR;
             }
     m_mapTargetValue = std::move(values);
-    if (IsSettingComplete() && !IsRunActive() && !g_bAHPRunning.load())
+    if (IsSettingComplete() && !IsRunActive() && !IsAHPRunUnderWay())
         if (CWnd* p = GetDlgItem(IDOK)) p->EnableWindow(TRUE);
 }
 

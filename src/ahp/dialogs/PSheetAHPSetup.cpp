@@ -19,7 +19,7 @@ constexpr int kRepeatMax = 10;
 // The target value the process takes for a source it has none for.
 constexpr double kDefaultTargetValue = 3.0;
 
-bool Running() { return g_bAHPRunning.load() != 0; }
+bool Running() { return IsAHPRunUnderWay(); }
 
 void Enable(CWnd* pPage, std::initializer_list<int> ids, BOOL bEnable) {
     for (int nID : ids)

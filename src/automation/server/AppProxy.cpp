@@ -9,7 +9,6 @@
 
 #include <vector>
 
-#include "ahp/AHPProcessState.h"
 #include "app/EditLogWnd.h"
 #include "app/MainFrm.h"
 #include "app/OrvaneApp.h"
@@ -78,8 +77,6 @@ END_INTERFACE_MAP()
 namespace {
 
 constexpr UINT kIdsAppName = 7606;
-constexpr WORD kDispErrAHPRunning = 15;
-constexpr UINT kIdsAHPRunning = 8580;
 constexpr WORD kDispErrFileMissing = 7;
 constexpr UINT kIdsFileMissing = 7613;
 constexpr WORD kDispErrProjectOpen = 9;
@@ -263,8 +260,6 @@ IDispatch* CAppProxy::AutoOpenProjectFile(LPCTSTR lpszPath) {
 void CAppProxy::AutoQuit(const VARIANT& saveChanges) {
     CWnd* pMain = AfxGetMainWnd();
     if (!pMain || !pMain->GetSafeHwnd()) return;
-    // Neither a half-corrected model is saved nor the run cut off: the client stops it first.
-    if (IsAHPRunUnderWay()) ThrowDispatchError(kDispErrAHPRunning, kIdsAHPRunning, 0);
     CDocument* pDoc = theApp.GetMainDocument();
     if (pDoc && pDoc->IsModified()) {
         if (IsArgumentGiven(saveChanges)) {

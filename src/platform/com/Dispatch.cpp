@@ -1,5 +1,6 @@
 // The automation half of CCmdTarget: its IDispatch part driven by the dispatch maps, the
 // interface maps, and the dispatch-map helpers of DispatchMap.h.
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -191,6 +192,12 @@ void StoreString(VARIANT* out, const CString& s) {
 // ---- Invoke ---------------------------------------------------------------------------------
 
 namespace {
+std::atomic<AFX_DISPGATE> g_pDispatchGate{nullptr};
+}  // namespace
+
+AFX_DISPGATE AfxSetDispatchGate(AFX_DISPGATE pGate) { return g_pDispatchGate.exchange(pGate); }
+
+namespace {
 
 void FillExcepInfo(EXCEPINFO* pInfo, WORD wCode, SCODE sc, const CString& description, const CString& source,
                    const CString& helpFile, DWORD helpContext) {
@@ -212,11 +219,11 @@ CString ExceptionText(const CException& e) {
     return CString(buf);
 }
 
-// Runs the member; exceptions become DISP_E_EXCEPTION with the exception information.
-HRESULT CallMember(CCmdTarget* pThis, AFX_DISPTHUNK pfn, VARIANT* const* rgpArgs, VARIANT* pResult, VARTYPE vt,
-                   EXCEPINFO* pExcepInfo) {
+// Runs f; exceptions become DISP_E_EXCEPTION with the exception information.
+template <class F>
+HRESULT GuardedCall(F&& f, EXCEPINFO* pExcepInfo) {
     try {
-        pfn(pThis, rgpArgs, pResult, vt);
+        f();
         return S_OK;
     } catch (COleDispatchException& e) {
         FillExcepInfo(pExcepInfo, e.m_wCode, e.m_scError, e.m_strDescription, e.m_strSource, e.m_strHelpFile,
@@ -229,6 +236,12 @@ HRESULT CallMember(CCmdTarget* pThis, AFX_DISPTHUNK pfn, VARIANT* const* rgpArgs
         FillExcepInfo(pExcepInfo, 0, E_UNEXPECTED, AfxGetScodeText(E_UNEXPECTED), CString(), CString(), 0);
     }
     return DISP_E_EXCEPTION;
+}
+
+// Runs the member (see GuardedCall).
+HRESULT CallMember(CCmdTarget* pThis, AFX_DISPTHUNK pfn, VARIANT* const* rgpArgs, VARIANT* pResult, VARTYPE vt,
+                   EXCEPINFO* pExcepInfo) {
+    return GuardedCall([&] { pfn(pThis, rgpArgs, pResult, vt); }, pExcepInfo);
 }
 
 HRESULT DispatchInvoke(CCmdTarget* pThis, DISPID dispid, REFIID riid, WORD wFlags, DISPPARAMS* pDispParams,
@@ -259,6 +272,11 @@ HRESULT DispatchInvoke(CCmdTarget* pThis, DISPID dispid, REFIID riid, WORD wFlag
     if (!pfn) {
         if (!put) return DISP_E_MEMBERNOTFOUND;
         pfn = [](CCmdTarget* p, VARIANT* const*, VARIANT*, VARTYPE) { p->SetNotSupported(); };
+    }
+    // The process's gate may refuse the call before any argument is read.
+    if (AFX_DISPGATE pGate = g_pDispatchGate.load()) {
+        const HRESULT hr = GuardedCall([&] { pGate(pThis, *entry, wFlags); }, pExcepInfo);
+        if (FAILED(hr)) return hr;
     }
 
     const UINT nParams = static_cast<UINT>(codes.size());

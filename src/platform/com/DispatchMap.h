@@ -102,6 +102,13 @@ const AFX_DISPMAP_ENTRY* AfxGetDispEntry(const CCmdTarget* pTarget, DISPID dispi
 // The DISPID of a member name (case-insensitive), or DISPID_UNKNOWN.
 DISPID AfxGetDispIdOfName(const CCmdTarget* pTarget, LPCSTR lpszName);
 
+// A check that every call through IDispatch::Invoke passes once its member is found and before
+// its arguments are read: it refuses the call by throwing (a dispatch exception reaches the
+// caller as the call's error information), and returns to let it run. One gate for the process;
+// AfxSetDispatchGate installs it (null removes it) and returns the one it replaces.
+using AFX_DISPGATE = void (*)(CCmdTarget* pTarget, const AFX_DISPMAP_ENTRY& entry, WORD wFlags);
+AFX_DISPGATE AfxSetDispatchGate(AFX_DISPGATE pGate);
+
 namespace kvdisp {
 
 template <class F>
