@@ -17,6 +17,7 @@
 
 #include "AppTestUtil.h"
 #include "ahp/AHPProcessState.h"
+#include "ahp/AHPRunGuard.h"
 #include "ahp/AutoHP.h"
 #include "ahp/dialogs/DlgAutoHP.h"
 #include "app/AutomationRunGate.h"
@@ -392,6 +393,48 @@ TEST_F(AutomationRunGate, MembersThatRebuildWhatTheWorkerReadsAreRefusedWhileItR
     }
     EndRun();
     EXPECT_EQ(project->GetChildCount(), nChildren);
+}
+
+// The run lasts until its worker has returned from its last message: the handler of that message
+// (the run dialog's end, which lets the views read again) still sees the run under way, and the
+// windows and automation still refuse changes of the project there.
+TEST_F(AutomationRunGate, TheRunIsUnderWayUntilItsWorkerHasReturnedFromItsLastMessage) {
+    Prepare("last_message");
+    // The last reread comes from the handler of the worker's last message, once the run has let
+    // its model go; those before it from the announcements, which mark the view again.
+    struct CSeen {
+        IDispatch* doc;
+        CAHPRunViewGate* gate = nullptr;
+        CHSEAModelData* model = nullptr;
+        int nAtEnd = 0;
+        bool bUnderWay = false, bRefusedInWindows = false;
+        WORD wSaveCode = 0;
+    } seen{doc->GetIDispatch(FALSE)};
+    CAHPRunViewGate gate(
+        [](void* p) {
+            auto& s = *static_cast<CSeen*>(p);
+            if (GetAHPRunModel()) {
+                s.gate->MayRead(s.model);
+                return;
+            }
+            ++s.nAtEnd;
+            s.bUnderWay = IsAHPRunUnderWay();
+            s.bRefusedInWindows = IsChangeRefusedByAHPRun(false);
+            CCmdTarget* pDoc = CCmdTarget::FromIDispatch(s.doc);
+            s.wSaveCode = Call(s.doc, AfxGetDispIdOfName(pDoc, "Save"), DISPATCH_METHOD).wCode;
+        },
+        &seen);
+    seen.gate = &gate;
+    seen.model = model;
+    StartRun();
+    // The view shows the run's model: it is read again at the announcements and at the run's end.
+    EXPECT_FALSE(gate.MayRead(model));
+    ASSERT_TRUE(WaitForEnd());
+    ASSERT_EQ(seen.nAtEnd, 1);
+    EXPECT_TRUE(seen.bUnderWay);
+    EXPECT_TRUE(seen.bRefusedInWindows);
+    EXPECT_EQ(seen.wSaveCode, kDispErrAHPRunUnderWay);
+    EXPECT_TRUE(gate.MayRead(model));
 }
 
 }  // namespace AutomationRunGateTest_cpp
