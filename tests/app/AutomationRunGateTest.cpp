@@ -199,8 +199,10 @@ protected:
     }
     // RunAHP through the document's dispatch, as a script starts a run.
     void StartRun() {
+        VARIANT workbook = Arg(Workbook().c_str());
         CAnswer a = Call(doc->GetIDispatch(FALSE), AfxGetDispIdOfName(doc, "RunAHP"), DISPATCH_METHOD,
-                         {Arg(model->GetIDispatch(FALSE)), Arg(Workbook().c_str())});
+                         {Arg(model->GetIDispatch(FALSE)), workbook});
+        VariantClear(&workbook);
         ASSERT_EQ(a.hr, S_OK) << a.text;
         ASSERT_TRUE(IsAHPRunUnderWay());
     }
