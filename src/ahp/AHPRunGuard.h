@@ -1,7 +1,8 @@
 // The rule of a run under way for the windows: while a run of the automatic hybrid process is
 // under way (IsAHPRunUnderWay) nothing but the run changes, adds, removes, saves or closes
 // anything of the project. A window's command that would is disabled, and refused with message
-// 8580 when it comes all the same (a key, a menu built before the run, a script).
+// 8580 when it comes all the same (a key, a menu built before the run). Automation has its own
+// gate (app/AutomationRunGate.h).
 #pragma once
 
 #include <algorithm>
