@@ -4,7 +4,8 @@
 // and message 9000 (naming the run's model) every member of every object except what a script
 // needs while it waits: the document's IsAHPRunning and AbortAHP, and the application's own
 // members that do not reach the project. A member or a class added later falls under the rule
-// as it stands.
+// as it stands. Scripts and other programs reach the program only through IDispatch; the dual
+// interfaces, which only callers inside the program use, do not pass the gate.
 #pragma once
 
 #include "platform/base/Types.h"
