@@ -1495,8 +1495,11 @@ public:
     CDbgFile m_logLoopCheck;
 
 private:
-    // Ends the run as failed: the reason is kept and the abort flag set.
+    // Ends the run as failed: the reason is kept and the abort flag set. Never throws.
     void Fail(const CString& strReason);
+    // Runs the step; whatever it throws fails the run with a reason naming it (a file that could
+    // not be written: the file and the cause). Never throws.
+    void RunGuarded(void (*pStep)(CAutoHP& ahp));
     void FailID(UINT nID);
     LRESULT SendToOwner(UINT nMessage, WPARAM wParam = 0, LPARAM lParam = 0);
     // Opens "Output_<stamp>.txt" for appending as the process log.

@@ -293,6 +293,39 @@ BOOL COrvaneDoc::OnSaveDocument(LPCTSTR lpszPathName) {
     return TRUE;
 }
 
+namespace {
+constexpr UINT kIdsProjectNotSaved = 9051;  // "The project %s could not be saved."
+}  // namespace
+
+BOOL COrvaneDoc::SaveWithoutBox(CString& strFailure) {
+    strFailure.Empty();
+    m_pSaveFailure = &strFailure;
+    BOOL bSaved = FALSE;
+    try {
+        bSaved = DoSave(GetPathName(), TRUE);
+    } catch (...) {
+        m_pSaveFailure = nullptr;
+        throw;
+    }
+    m_pSaveFailure = nullptr;
+    if (!bSaved && strFailure.IsEmpty()) strFailure.Format(kIdsProjectNotSaved, GetPathName().GetString());
+    return bSaved;
+}
+
+void COrvaneDoc::ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOOL bSaving, UINT nIDPDefault) {
+    if (!bSaving || !m_pSaveFailure) {
+        CDocument::ReportSaveLoadException(lpszPathName, e, bSaving, nIDPDefault);
+        return;
+    }
+    // The caller reports it: the file and the cause, no box.
+    if (m_pSaveFailure->IsEmpty()) {
+        if (e && !e->IsKindOf(RUNTIME_CLASS(CUserException)))
+            *m_pSaveFailure = e->what();
+        else
+            m_pSaveFailure->Format(kIdsProjectNotSaved, lpszPathName ? lpszPathName : "");
+    }
+}
+
 // The program holds one project: a run under way is a run of it, also before its model is known
 // to the guard and after the guard let it go, until its worker has ended.
 BOOL COrvaneDoc::IsAHPRunOfProject() const { return m_pProject && IsAHPRunUnderWay(); }

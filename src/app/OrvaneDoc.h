@@ -100,6 +100,10 @@ public:
     void OnCloseDocument() override;
     // Refused (with a message) while the automatic hybrid process runs on a model of the project.
     BOOL SaveModified() override;
+    // Saves the project under its path without a box: a failure's reason (the file and the
+    // cause) goes into strFailure, and the file on disk keeps its last complete save.
+    BOOL SaveWithoutBox(CString& strFailure);
+    void ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOOL bSaving, UINT nIDPDefault) override;
     // While a run of the automatic hybrid process is under way the document's own commands and
     // saving, closing and the save's command wait for its end: disabled, and refused with the
     // run's message when sent. The run saves the project itself.
@@ -534,6 +538,7 @@ protected:
 
     CHSEAProject* m_pProject = nullptr;  // one reference
     BOOL m_bClosed = FALSE;              // the document's own reference was given up
+    CString* m_pSaveFailure = nullptr;   // while SaveWithoutBox runs: where its reason goes
 
     DECLARE_MESSAGE_MAP()
 };
