@@ -150,6 +150,10 @@ public:
     // model's update type (FULL or SAC), whose runs only update the results, save the project
     // and write the error tables.
     static UINT CheckRunChangesModel(const CSEAModelData* pModel, CString& strText);
+    // Whether a run can keep its work: 0 when the project's folder takes the saves (or the
+    // project has no file yet) and the log folder is a folder that takes the logs; else the
+    // message that names the folder at fault (9053 to 9055) with its text in strText.
+    static UINT CheckRunFolders(CString& strText);
     // The reason of a failed run; empty when it did not fail.
     const CString& GetFailure() const { return m_strFailure; }
     const CString& GetStamp() const { return m_strStamp; }

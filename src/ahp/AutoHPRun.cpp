@@ -20,6 +20,7 @@
 #include "core/OctaveManager.h"
 #include "core/SystemContext.h"
 #include "platform/base/Path.h"
+#include "platform/base/PathCheck.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Wnd.h"
 #include "solver/HSEAResultData.h"
@@ -32,6 +33,9 @@ constexpr UINT kAutoHPRunLogFlags =
 constexpr UINT kAutoHPRunUnexpectedError = 8235;
 constexpr UINT kAutoHPRunFileError = 9050;   // "... a file could not be written: %s"
 constexpr UINT kAutoHPRunSaveFailed = 9052;  // "... the project could not be saved: %s"
+constexpr UINT kAutoHPRunProjectFolderReadOnly = 9053;  // %s: the project's folder
+constexpr UINT kAutoHPRunLogFolderMissing = 9054;       // %s: the log folder, no folder
+constexpr UINT kAutoHPRunLogFolderReadOnly = 9055;      // %s: the log folder
 
 
 double AutoHPRunCentre(CSEAModelData* pModel, int nBand) {
@@ -366,6 +370,30 @@ UINT CAutoHP::CheckRunChangesModel(const CSEAModelData* pModel, CString& strText
     if (!pModel || pModel->GetUpdateModelType() == 2) return 0;
     strText.Format(IDS_AHP_MODEL_UNCHANGED, AutoHPRunModelTypeName(pModel->GetUpdateModelType()));
     return IDS_AHP_MODEL_UNCHANGED;
+}
+
+UINT CAutoHP::CheckRunFolders(CString& strText) {
+    strText.Empty();
+    ISystemContext& context = GetSystemContext();
+    const CString strProject = context.GetProjectPathName();
+    if (!strProject.IsEmpty()) {
+        CString strDrive, strDir;
+        SplitPath(strProject, &strDrive, &strDir, nullptr, nullptr);
+        const CString strFolder = PathWithoutTrailingSeparator(strDrive + strDir);
+        if (CheckWritableFolder(strFolder.IsEmpty() ? "." : strFolder.GetString()) != kFolderWritable) {
+            strText.Format(kAutoHPRunProjectFolderReadOnly, strFolder.GetString());
+            return kAutoHPRunProjectFolderReadOnly;
+        }
+    }
+    const CString strLogs = GetAHPLogFolder();
+    UINT nID = 0;
+    switch (CheckWritableFolder(strLogs)) {
+        case kFolderWritable: return 0;
+        case kFolderReadOnly: nID = kAutoHPRunLogFolderReadOnly; break;
+        default: nID = kAutoHPRunLogFolderMissing; break;
+    }
+    strText.Format(nID, strLogs.GetString());
+    return nID;
 }
 
 void CAutoHP::RestoreStructureGroups() {
