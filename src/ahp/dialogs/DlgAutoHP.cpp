@@ -210,6 +210,8 @@ int CDlgAutoHP::Start() {
     if (nFailed) return RefuseAHPRequest(nFailed, 2);
     if (!CheckRepeatBounds()) return 0;
     // A run whose saves or logs cannot be written would end as if it had done its work.
+    if (auto* pDoc = dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument()); pDoc && pDoc->IsReadOnly())
+        return RefuseAHPRequestText(IDS_NOT_STARTED, 0, pDoc->ReadOnlyText());
     CString strFolders;
     if (const UINT nFolders = CAutoHP::CheckRunFolders(strFolders)) return RefuseAHPRequestText(nFolders, 0, strFolders);
     // A run that can change nothing of the model starts only when the user wants it so.
