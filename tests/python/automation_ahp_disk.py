@@ -24,6 +24,7 @@ import signal
 import subprocess
 import sys
 import time
+import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from automation_ahp_guard import LONG_WORKBOOK, WORKBOOK, model_digest, prepared_model, refused, wait_idle  # noqa: E402
@@ -32,6 +33,50 @@ from e2e_support import PROGRAM, SOURCE, check, headless_env, kill_hung, kv, run
 
 RUN_TIMEOUT = 120
 INNER = "KV_AHP_DISK_INNER"
+
+
+# The rows of tests/fixtures/ahp/ahp_two_plates_room.xls.
+TWO_PLATES_ROOM_ROWS = [["#@3.0"], ["FREQ", 250.0], ["FREQ", 500.0], ["TARGET_SUBSYSTEM", "ROOM"],
+                        ["TARGET_REPEAT_COUNT", 2.0], ["ST_REPEAT_COUNT", 1.0], ["AC_REPEAT_COUNT", 1.0],
+                        ["AS2_CLF_CORRECTION", 1.0], ["SLAVE_MODE", 0.0], ["AC_FREQ", 0.0],
+                        ["PROCESS_OPTION", 5.0], ["TARGET_ERROR", 0.5], ["ST_SRC_GROUP", 0.0, "FLOOR", 3.0]]
+
+
+def write_xlsx(path, rows, sheet="AHP_PARAMS"):
+    """A workbook of one sheet in the Office Open XML form, numbers and inline texts."""
+    cells = []
+    for r, row in enumerate(rows, 1):
+        out = []
+        for c, value in enumerate(row):
+            ref = "%s%d" % ("ABCD"[c], r)
+            if isinstance(value, float):
+                out.append('<c r="%s"><v>%r</v></c>' % (ref, value))
+            else:
+                out.append('<c r="%s" t="inlineStr"><is><t>%s</t></is></c>' % (ref, value))
+        cells.append('<row r="%d">%s</row>' % (r, "".join(out)))
+    main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+    rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+    parts = {
+        "[Content_Types].xml": '<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/'
+        'package/2006/content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.'
+        'relationships+xml"/><Default Extension="xml" ContentType="application/xml"/><Override PartName="/xl/'
+        'workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>'
+        '<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.'
+        'spreadsheetml.worksheet+xml"/></Types>',
+        "_rels/.rels": '<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/'
+        'package/2006/relationships"><Relationship Id="rId1" Type="%s/officeDocument" Target="xl/workbook.xml"/>'
+        '</Relationships>' % rel,
+        "xl/workbook.xml": '<?xml version="1.0" encoding="UTF-8"?><workbook xmlns="%s" xmlns:r="%s"><sheets>'
+        '<sheet name="%s" sheetId="1" r:id="rId1"/></sheets></workbook>' % (main, rel, sheet),
+        "xl/_rels/workbook.xml.rels": '<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.'
+        'openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="%s/worksheet" '
+        'Target="worksheets/sheet1.xml"/></Relationships>' % rel,
+        "xl/worksheets/sheet1.xml": '<?xml version="1.0" encoding="UTF-8"?><worksheet xmlns="%s"><sheetData>%s'
+        '</sheetData></worksheet>' % (main, "".join(cells)),
+    }
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        for name, text in parts.items():
+            z.writestr(name, text)
 
 
 _starts = [0]
@@ -160,8 +205,25 @@ def unwritable_folders(root, read_only_mount):
         check(refused(lambda: doc.RunAHP(model, os.path.join(root, "missing.xls")), 2, "missing.xls"),
               "a missing workbook: refused")
         check(refused(lambda: doc.RunAHP(model, ""), 2, "path is empty"), "an empty path: refused saying so")
+        links = os.path.join(root, "links")
+        os.mkdir(links)
+        os.symlink(root, os.path.join(links, "to_folder.xls"))
+        os.symlink(os.path.join(links, "loop_b.xls"), os.path.join(links, "loop_a.xls"))
+        os.symlink(os.path.join(links, "loop_a.xls"), os.path.join(links, "loop_b.xls"))
+        for what, path_, text in (("a folder", root, "is a folder"),
+                                  ("a link to a folder", os.path.join(links, "to_folder.xls"), "is a folder"),
+                                  ("a link loop", os.path.join(links, "loop_a.xls"), "leads back to itself")):
+            check(refused(lambda: doc.RunAHP(model, path_), 2, path_, text), "%s: refused saying what it is" % what)
         added = set(os.listdir(temp)) - before
         check(not added, "a refused start writes no log, got %r" % sorted(added))
+        # A valid workbook named .XLS, or written as .xlsx, runs.
+        upper = os.path.join(root, "settings.XLS")
+        shutil.copy(WORKBOOK, upper)
+        xlsx = os.path.join(root, "settings.xlsx")
+        write_xlsx(xlsx, TWO_PLATES_ROOM_ROWS)
+        for workbook in (upper, xlsx):
+            check(doc.RunAHP(model, workbook) is True, "%s: the run started" % os.path.basename(workbook))
+            check(wait_idle(doc, RUN_TIMEOUT) is not None, "%s: the run ended" % os.path.basename(workbook))
         del model, doc
     finally:
         end(app, process, "refused start")
