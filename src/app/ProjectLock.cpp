@@ -36,7 +36,7 @@ CString MarkValue(const std::string& text, const char* key) {
     return CString();
 }
 
-std::string ReadAll(int fd) {
+std::string ReadMark(int fd) {
     std::string text;
     char buf[512];
     ::lseek(fd, 0, SEEK_SET);
@@ -84,7 +84,7 @@ std::unique_ptr<CProjectLock> CProjectLock::Take(const CString& strProjectPath, 
         const int fd = ::open(strMark.GetString(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
         if (fd < 0) return nullptr;
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            const std::string text = ReadAll(fd);
+            const std::string text = ReadMark(fd);
             ::close(fd);
             bHeld = true;
             holder.strPid = MarkValue(text, "pid");
