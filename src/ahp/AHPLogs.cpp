@@ -191,10 +191,22 @@ CTimeLogScope::~CTimeLogScope() {
 
 CString GetUpdateResultsTimeLogPath() { return GetAHPLogPath("update_results_TimeLog", FormatAHPProcessTime()); }
 
+namespace {
+// Closes the log; its last buffered lines are lost when they cannot be written (a full disk):
+// the closes run in destructors and at the next run's start, where nothing may throw.
+void CloseLogQuietly(CStdioFile& file) {
+    try {
+        file.Close();
+    } catch (const CFileException&) {
+        file.Abort();
+    }
+}
+}  // namespace
+
 int OpenUpdateResultsTimeLog() {
     UpdateResultsTimeLog& log = UpdateResultsLog();
     std::lock_guard<std::mutex> guard(log.lock);
-    if (log.open) log.file.Close();
+    if (log.open) CloseLogQuietly(log.file);
     log.open = false;
     const CString strPath = GetUpdateResultsTimeLogPath();
     if (strPath.IsEmpty()) return 0;
@@ -205,7 +217,7 @@ int OpenUpdateResultsTimeLog() {
 void CloseUpdateResultsTimeLog() {
     UpdateResultsTimeLog& log = UpdateResultsLog();
     std::lock_guard<std::mutex> guard(log.lock);
-    if (log.open) log.file.Close();
+    if (log.open) CloseLogQuietly(log.file);
     log.open = false;
 }
 

@@ -46,7 +46,8 @@ int CloseNamedLog(LPCTSTR lpszName);
 // The registered log, shared with the caller, or null.
 std::shared_ptr<CStdioFile> FindNamedLog(LPCTSTR lpszName);
 BOOL IsNamedLogOpen(LPCTSTR lpszName);
-// Writes out what the named logs and the update-results time log hold (any thread).
+// Writes out what the named logs and the update-results time log hold (any thread); throws
+// CFileException when one cannot be written (a full disk).
 void FlushAHPLogs();
 
 // A timer record for the lifetime of the scope. With a null log it writes nothing and takes

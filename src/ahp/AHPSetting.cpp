@@ -1,5 +1,6 @@
 #include "ahp/AHPSetting.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,8 @@
 #include "core/OctaveManager.h"
 #include "platform/base/Collections.h"
 #include "platform/base/Exception.h"
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -127,11 +130,25 @@ CAHPSetting::~CAHPSetting() = default;
 
 int CAHPSetting::ImportFile(LPCTSTR lpszPath) {
     const CString strPath(lpszPath ? lpszPath : "");
-    if (!CGfxUtil::FileExists(strPath)) {
-        ShowSettingMessage(IDS_NO_FILE, strPath);
+    if (strPath.IsEmpty()) {
+        ShowSettingMessage(IDS_NO_PATH, nullptr);
         return 0;
     }
-    if (SettingFileExtension(strPath) != ".xls") {
+    if (!CGfxUtil::FileExists(strPath)) {
+        // What is there when it is no file: a folder (or a link to one), a link that leads in a
+        // circle, or nothing.
+        struct stat st {};
+        UINT nID = IDS_NO_FILE;
+        if (::stat(strPath, &st) == 0 && S_ISDIR(st.st_mode))
+            nID = IDS_IS_FOLDER;
+        else if (errno == ELOOP)
+            nID = IDS_LINK_LOOP;
+        ShowSettingMessage(nID, strPath);
+        return 0;
+    }
+    // The workbook layer reads both kinds, whatever the case of the extension.
+    const CString strExtension = SettingFileExtension(strPath);
+    if (strExtension.CompareNoCase(".xls") != 0 && strExtension.CompareNoCase(".xlsx") != 0) {
         ShowSettingMessage(IDS_NOT_XLS, strPath);
         return 0;
     }
@@ -293,21 +310,43 @@ BOOL CAHPSetting::CImpExcel::ReadParams(CString& strFailed) {
         if (strFailed.IsEmpty()) strFailed = strKey;
     };
 
-    BOOL bFreq = FALSE;
-    for (int nRow = 1; ReadKeyRow("FREQ", 1, texts, nRow) > 0 && !texts[0].IsEmpty(); ++nRow) {
-        const int nBand = SettingBandOf(texts[0]);
-        if (nBand < 0) continue;
-        s.m_arrBands.push_back(static_cast<WORD>(nBand));
-        bFreq = TRUE;
-    }
-    BOOL bTarget = FALSE;
-    for (int nRow = 1; ReadKeyRow("TARGET_SUBSYSTEM", 1, texts, nRow) > 0 && !texts[0].IsEmpty(); ++nRow) {
-        if (!IsProjectSubsystemName(texts[0])) continue;
-        s.m_tblTargets.Add(texts[0]);
-        bTarget = TRUE;
-    }
-    if (!bFreq) failed("FREQ");
-    if (!bTarget) failed("TARGET_SUBSYSTEM");
+    // The rows of a repeated key, each value handed to take: an empty value ends the list. A row
+    // that cannot be used (take says no) is refused with its cell, and so is a row of the key
+    // after the end, which the list would drop. TRUE when there was at least one and none was
+    // refused; bRefused tells a refused row from no row.
+    const auto readList = [&](LPCTSTR lpszKey, const auto& take, bool& bRefused) {
+        BOOL bAny = FALSE;
+        bRefused = false;
+        for (int nRow = 1; ReadKeyRow(lpszKey, 1, texts, nRow) > 0; ++nRow) {
+            if (texts[0].IsEmpty()) {
+                int nNext = nRow + 1;
+                bRefused = ReadKeyRow(lpszKey, 1, texts, nNext) > 0;
+                if (bRefused) failed(SettingFailedKey(lpszKey, nNext, true));
+                break;
+            }
+            if (!take(texts[0])) {
+                bRefused = true;
+                failed(SettingFailedKey(lpszKey, nRow, true));
+                break;
+            }
+            bAny = TRUE;
+        }
+        return bAny && !bRefused;
+    };
+    bool bRefused = false;
+    const BOOL bFreq = readList("FREQ", [&s](const CString& strValue) {
+        const int nBand = SettingBandOf(strValue);
+        if (nBand >= 0) s.m_arrBands.push_back(static_cast<WORD>(nBand));
+        return nBand >= 0;
+    }, bRefused);
+    if (!bFreq && !bRefused) failed("FREQ");
+    // A target the project does not hold, or one named twice, is refused.
+    const BOOL bTarget = readList("TARGET_SUBSYSTEM", [&s](const CString& strValue) {
+        if (!IsProjectSubsystemName(strValue) || s.m_tblTargets.Index(strValue, 0) >= 0) return false;
+        s.m_tblTargets.Add(strValue);
+        return true;
+    }, bRefused);
+    if (!bTarget && !bRefused) failed("TARGET_SUBSYSTEM");
     auto readCount = [&](LPCTSTR lpszKey, int& nField) {
         int nRow = 1;
         const bool bFound = ReadKeyRow(lpszKey, 1, texts, nRow) > 0;
@@ -323,16 +362,36 @@ BOOL CAHPSetting::CImpExcel::ReadParams(CString& strFailed) {
     const BOOL bStRepeat = readCount("ST_REPEAT_COUNT", s.m_nStRepeatCount);
     const BOOL bAcRepeat = readCount("AC_REPEAT_COUNT", s.m_nAcRepeatCount);
 
-    const CString strAS2 = ReadKeyValue("AS2_CLF_CORRECTION");
-    if (strAS2 == "0" || strAS2 == "1") s.m_nAS2ClfCorrection = std::atoi(strAS2);
+    // An optional key may be absent or empty; a value it cannot take is refused with its cell.
+    BOOL bOptional = TRUE;
+    const auto readOptional = [&](LPCTSTR lpszKey, const auto& take) {
+        int nRow = 1;
+        if (ReadKeyRow(lpszKey, 1, texts, nRow) == 0 || texts[0].IsEmpty() || take(texts[0])) return;
+        failed(SettingFailedKey(lpszKey, nRow, true));
+        bOptional = FALSE;
+    };
+    readOptional("AS2_CLF_CORRECTION", [&s](const CString& v) {
+        if (v != "0" && v != "1") return false;
+        s.m_nAS2ClfCorrection = std::atoi(v);
+        return true;
+    });
     s.m_nSlaveMode = ReadKeyValue("SLAVE_MODE") == "1" ? 1 : 0;
-    const CString strAcFreq = ReadKeyValue("AC_FREQ");
-    if (const int nBand = SettingBandOf(strAcFreq); nBand >= 0)
-        s.m_nAcFreq = nBand;
-    else if (strAcFreq == "0")
-        s.m_nAcFreq = -1;
-    const CString strOption = ReadKeyValue("PROCESS_OPTION");
-    if (strOption == "0" || strOption == "1" || strOption == "2") s.m_nProcessOption = std::atoi(strOption);
+    readOptional("AC_FREQ", [&s](const CString& v) {
+        if (const int nBand = SettingBandOf(v); nBand >= 0)
+            s.m_nAcFreq = nBand;
+        else if (v == "0")
+            s.m_nAcFreq = -1;
+        else
+            return false;
+        return true;
+    });
+    // Every whole number is an option of the driver (4 and more run no stage); the settings
+    // take 0, 1 and 2.
+    readOptional("PROCESS_OPTION", [&s](const CString& v) {
+        if (!IsIntegerText(v)) return false;
+        if (v == "0" || v == "1" || v == "2") s.m_nProcessOption = std::atoi(v);
+        return true;
+    });
 
     BOOL bTargetError = FALSE;
     int nErrorRow = 1;
@@ -344,16 +403,20 @@ BOOL CAHPSetting::CImpExcel::ReadParams(CString& strFailed) {
     } else {
         failed(SettingFailedKey("TARGET_ERROR", nErrorRow, bErrorFound));
     }
-    const BOOL bSt = ReadGroups("ST_SRC_GROUP", kStructureKind);
-    const BOOL bAc = ReadGroups("AC_SRC_GROUP", kAcousticKind);
-    if (!bSt && !bAc) failed("ST_SRC_GROUP / AC_SRC_GROUP");
-    return bFreq && bTarget && bTargetRepeat && bStRepeat && bAcRepeat && bTargetError && (bSt || bAc);
+    int nBadRow = 0;
+    const int nSt = ReadGroups("ST_SRC_GROUP", kStructureKind, nBadRow);
+    if (nSt < 0) failed(SettingFailedKey("ST_SRC_GROUP", nBadRow, true));
+    const int nAc = nSt < 0 ? 0 : ReadGroups("AC_SRC_GROUP", kAcousticKind, nBadRow);
+    if (nAc < 0) failed(SettingFailedKey("AC_SRC_GROUP", nBadRow, true));
+    if (nSt == 0 && nAc == 0) failed("ST_SRC_GROUP / AC_SRC_GROUP");
+    return bFreq && bTarget && bTargetRepeat && bStRepeat && bAcRepeat && bTargetError && bOptional && nSt >= 0 &&
+           nAc >= 0 && (nSt > 0 || nAc > 0);
 }
 
-BOOL CAHPSetting::CImpExcel::ReadGroups(LPCTSTR lpszKey, short nKind) {
+int CAHPSetting::CImpExcel::ReadGroups(LPCTSTR lpszKey, short nKind, int& nBadRow) {
     CGroupList& groups = *m_pSetting->m_pGroups;
     CStringArray texts;
-    BOOL bAdded = FALSE;
+    int nAdded = 0;
     for (int nRow = 1; ReadKeyRow(lpszKey, 3, texts, nRow) > 0; ++nRow) {
         // A negative whole number ("-2") is no group number: the row is skipped.
         int nNumber = 0;
@@ -365,12 +428,19 @@ BOOL CAHPSetting::CImpExcel::ReadGroups(LPCTSTR lpszKey, short nKind) {
         if (!IsProjectSubsystemName(strName)) strName.Empty();
         double dValue = 1.0;
         if (IsNumberText(texts[2])) dValue = std::max(std::atof(texts[2]), -1.0);
-        if (nNumber < 0 || strName.IsEmpty() || dValue < 0.0 || groups.FindGroup(strName)) continue;
+        // A row that cannot be used (a negative number or value, a subsystem the project does
+        // not hold) is refused, not dropped. A subsystem in a group already keeps that group:
+        // the structure rows are read first, so a source listed in both stays a structure one.
+        if (nNumber < 0 || strName.IsEmpty() || dValue < 0.0) {
+            nBadRow = nRow;
+            return -1;
+        }
+        if (groups.FindGroup(strName)) continue;
         // Group numbers are 16-bit; larger sheet numbers keep their order through the renumbering.
-        bAdded = groups.AddGroup(strName, nKind, 0, dValue) != nullptr;
+        if (groups.AddGroup(strName, nKind, 0, dValue)) ++nAdded;
         m_sheetNumbers[groups.GetAt(groups.GetSize() - 1)] = nNumber;
     }
-    return bAdded;
+    return nAdded;
 }
 
 void CAHPSetting::CImpExcel::RenumberGroups() {

@@ -31,6 +31,9 @@ public:
         IDS_NO_SHEET = 8147,     // %s: path
         IDS_BAD_SHEET = 8148,    // %s: path, %s: the key (and its cell) that failed
         IDS_NOT_XLS = 8157,      // %s: path
+        IDS_NO_PATH = 9056,      // no workbook named
+        IDS_IS_FOLDER = 9057,    // %s: path
+        IDS_LINK_LOOP = 9058,    // %s: path
     };
     enum : short { kStructureKind = 5, kAcousticKind = 8 };
 
@@ -117,7 +120,9 @@ public:
         BOOL ReadParams(CString& strFailed);
         void RenumberGroups();
         CString CellText(int nRow, int nCol);
-        BOOL ReadGroups(LPCTSTR lpszKey, short nKind);
+        // The rows of the group key: the number of groups added, or -1 with the row of the
+        // first row that cannot be used in nBadRow.
+        int ReadGroups(LPCTSTR lpszKey, short nKind, int& nBadRow);
         void QuitExcel();
 
         std::unique_ptr<CExcelWrapper> m_pExcel;

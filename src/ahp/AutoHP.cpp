@@ -82,7 +82,14 @@ CAutoHP::CAHPBoxInOut2::CAHPBoxInOut2(CDbgFile* pLog, LPCTSTR lpszStep)
     CDbgFile::TraceCode(m_pLog, __LINE__, "-> %s", m_strStep.GetString());
 }
 
-CAutoHP::CAHPBoxInOut2::~CAHPBoxInOut2() { CDbgFile::TraceCode(m_pLog, __LINE__, "<- %s", m_strStep.GetString()); }
+CAutoHP::CAHPBoxInOut2::~CAHPBoxInOut2() {
+    // A destructor must not throw: a line that cannot be written (a full disk) is lost here, and
+    // the write that failed first has ended the run already.
+    try {
+        CDbgFile::TraceCode(m_pLog, __LINE__, "<- %s", m_strStep.GetString());
+    } catch (const CException&) {
+    }
+}
 
 int CAutoHP::ResumeAfterLoopAbort() {
     if (g_bAHPAbort.load() && g_bAHPLoopAbort.load()) {

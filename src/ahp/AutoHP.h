@@ -150,6 +150,10 @@ public:
     // model's update type (FULL or SAC), whose runs only update the results, save the project
     // and write the error tables.
     static UINT CheckRunChangesModel(const CSEAModelData* pModel, CString& strText);
+    // Whether a run can keep its work: 0 when the project's folder takes the saves (or the
+    // project has no file yet) and the log folder is a folder that takes the logs; else the
+    // message that names the folder at fault (9053 to 9055) with its text in strText.
+    static UINT CheckRunFolders(CString& strText);
     // The reason of a failed run; empty when it did not fail.
     const CString& GetFailure() const { return m_strFailure; }
     const CString& GetStamp() const { return m_strStamp; }
@@ -1495,8 +1499,11 @@ public:
     CDbgFile m_logLoopCheck;
 
 private:
-    // Ends the run as failed: the reason is kept and the abort flag set.
+    // Ends the run as failed: the reason is kept and the abort flag set. Never throws.
     void Fail(const CString& strReason);
+    // Runs the step; whatever it throws fails the run with a reason naming it (a file that could
+    // not be written: the file and the cause). Never throws.
+    void RunGuarded(void (*pStep)(CAutoHP& ahp));
     void FailID(UINT nID);
     LRESULT SendToOwner(UINT nMessage, WPARAM wParam = 0, LPARAM lParam = 0);
     // Opens "Output_<stamp>.txt" for appending as the process log.

@@ -20,6 +20,7 @@
 #include "core/OctaveManager.h"
 #include "core/SystemContext.h"
 #include "platform/base/Path.h"
+#include "platform/base/PathCheck.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Wnd.h"
 #include "solver/HSEAResultData.h"
@@ -30,6 +31,12 @@ namespace {
 constexpr UINT kAutoHPRunLogFlags =
     CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite | CFile::shareDenyNone | CFile::typeText;
 constexpr UINT kAutoHPRunUnexpectedError = 8235;
+constexpr UINT kAutoHPRunFileError = 9050;   // "... a file could not be written: %s"
+constexpr UINT kAutoHPRunSaveFailed = 9052;  // "... the project could not be saved: %s"
+constexpr UINT kAutoHPRunProjectFolderReadOnly = 9053;  // %s: the project's folder
+constexpr UINT kAutoHPRunLogFolderMissing = 9054;       // %s: the log folder, no folder
+constexpr UINT kAutoHPRunLogFolderReadOnly = 9055;      // %s: the log folder
+
 
 double AutoHPRunCentre(CSEAModelData* pModel, int nBand) {
     COctaveManager* pBands = pModel ? pModel->GetOctaveManager() : nullptr;
@@ -119,20 +126,14 @@ int CAutoHP::WaitForFinish() {
 int CAutoHP::ThreadProc(CAutoHP* pAutoHP) {
     if (!pAutoHP) return 0;
     pAutoHP->SendToOwner(WM_AHP_STARTED);
-    try {
-        pAutoHP->Main();
-    } catch (const std::exception& e) {
-        CString strReason;
-        strReason.Format(kAutoHPRunUnexpectedError, e.what());
-        pAutoHP->Fail(strReason);
-    } catch (...) {
-        CString strReason;
-        strReason.Format(kAutoHPRunUnexpectedError, "?");
-        pAutoHP->Fail(strReason);
-    }
-    // The logs of the run are complete on disk before its end is announced.
-    if (pAutoHP->m_logOutput.IsOpen()) pAutoHP->m_logOutput.Flush();
-    FlushAHPLogs();
+    // Nothing leaves the worker: whatever a step throws ends the run as failed with its reason.
+    pAutoHP->RunGuarded([](CAutoHP& ahp) { ahp.Main(); });
+    // The logs of the run are complete on disk before its end is announced; a log that cannot
+    // be written now fails the run as well.
+    pAutoHP->RunGuarded([](CAutoHP& ahp) {
+        if (ahp.m_logOutput.IsOpen()) ahp.m_logOutput.Flush();
+        FlushAHPLogs();
+    });
     // The running flag is cleared before the last message: its handler sees an idle process.
     // The run's model is let go first, and only when it is still this run's: a client that sees
     // the process idle and at once starts a run of another model keeps that run's guard. A
@@ -184,9 +185,30 @@ void CAutoHP::ShowMessageV(LPCTSTR lpszFormat, va_list ap) {
     SendToOwner(WM_AHP_STATUS, 0, reinterpret_cast<LPARAM>(strText.GetString()));
 }
 
+void CAutoHP::RunGuarded(void (*pStep)(CAutoHP& ahp)) {
+    CString strReason;
+    try {
+        pStep(*this);
+        return;
+    } catch (const CFileException& e) {
+        // A file the run writes (a log, a table) could not be written: its name and the cause.
+        strReason.Format(kAutoHPRunFileError, e.what());
+    } catch (const std::exception& e) {
+        strReason.Format(kAutoHPRunUnexpectedError, e.what());
+    } catch (...) {
+        strReason.Format(kAutoHPRunUnexpectedError, "?");
+    }
+    Fail(strReason);
+}
+
 void CAutoHP::Fail(const CString& strReason) {
     if (m_strFailure.IsEmpty()) m_strFailure = strReason;
-    AHP_TRACE("%s", strReason.GetString());
+    // The reason is traced where the log can take it; a log that cannot (the disk is full) is
+    // often the reason itself.
+    try {
+        AHP_TRACE("%s", strReason.GetString());
+    } catch (const CException&) {
+    }
     RequestAHPAbort(kAHPAbortFailure);
 }
 
@@ -239,6 +261,8 @@ void CAutoHP::Main() {
         P3_RemoveCLFDips();
         if (!m_bSaveSSErrFlag && !g_bAHPAbort.load()) CheckModel();
     }
+    // The close drops what it cannot write; the flush says so.
+    if (m_logLoopCheck.IsOpen()) m_logLoopCheck.Flush();
     m_logLoopCheck.Close();
 }
 
@@ -301,10 +325,17 @@ void CAutoHP::PostFreqProcess(int /*i*/, int bSaveTargetErr) {
 
 void CAutoHP::SaveProject() {
     CTimeLogScope time(FindNamedLog(kAHPTimeLogName), "CAutoHP::SaveProject");
-    switch (GetSystemContext().SaveProjectQuietly()) {
+    CString strFailure;
+    switch (GetSystemContext().SaveProjectQuietly(strFailure)) {
         case 1: AHP_TRACE("The project was saved."); break;
         case 0: AHP_TRACE("The project has no file yet; it was not saved."); break;
-        default: AHP_TRACE("The project could not be saved."); break;
+        default: {
+            // A run whose work cannot be kept has failed: it ends here with the save's reason.
+            CString strReason;
+            strReason.Format(kAutoHPRunSaveFailed, strFailure.GetString());
+            Fail(strReason);
+            break;
+        }
     }
 }
 
@@ -339,6 +370,30 @@ UINT CAutoHP::CheckRunChangesModel(const CSEAModelData* pModel, CString& strText
     if (!pModel || pModel->GetUpdateModelType() == 2) return 0;
     strText.Format(IDS_AHP_MODEL_UNCHANGED, AutoHPRunModelTypeName(pModel->GetUpdateModelType()));
     return IDS_AHP_MODEL_UNCHANGED;
+}
+
+UINT CAutoHP::CheckRunFolders(CString& strText) {
+    strText.Empty();
+    ISystemContext& context = GetSystemContext();
+    const CString strProject = context.GetProjectPathName();
+    if (!strProject.IsEmpty()) {
+        CString strDrive, strDir;
+        SplitPath(strProject, &strDrive, &strDir, nullptr, nullptr);
+        const CString strFolder = PathWithoutTrailingSeparator(strDrive + strDir);
+        if (CheckWritableFolder(strFolder.IsEmpty() ? "." : strFolder.GetString()) != kFolderWritable) {
+            strText.Format(kAutoHPRunProjectFolderReadOnly, strFolder.GetString());
+            return kAutoHPRunProjectFolderReadOnly;
+        }
+    }
+    const CString strLogs = GetAHPLogFolder();
+    UINT nID = 0;
+    switch (CheckWritableFolder(strLogs)) {
+        case kFolderWritable: return 0;
+        case kFolderReadOnly: nID = kAutoHPRunLogFolderReadOnly; break;
+        default: nID = kAutoHPRunLogFolderMissing; break;
+    }
+    strText.Format(nID, strLogs.GetString());
+    return nID;
 }
 
 void CAutoHP::RestoreStructureGroups() {

@@ -496,12 +496,14 @@ void CAppSystemContext::DestroyExcitationWindow(CWnd* pWindow) {
 
 // ---- the automatic hybrid process ---------------------------------------------------------------
 
-int CAppSystemContext::SaveProjectQuietly() {
+int CAppSystemContext::SaveProjectQuietly(CString& strFailure) {
     int nResult = 0;
-    AfxCallOnUiThread([this, &nResult] {
-        CDocument* pDoc = theApp.GetMainDocument();
-        if (!pDoc || pDoc->GetPathName().IsEmpty()) return;
-        nResult = SaveProjectDocument(TRUE) ? 1 : -1;
+    strFailure.Empty();
+    AfxCallOnUiThread([&nResult, &strFailure] {
+        auto* pDoc = dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument());
+        if (!pDoc || !pDoc->GetProject() || pDoc->GetProject() != GetCurrentProject() || pDoc->GetPathName().IsEmpty())
+            return;
+        nResult = pDoc->SaveWithoutBox(strFailure) ? 1 : -1;
     });
     return nResult;
 }

@@ -1,12 +1,19 @@
 #include "app/OrvaneApp.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <thread>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "ahp/AHPProcessState.h"
 #include "ahp/AHPRunGuard.h"
 #include "app/AboutBox.h"
 #include "app/AppAutomation.h"
@@ -97,6 +104,40 @@ BOOL ServeAutomationConnection() {
         if (pMain && pMain->GetSafeHwnd() && !pMain->IsWindowVisible()) pMain->PostMessage(kMsgCloseRequest, 0, 0);
     });
     return g_pAutomationServer->Serve(static_cast<int>(fd));
+}
+
+// SIGTERM ends the program the way the end of the last client's connection does: a run under
+// way is stopped as AbortAHP stops it and waited for, then the program closes without asking
+// (the project file keeps its last save). The handler only writes to a pipe; a thread of its
+// own reads it and posts the request to the main window.
+int g_terminationPipe[2] = {-1, -1};
+
+void OnTerminationSignal(int) {
+    const char c = 1;
+    const int nSaved = errno;
+    [[maybe_unused]] const ssize_t n = ::write(g_terminationPipe[1], &c, 1);
+    errno = nSaved;
+}
+
+void InstallTerminationHandler() {
+    if (g_terminationPipe[0] >= 0 || ::pipe2(g_terminationPipe, O_CLOEXEC) != 0) return;
+    std::thread([] {
+        char c = 0;
+        while (::read(g_terminationPipe[0], &c, 1) < 0 && errno == EINTR) {
+        }
+        // The run stops at once; the close waits for its worker and then ends the program.
+        if (g_bAHPRunning.load()) RequestAHPAbort(kAHPAbortUser);
+        CWnd* pMain = AfxGetMainWnd();
+        if (pMain && pMain->GetSafeHwnd())
+            pMain->PostMessage(kMsgCloseRequest, 0, 0);
+        else
+            std::_Exit(0);
+    }).detach();
+    struct sigaction action {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
 }
 
 } // namespace
@@ -287,6 +328,7 @@ BOOL COrvaneApp::InitInstance() {
         return FALSE;
     }
     m_pMainWnd = pMainFrame;
+    InstallTerminationHandler();
     // Files dropped on the main frame open as documents.
     pMainFrame->DragAcceptFiles();
 

@@ -10,6 +10,7 @@
 #include "ahp/AHPRunGuard.h"
 #include "app/AppSystemContext.h"
 #include "app/CommandLogWnd.h"
+#include "app/ProjectLock.h"
 #include "app/DlgNewProject.h"
 #include "app/DlgProjVerCheck.h"
 #include "app/HSEAProject.h"
@@ -117,6 +118,13 @@ void COrvaneDoc::RegisterSingleInstanceClose(void (*pClose)()) {
     auto& closes = orvanedoc::SingleInstanceCloses();
     if (pClose && std::find(closes.begin(), closes.end(), pClose) == closes.end()) closes.push_back(pClose);
 }
+
+namespace {
+constexpr UINT kIdsProjectNotSaved = 9051;      // "The project %s could not be saved."
+constexpr UINT kIdsProjectHeldAskReadOnly = 9060;  // path, pid, host: open read-only?
+constexpr UINT kIdsProjectHeldRefused = 9061;      // path, pid, host: a request's refusal
+constexpr UINT kIdsProjectHeldNoSave = 9062;       // path, pid, host: no save
+}  // namespace
 
 COrvaneDoc::~COrvaneDoc() {
     // The windows that may hold pointers into the project go first.
@@ -258,8 +266,11 @@ BOOL COrvaneDoc::OnOpenDocument(LPCTSTR lpszPathName) {
     // A file named while the program starts is opened once the start has parsed its command
     // line; until then the document stays empty.
     if (theApp.IsStartingUp()) return CDocument::OnNewDocument();
+    if (!TakeProjectLock(lpszPathName)) return FALSE;
     if (!CDocument::OnOpenDocument(lpszPathName) || !m_pProject) {
         ReleaseProject();
+        m_pLock.reset();
+        m_bReadOnly = FALSE;
         return FALSE;
     }
     if (CMainFrame* pFrame = DocMainFrame()) pFrame->FillNetworkCombo();
@@ -275,12 +286,36 @@ BOOL COrvaneDoc::OnOpenDocument(LPCTSTR lpszPathName) {
 
 BOOL COrvaneDoc::OnSaveDocument(LPCTSTR lpszPathName) {
     if (!m_pProject || !lpszPathName || !*lpszPathName) return FALSE;
+    // Another program holds the file: this one saves nothing over it.
+    const bool bOwnFile = m_pLock && m_pLock->GetProjectPath() == lpszPathName;
+    if (m_bReadOnly && !bOwnFile && m_strHeldPath == lpszPathName) {
+        ReportSaveRefusal(ReadOnlyText());
+        return FALSE;
+    }
+    // A file of another path gets its own mark first; one held elsewhere is not written.
+    std::unique_ptr<CProjectLock> pNewLock;
+    if (!bOwnFile) {
+        bool bHeld = false;
+        CProjectLock::CHolder holder;
+        pNewLock = CProjectLock::Take(lpszPathName, bHeld, holder);
+        if (bHeld) {
+            CString strText;
+            strText.Format(kIdsProjectHeldNoSave, lpszPathName, holder.strPid.GetString(), holder.strHost.GetString());
+            ReportSaveRefusal(strText);
+            return FALSE;
+        }
+    }
     const CString strOldPath = m_pProject->GetName();
     SetProjectPath(lpszPathName);
     if (!CDocument::OnSaveDocument(lpszPathName)) {
         // The old file stays as it was, and so do the project's name and folders.
         if (!strOldPath.IsEmpty() && strOldPath != lpszPathName) SetProjectPath(strOldPath);
         return FALSE;
+    }
+    if (!bOwnFile) {
+        // The project is now the file just written, marked as this program's.
+        m_pLock = std::move(pNewLock);
+        m_bReadOnly = FALSE;
     }
     // Saved under a new path: the project is named by it, and its item shows the new name.
     if (strOldPath != lpszPathName) UpdateAllViews(nullptr, kHintRenamed, m_pProject);
@@ -291,6 +326,82 @@ BOOL COrvaneDoc::OnSaveDocument(LPCTSTR lpszPathName) {
         }
     }
     return TRUE;
+}
+
+bool COrvaneDoc::s_bOpenReadOnly = false;
+
+BOOL COrvaneDoc::TakeProjectLock(LPCTSTR lpszPathName) {
+    m_pLock.reset();
+    m_bReadOnly = FALSE;
+    m_strHolderPid.Empty();
+    m_strHolderHost.Empty();
+    m_strHeldPath.Empty();
+    if (!lpszPathName || !*lpszPathName) return TRUE;
+    bool bHeld = false;
+    CProjectLock::CHolder holder;
+    m_pLock = CProjectLock::Take(lpszPathName, bHeld, holder);
+    if (!bHeld) return TRUE;
+    CString strText;
+    if (theApp.IsQuiet() && !s_bOpenReadOnly) {
+        // A request of another program: refused unless it asked for read-only.
+        strText.Format(kIdsProjectHeldRefused, lpszPathName, holder.strPid.GetString(), holder.strHost.GetString());
+        AfxMessageBox(strText, MB_OK | MB_ICONERROR);
+        return FALSE;
+    }
+    if (!theApp.IsQuiet()) {
+        strText.Format(kIdsProjectHeldAskReadOnly, lpszPathName, holder.strPid.GetString(), holder.strHost.GetString());
+        if (AfxMessageBox(strText, MB_YESNO | MB_ICONQUESTION) != IDYES) return FALSE;
+    }
+    m_bReadOnly = TRUE;
+    m_strHolderPid = holder.strPid;
+    m_strHolderHost = holder.strHost;
+    m_strHeldPath = lpszPathName;
+    return TRUE;
+}
+
+CString COrvaneDoc::ReadOnlyText() const {
+    CString strText;
+    if (m_bReadOnly)
+        strText.Format(kIdsProjectHeldNoSave, m_strHeldPath.GetString(), m_strHolderPid.GetString(),
+                       m_strHolderHost.GetString());
+    return strText;
+}
+
+void COrvaneDoc::ReportSaveRefusal(const CString& strText) {
+    if (m_pSaveFailure) {
+        if (m_pSaveFailure->IsEmpty()) *m_pSaveFailure = strText;
+        return;
+    }
+    AfxMessageBox(strText, MB_OK | MB_ICONERROR);
+}
+
+BOOL COrvaneDoc::SaveWithoutBox(CString& strFailure) {
+    strFailure.Empty();
+    m_pSaveFailure = &strFailure;
+    BOOL bSaved = FALSE;
+    try {
+        bSaved = DoSave(GetPathName(), TRUE);
+    } catch (...) {
+        m_pSaveFailure = nullptr;
+        throw;
+    }
+    m_pSaveFailure = nullptr;
+    if (!bSaved && strFailure.IsEmpty()) strFailure.Format(kIdsProjectNotSaved, GetPathName().GetString());
+    return bSaved;
+}
+
+void COrvaneDoc::ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOOL bSaving, UINT nIDPDefault) {
+    if (!bSaving || !m_pSaveFailure) {
+        CDocument::ReportSaveLoadException(lpszPathName, e, bSaving, nIDPDefault);
+        return;
+    }
+    // The caller reports it: the file and the cause, no box.
+    if (m_pSaveFailure->IsEmpty()) {
+        if (e && !e->IsKindOf(RUNTIME_CLASS(CUserException)))
+            *m_pSaveFailure = e->what();
+        else
+            m_pSaveFailure->Format(kIdsProjectNotSaved, lpszPathName ? lpszPathName : "");
+    }
 }
 
 // The program holds one project: a run under way is a run of it, also before its model is known
@@ -325,6 +436,9 @@ void COrvaneDoc::OnCloseDocument() {
     m_bAutoDelete = FALSE;
     CDocument::OnCloseDocument();
     m_bAutoDelete = bAutoDelete;
+    // The project is no longer open here: its mark goes.
+    m_pLock.reset();
+    m_bReadOnly = FALSE;
     // Closed is closed: the application no longer counts it as its open project, also while an
     // automation client still holds it.
     if (CDocTemplate* pTemplate = GetDocTemplate()) pTemplate->RemoveDocument(this);

@@ -9,6 +9,7 @@
 // one archive object. A file that does not start with "ORV" and 0x00 is no project file.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/com/AutomationDecl.h"
@@ -41,6 +42,7 @@ class CIEExpSet;
 class CDAQExperiment;
 class CSensorGroup;
 class CWnd;
+class CProjectLock;
 class COleDocument;
 class COrvaneCntrItem;
 class CView;
@@ -100,6 +102,26 @@ public:
     void OnCloseDocument() override;
     // Refused (with a message) while the automatic hybrid process runs on a model of the project.
     BOOL SaveModified() override;
+    // Saves the project under its path without a box: a failure's reason (the file and the
+    // cause) goes into strFailure, and the file on disk keeps its last complete save.
+    BOOL SaveWithoutBox(CString& strFailure);
+    // Opened while another program holds the project (its mark beside the file): saves under
+    // the project's path are refused, with ReadOnlyText saying who holds it.
+    BOOL IsReadOnly() const { return m_bReadOnly; }
+    CString ReadOnlyText() const;
+    // For the opens while the scope lives: a project another program holds opens read-only
+    // instead of being refused (a request of another program that asked for it).
+    class CReadOnlyOpenScope {
+    public:
+        CReadOnlyOpenScope(bool bAllow) : m_bOuter(s_bOpenReadOnly) { s_bOpenReadOnly = bAllow; }
+        ~CReadOnlyOpenScope() { s_bOpenReadOnly = m_bOuter; }
+        CReadOnlyOpenScope(const CReadOnlyOpenScope&) = delete;
+        CReadOnlyOpenScope& operator=(const CReadOnlyOpenScope&) = delete;
+
+    private:
+        bool m_bOuter;
+    };
+    void ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOOL bSaving, UINT nIDPDefault) override;
     // While a run of the automatic hybrid process is under way the document's own commands and
     // saving, closing and the save's command wait for its end: disabled, and refused with the
     // run's message when sent. The run saves the project itself.
@@ -530,6 +552,16 @@ protected:
 
     CHSEAProject* m_pProject = nullptr;  // one reference
     BOOL m_bClosed = FALSE;              // the document's own reference was given up
+    CString* m_pSaveFailure = nullptr;   // while SaveWithoutBox runs: where its reason goes
+    std::unique_ptr<CProjectLock> m_pLock;  // this program's mark of its open project
+    BOOL m_bReadOnly = FALSE;               // another program holds the project
+    CString m_strHolderPid, m_strHolderHost, m_strHeldPath;  // who, as its mark says, and the file
+    static bool s_bOpenReadOnly;
+    // Marks the file as open here before it is read; FALSE when it is not to be opened (held
+    // elsewhere and the user or the request did not choose read-only).
+    BOOL TakeProjectLock(LPCTSTR lpszPathName);
+    // A save refused before anything was written: to the caller of SaveWithoutBox, else a box.
+    void ReportSaveRefusal(const CString& strText);
 
     DECLARE_MESSAGE_MAP()
 };

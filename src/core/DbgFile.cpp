@@ -37,18 +37,17 @@ IMPLEMENT_DYNCREATE(CDbgFile, CStdioFile)
 
 CDbgFile::CDbgFile() = default;
 
-CDbgFile::~CDbgFile() {
-    try {
-        Close();
-    } catch (...) {
-    }
-}
+CDbgFile::~CDbgFile() { Close(); }
 
 BOOL CDbgFile::IsOpen() const { return m_pStream != nullptr || m_hFile != hFileNull; }
 
 void CDbgFile::Close() {
-    if (IsOpen())
+    if (!IsOpen()) return;
+    try {
         CStdioFile::Close();
+    } catch (const CFileException&) {
+        // The stream is closed whatever the last flush gave.
+    }
 }
 
 void CDbgFile::Write(CDbgFile* pFile, LPCTSTR lpszFormat, ...) { KV_DBG_WRITE(pFile, lpszFormat, msg.c_str()); }

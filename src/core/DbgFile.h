@@ -25,7 +25,9 @@ public:
     ~CDbgFile() override;
 
     BOOL IsOpen() const;
-    // Closes the file when one is open; nothing otherwise.
+    // Closes the file when one is open; nothing otherwise. Never throws: a trace closes in
+    // destructors and while a failure unwinds, so lines still buffered that cannot be written
+    // are lost here; a writer that must know calls Flush first, which throws.
     void Close() override;
 
     static void Write(CDbgFile* pFile, LPCTSTR lpszFormat, ...) __attribute__((format(printf, 2, 3)));

@@ -336,8 +336,12 @@ public:
     // ---- the automatic hybrid process -----------------------------------------------------------
     // Saves the project document on the user-interface thread without asking (the caller
     // waits): 1 saved, 0 not saved because the project has no file yet (or there is none), -1
-    // when the save failed.
-    virtual int SaveProjectQuietly() { return 0; }
+    // when the save failed, with strFailure then saying why (the file and the cause; the file
+    // on disk keeps its last complete save).
+    virtual int SaveProjectQuietly(CString& strFailure) {
+        strFailure.Empty();
+        return 0;
+    }
     // The model check after a run, on the user-interface thread (the caller waits): the data
     // tree opens the model's experimental CLF check (message 9230, WPARAM 0) and, when it is
     // open, the check gets the target and runs (WPARAM 1). 1 when the check ran, 0 when none.

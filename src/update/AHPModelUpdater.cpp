@@ -103,19 +103,29 @@ CAHPModelUpdater::CAHPModelUpdater() : m_pTrace(std::make_unique<CDbgFile>()) {
     OpenForAppend(*m_pTrace, ProcessLogPath("Update", m_strStamp));
 }
 
-CAHPModelUpdater::~CAHPModelUpdater() { m_pTrace->Close(); }
+namespace {
+// The trace goes when nothing was written into it: an object's stamp before its run takes one
+// of its own, and an object whose run never started (a refused start) leaves no trace.
+void RemoveEmptyTrace(const CString& strPath) {
+    std::error_code ec;
+    if (!strPath.IsEmpty() && std::filesystem::is_regular_file(strPath.GetString(), ec) &&
+        std::filesystem::file_size(strPath.GetString(), ec) == 0 && !ec)
+        std::filesystem::remove(strPath.GetString(), ec);
+}
+}  // namespace
+
+CAHPModelUpdater::~CAHPModelUpdater() {
+    const CString strPath = m_pTrace->IsOpen() ? m_pTrace->GetFilePath() : CString();
+    m_pTrace->Close();
+    RemoveEmptyTrace(strPath);
+}
 
 void CAHPModelUpdater::SetProcessTime(const CString& strStamp) {
     if (strStamp == m_strStamp) return;
     const CString strOld = ProcessLogPath("Update", m_strStamp);
     m_strStamp = strStamp;
     m_pTrace->Close();
-    // The trace of the old stamp goes when nothing was written into it (an object's stamp
-    // before its run takes one of its own).
-    std::error_code ec;
-    if (!strOld.IsEmpty() && strOld != ProcessLogPath("Update", m_strStamp) &&
-        std::filesystem::file_size(strOld.GetString(), ec) == 0 && !ec)
-        std::filesystem::remove(strOld.GetString(), ec);
+    if (strOld != ProcessLogPath("Update", m_strStamp)) RemoveEmptyTrace(strOld);
     OpenForAppend(*m_pTrace, ProcessLogPath("Update", m_strStamp));
 }
 

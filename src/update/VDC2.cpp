@@ -115,7 +115,11 @@ CTraceScope::CTraceScope(LPCTSTR lpszName) : m_strName(lpszName ? lpszName : "")
 }
 
 CTraceScope::~CTraceScope() {
-    CVDC2::Trace(40, "\t<%s %s", GetIndent().GetString(), m_strName.GetString());
+    // A line that cannot be written is lost: a destructor must not throw.
+    try {
+        CVDC2::Trace(40, "\t<%s %s", GetIndent().GetString(), m_strName.GetString());
+    } catch (const CException&) {
+    }
     VDC2_cpp::g_nTraceDepth--;
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "ahp/AHPSetting.h"
+#include "platform/workbook/Workbook.h"
 #include "support/HybridFixture.h"
 
 using kvtest::CAHPFixture;
@@ -74,10 +75,12 @@ TEST(AHPSetting, SheetsGiveTheirResults) {
          [](CAHPSetting& s) { EXPECT_EQ(s.GetFileVersion(), CString("UNKNOWN")); }},
         {"freq in lower case is no key", "ahp_lower_key", 0, 8148, [](CAHPSetting& s) { EXPECT_TRUE(s.GetBands().empty()); }},
         {"FREQ after a blank is no key", "ahp_blank_key", 0, 8148, nullptr},
-        {"FREQ 1001 skipped, the next rows read", "ahp_freq_1001", 1, 0,
-         [](CAHPSetting& s) { EXPECT_EQ(SettingBands(s), (std::vector<int>{1, 2})); }},
-        {"an empty FREQ value ends the list", "ahp_freq_gap", 1, 0,
-         [](CAHPSetting& s) { EXPECT_EQ(SettingBands(s), (std::vector<int>{1})); }},
+        // A row that cannot be used among good ones is refused with its cell, not dropped.
+        {"FREQ 1001 among good bands", "ahp_freq_1001", 0, 8148, nullptr, "FREQ (B2)"},
+        {"a FREQ row after an empty FREQ value", "ahp_freq_gap", 0, 8148, nullptr, "FREQ (B4)"},
+        {"a target named twice", "ahp_target_twice", 0, 8148, nullptr, "TARGET_SUBSYSTEM (B6)"},
+        {"a target the project does not hold, after a good one", "ahp_target_unknown", 0, 8148, nullptr,
+         "TARGET_SUBSYSTEM (B6)"},
         {"TARGET_REPEAT_COUNT text 2.0 fails", "ahp_repeat_text", 0, 8148, nullptr, "TARGET_REPEAT_COUNT (B6)"},
         {"TARGET_REPEAT_COUNT -1 fails", "ahp_repeat_minus", 0, 8148, nullptr},
         {"TARGET_REPEAT_COUNT 0 passes", "ahp_repeat_zero", 1, 0, [](CAHPSetting& s) { EXPECT_EQ(s.GetTargetRepeatCount(), 0); }},
@@ -89,14 +92,18 @@ TEST(AHPSetting, SheetsGiveTheirResults) {
         {"ST_REPEAT_COUNT 3x fails", "ahp_st_repeat_word", 0, 8148, nullptr, "ST_REPEAT_COUNT (B7)"},
         {"SLAVE_MODE absent is 0", "ahp_no_slave", 1, 0, [](CAHPSetting& s) { EXPECT_EQ(s.GetSlaveMode(), 0); }},
         {"AC_FREQ 0 is -1", "ahp_acfreq_zero", 1, 0, [](CAHPSetting& s) { EXPECT_EQ(s.GetAcFreq(), -1); }},
-        {"AC_FREQ 1001 stays -1", "ahp_acfreq_1001", 1, 0, [](CAHPSetting& s) { EXPECT_EQ(s.GetAcFreq(), -1); }},
-        {"invalid AS2_CLF_CORRECTION and PROCESS_OPTION keep the reset", "ahp_options_invalid", 1, 0,
-         [](CAHPSetting& s) {
-             EXPECT_EQ(s.GetAS2ClfCorrection(), 0);
-             EXPECT_EQ(s.GetProcessOption(), -1);
-         }},
-        {"group rows: empty number joins 0; -2, value -1 and an unknown name are skipped", "ahp_group_rows", 1, 0,
+        {"AC_FREQ 1001 is no band", "ahp_acfreq_1001", 0, 8148, nullptr, "AC_FREQ (B11)"},
+        {"AS2_CLF_CORRECTION 2 is no switch", "ahp_options_invalid", 0, 8148, nullptr, "AS2_CLF_CORRECTION (B9)"},
+        {"PROCESS_OPTION a word", "ahp_option_word", 0, 8148, nullptr, "PROCESS_OPTION (B12)"},
+        {"PROCESS_OPTION 3 is an option the settings do not take", "ahp_option_three", 1, 0,
+         [](CAHPSetting& s) { EXPECT_EQ(s.GetProcessOption(), -1); }},
+        {"a group row with an empty number joins group 0", "ahp_group_empty_number", 1, 0,
          [](CAHPSetting& s) { EXPECT_EQ(SettingGroups(s), (std::vector<std::string>{"P-L 5 0 1", "C1 8 0 4"})); }},
+        {"a group number -2", "ahp_group_rows", 0, 8148, nullptr, "ST_SRC_GROUP (B16)"},
+        {"a group value -1", "ahp_group_value_minus", 0, 8148, nullptr, "ST_SRC_GROUP (B16)"},
+        {"a group member the project does not hold", "ahp_group_unknown", 0, 8148, nullptr, "ST_SRC_GROUP (B16)"},
+        {"an acoustic group member the project does not hold", "ahp_ac_group_unknown", 0, 8148, nullptr,
+         "AC_SRC_GROUP (B18)"},
         {"only AC groups", "ahp_ac_only", 1, 0,
          [](CAHPSetting& s) { EXPECT_EQ(SettingGroups(s), (std::vector<std::string>{"C1 8 0 4"})); }},
         {"ST 2 and 5 become 0 and 1", "ahp_st_2_5", 1, 0,
@@ -126,19 +133,42 @@ TEST(AHPSetting, SheetsGiveTheirResults) {
     }
 }
 
-TEST(AHPSetting, FilesThatAreNotThereOrNotXlsAreRefusedWithTheirPath) {
+// Each path that names no workbook is refused with a text saying what is there.
+TEST(AHPSetting, PathsThatNameNoWorkbookAreRefusedSayingWhatTheyAre) {
     CAHPFixture f;
-    const std::filesystem::path upper = f.folder / "ahp_params.XLS";
-    std::filesystem::copy_file(SettingSheet("ahp_params"), upper);
-    const std::string missing = (f.folder / "missing.xls").string();
+    const std::filesystem::path folder = f.folder / "settings.xls";
+    std::filesystem::create_directory(folder);
+    std::filesystem::create_directory_symlink(folder, f.folder / "to_folder.xls");
+    std::filesystem::create_symlink(f.folder / "loop_b.xls", f.folder / "loop_a.xls");
+    std::filesystem::create_symlink(f.folder / "loop_a.xls", f.folder / "loop_b.xls");
+    const std::filesystem::path text = f.folder / "ahp_params.txt";
+    std::filesystem::copy_file(SettingSheet("ahp_params"), text);
+    struct Case {
+        const char* what;
+        std::string path;
+        UINT nID;
+    };
+    const std::vector<Case> cases = {
+        {"missing", (f.folder / "missing.xls").string(), CAHPSetting::IDS_NO_FILE},
+        {"empty path", "", CAHPSetting::IDS_NO_PATH},
+        {"a folder", folder.string(), CAHPSetting::IDS_IS_FOLDER},
+        {"a link to a folder", (f.folder / "to_folder.xls").string(), CAHPSetting::IDS_IS_FOLDER},
+        {"a link loop", (f.folder / "loop_a.xls").string(), CAHPSetting::IDS_LINK_LOOP},
+        {"no workbook extension", text.string(), CAHPSetting::IDS_NOT_XLS},
+    };
     CAHPSetting s;
-    EXPECT_EQ(s.ImportFile(missing.c_str()), 0);
-    EXPECT_EQ(s.ImportFile(upper.c_str()), 0);
-    ASSERT_EQ(f.messages.size(), 2u);
-    EXPECT_EQ(f.messages[0].first, CAHPSetting::IDS_NO_FILE);
-    EXPECT_NE(f.messages[0].second.find(missing), std::string::npos);
-    EXPECT_EQ(f.messages[1].first, CAHPSetting::IDS_NOT_XLS);
-    EXPECT_NE(f.messages[1].second.find(upper.string()), std::string::npos);
+    for (const Case& c : cases) {
+        f.messages.clear();
+        EXPECT_EQ(s.ImportFile(c.path.c_str()), 0) << c.what;
+        ASSERT_EQ(f.messages.size(), 1u) << c.what;
+        EXPECT_EQ(f.messages[0].first, c.nID) << c.what;
+        CString strExpected;
+        if (c.path.empty())
+            strExpected.LoadString(c.nID);
+        else
+            strExpected.Format(c.nID, c.path.c_str());
+        EXPECT_EQ(f.messages[0].second, strExpected.str()) << c.what;
+    }
     // A new setting has every field set.
     EXPECT_TRUE(s.GetBands().empty());
     EXPECT_EQ(s.GetTargetRepeatCount(), -1);
@@ -161,4 +191,23 @@ TEST(AHPSetting, GroupListSearches) {
     EXPECT_EQ(list.FindMatch(nullptr, -1, 2, 0.5), 1);
     EXPECT_EQ(list.FindMatch(nullptr, -1, -1, -1.0, 1), 1);
     EXPECT_EQ(list.FindGroup("C1"), list.GetAt(1));
+}
+
+// A valid workbook imports whatever the case of its extension, and as .xlsx too.
+TEST(AHPSetting, WorkbooksNamedXlsInCapitalsOrXlsxImport) {
+    CAHPFixture f;
+    const std::filesystem::path upper = f.folder / "ahp_params.XLS";
+    std::filesystem::copy_file(SettingSheet("ahp_params"), upper);
+    const std::filesystem::path xlsx = f.folder / "ahp_params.xlsx";
+    CWorkbook::Load(SettingSheet("ahp_params").c_str())->SaveAs(xlsx.c_str());
+    const std::filesystem::path mixed = f.folder / "ahp_params.XlsX";
+    std::filesystem::copy_file(xlsx, mixed);
+    for (const std::filesystem::path& path : {upper, xlsx, mixed}) {
+        CAHPSetting s;
+        EXPECT_EQ(s.ImportFile(path.c_str()), 1) << path;
+        EXPECT_TRUE(f.messages.empty()) << path << ": " << (f.messages.empty() ? "" : f.messages[0].second);
+        EXPECT_EQ(SettingBands(s), (std::vector<int>{CAHPFixture::kBand1000, CAHPFixture::kBand1000, CAHPFixture::kBand1250}))
+            << path;
+        EXPECT_EQ(s.GetTargets().GetCount(), 1) << path;
+    }
 }

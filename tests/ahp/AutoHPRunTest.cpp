@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -23,6 +24,8 @@
 #include "support/AHPRunSettings.h"
 #include "support/HybridFixture.h"
 #include "support/ScriptedHost.h"
+
+#include <sys/wait.h>
 
 using kvtest::CAHPRunFixture;
 
@@ -496,4 +499,104 @@ TEST(AutoHPRun, ObjectDestroyedDuringItsRunStopsAndWaitsForIt) {
     ASSERT_FALSE(ids.empty());
     EXPECT_EQ(ids.front(), 0x8201u);
     EXPECT_TRUE(ids.back() == 0x8203u || ids.back() == 0x8202u);
+}
+
+// ---- runs that cannot keep their work -------------------------------------------------------------
+
+namespace {
+
+// The text of the file, or empty.
+std::string RunFileText(const std::string& path) { return RunFile(std::filesystem::path(path)); }
+
+// Runs the test of that name again in a private mount namespace whose temporary folder (TMPDIR,
+// where the run fixture makes its folder) is a small file system of its own, with
+// KV_TEST_SMALL_DISK naming it. Skips when the machine lets no test mount one; fails when the
+// inner run failed or did not end normally.
+void RunOnASmallDisk(const char* lpszTest) {
+    std::string dir = (std::filesystem::temp_directory_path() / "kv_small_disk_XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    const std::string log = dir + ".log";
+    const std::string mount = "mount -t tmpfs -o size=512k tmpfs " + dir;
+    const bool bCanMount = std::system(("unshare -rm sh -c '" + mount + "' >/dev/null 2>&1").c_str()) == 0;
+    int nStatus = -1;
+    if (bCanMount) {
+        std::error_code ec;
+        const std::string exe = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+        const std::string command = "unshare -rm sh -c '" + mount + " && KV_TEST_SMALL_DISK=" + dir + " TMPDIR=" +
+                                    dir + " exec " + exe + " --gtest_filter=" + lpszTest + "' >" + log + " 2>&1";
+        nStatus = std::system(command.c_str());
+    }
+    const std::string output = RunFileText(log);
+    std::remove(log.c_str());
+    std::filesystem::remove(dir);
+    if (!bCanMount) GTEST_SKIP() << "this machine lets no test mount a file system of its own (unshare -rm, tmpfs)";
+    EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
+
+// Fills the file system of the folder until it takes no more; the file stays.
+void FillDisk(const std::filesystem::path& folder) {
+    std::FILE* f = std::fopen((folder / "filler").c_str(), "wb");
+    if (!f) return;
+    static const std::vector<char> block(4096, 'x');
+    while (std::fwrite(block.data(), 1, block.size(), f) == block.size() && std::fflush(f) == 0) {
+    }
+    std::fclose(f);
+}
+
+}  // namespace
+
+// The disk of the log folder fills during the run: the write that fails ends the run as failed,
+// with the file and the cause as its reason, shown in the dialog and kept for the client that
+// polls; the worker ends as usual (nothing escapes it) and the next run is accepted.
+TEST(AutoHPRun, AFullDiskEndsTheRunWithTheFileAndTheCause) {
+    if (!std::getenv("KV_TEST_SMALL_DISK")) return RunOnASmallDisk("AutoHPRun.AFullDiskEndsTheRunWithTheFileAndTheCause");
+    AutoHPRun run;
+    CAutoHP ahp(&run.owner);
+    run.Configure(ahp, run.f.full, {0, 1, 2, 3, 4});
+    bool bFilled = false;
+    run.owner.onStatus = [&](const std::string&) {
+        if (!bFilled) FillDisk(run.f.folder);
+        bFilled = true;
+    };
+    run.Run(ahp);
+    ASSERT_TRUE(bFilled);
+    EXPECT_EQ(run.owner.Ids(), (std::vector<UINT>{0x8201, 0x8202}));
+    EXPECT_EQ(run.owner.got.back().wParam, 1u);
+    const std::string reason = ahp.GetFailure().str();
+    EXPECT_NE(reason.find("The disk is full; " + run.f.folder.string() + "/"), std::string::npos) << reason;
+    EXPECT_EQ(reason.rfind(RunText(9050).substr(0, 40), 0), 0u) << reason;
+    EXPECT_EQ(run.owner.Lines().back(), reason);
+    CString strReason;
+    EXPECT_TRUE(TakeAHPRunFailure(strReason));
+    EXPECT_EQ(strReason.str(), reason);
+    EXPECT_EQ(g_bAHPRunning.load(), 0);
+
+    // With room again the next run goes through.
+    std::filesystem::remove(run.f.folder / "filler");
+    run.owner.onStatus = nullptr;
+    run.owner.got.clear();
+    run.Run(ahp);
+    EXPECT_EQ(run.owner.got.back().wParam, 0u) << ahp.GetFailure().str();
+}
+
+// A save that fails ends the run at that band with the save's reason: the later bands, the dip
+// removal and the model check do not run, and the run does not end as finished.
+TEST(AutoHPRun, AFailedSaveEndsTheRunWithItsReason) {
+    AutoHPRun run;
+    CAutoHP ahp(&run.owner);
+    run.Configure(ahp, run.f.full, {1, 3});
+    run.f.onSaveProjectQuietly = [&run] { return ++run.saves, -1; };
+    run.f.saveFailure = "The disk is full; /p/ahp_project.orv could not be written.";
+    run.Run(ahp);
+    CString strExpected;
+    strExpected.Format(9052, run.f.saveFailure.GetString());
+    EXPECT_EQ(ahp.GetFailure().str(), strExpected.str());
+    EXPECT_EQ(run.owner.Lines().back(), strExpected.str());
+    EXPECT_EQ(run.owner.got.back().wParam, 1u);
+    EXPECT_EQ(run.saves, 1);
+    EXPECT_TRUE(run.checkedTargets.empty());
+    EXPECT_EQ(run.Output().find("Freq=1000 start"), std::string::npos);
+    CString strReason;
+    EXPECT_TRUE(TakeAHPRunFailure(strReason));
 }

@@ -155,6 +155,8 @@ def refusals(root):
             check(False, "AbortAHP with an argument is refused")
         except kv.ComError as e:
             check(e.hresult & 0xFFFFFFFF == 0x8002000E, "AbortAHP with an argument: a bad count of arguments, got %r" % e)
+            check(e.description == "AbortAHP takes no argument; 1 was given.",
+                  "AbortAHP with an argument: the text names the member, got %r" % e.description)
         # The refused runs left the model free; a finished run does too.
         for n in (1, 2):
             check(doc.RunAHP(model, WORKBOOK) is True, "run %d after the refusals started" % n)

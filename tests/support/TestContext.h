@@ -193,7 +193,14 @@ public:
     std::function<int()> onSaveProjectQuietly;
     std::function<int(CHSEAData* pModel, LPCTSTR lpszTarget)> onCheckModelAfterRun;
     std::function<CString(UINT nNameID)> onReadOptionString;
-    int SaveProjectQuietly() override { return onSaveProjectQuietly ? onSaveProjectQuietly() : m_inner.SaveProjectQuietly(); }
+    // The reason a failed save (-1 of onSaveProjectQuietly) gives.
+    CString saveFailure;
+    int SaveProjectQuietly(CString& strFailure) override {
+        if (!onSaveProjectQuietly) return m_inner.SaveProjectQuietly(strFailure);
+        const int nResult = onSaveProjectQuietly();
+        strFailure = nResult < 0 ? saveFailure : CString();
+        return nResult;
+    }
     int CheckModelAfterRun(CHSEAData* pModel, LPCTSTR lpszTarget) override {
         return onCheckModelAfterRun ? onCheckModelAfterRun(pModel, lpszTarget) : m_inner.CheckModelAfterRun(pModel, lpszTarget);
     }

@@ -209,6 +209,11 @@ int CDlgAutoHP::Start() {
     // What the settings lack is the fault of the settings file (the request's second argument).
     if (nFailed) return RefuseAHPRequest(nFailed, 2);
     if (!CheckRepeatBounds()) return 0;
+    // A run whose saves or logs cannot be written would end as if it had done its work.
+    if (auto* pDoc = dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument()); pDoc && pDoc->IsReadOnly())
+        return RefuseAHPRequestText(IDS_NOT_STARTED, 0, pDoc->ReadOnlyText());
+    CString strFolders;
+    if (const UINT nFolders = CAutoHP::CheckRunFolders(strFolders)) return RefuseAHPRequestText(nFolders, 0, strFolders);
     // A run that can change nothing of the model starts only when the user wants it so.
     CString strReason;
     if (CAutoHP::CheckRunChangesModel(m_pModel, strReason)) {

@@ -46,7 +46,7 @@ public:
     // The most cycles a repeat count asks, and the most rows that name one band: the setup
     // sheet's edits take the counts 0 to 10, and a workbook asks no more.
     static constexpr int kMaxRepeats = 10;
-    static constexpr const char* kImportFilter = "Excel File (*.xls)|*.xls|All Files (*.*)|*.*||";
+    static constexpr const char* kImportFilter = "Excel File (*.xls;*.xlsx)|*.xls;*.xlsx|All Files (*.*)|*.*||";
 
     explicit CDlgAutoHP(CWnd* pParent = nullptr);
     ~CDlgAutoHP() override;

@@ -47,7 +47,7 @@ BEGIN_DISPATCH_MAP(CAppProxy, CCmdTarget)
     DISP_PROPERTY_EX(CAppProxy, "ProjectName", AutoGetProjectName, SetNotSupported, VT_BSTR)
     DISP_PROPERTY_EX(CAppProxy, "ProjectDir", AutoGetProjectDir, SetNotSupported, VT_BSTR)
     DISP_PROPERTY_PARAM(CAppProxy, "DAQDir", AutoGetDAQDir, SetNotSupported, VT_BSTR, VTS_VARIANT)
-    DISP_FUNCTION(CAppProxy, "OpenProjectFile", AutoOpenProjectFile, VT_DISPATCH, VTS_BSTR)
+    DISP_FUNCTION(CAppProxy, "OpenProjectFile", AutoOpenProjectFile, VT_DISPATCH, VTS_BSTR VTS_VARIANT)
     DISP_FUNCTION(CAppProxy, "Quit", AutoQuit, VT_EMPTY, VTS_VARIANT)
     DISP_FUNCTION(CAppProxy, "GetOpenFilename", AutoGetOpenFilename, VT_VARIANT, VTS_VARIANT VTS_VARIANT VTS_VARIANT)
     DISP_FUNCTION(CAppProxy, "GetSaveAsFilename", AutoGetSaveAsFilename, VT_VARIANT,
@@ -243,15 +243,19 @@ CString CAppProxy::AutoGetDAQDir(const VARIANT& index) {
 
 // ---- projects ---------------------------------------------------------------------------------
 
-IDispatch* CAppProxy::AutoOpenProjectFile(LPCTSTR lpszPath) {
+IDispatch* CAppProxy::AutoOpenProjectFile(LPCTSTR lpszPath, const VARIANT& readOnly) {
     const CString path = lpszPath ? lpszPath : "";
     if (path.IsEmpty()) ThrowArgumentError(kDispErrBadValue, 1);
+    // A project another program has open is refused, unless the caller takes it read-only.
+    bool bReadOnly = false;
+    if (IsArgumentGiven(readOnly) && FAILED(VariantToBool(&readOnly, &bReadOnly, TRUE))) ThrowArgumentError(kDispErrConvert, 2);
     CFileStatus status;
     if (!CFile::GetStatus(path, status) || (status.m_attribute & CFile::directory))
         ThrowDispatchError(kDispErrFileMissing, kIdsFileMissing, 0, path.GetString());
     if (theApp.GetMainDocument()) ThrowDispatchError(kDispErrProjectOpen, kIdsProjectOpen, 0);
     {
         CQuietRequest quiet;
+        COrvaneDoc::CReadOnlyOpenScope scope(bReadOnly);
         theApp.OpenDocumentFile(path);
     }
     return AutoGetProjectFile();
@@ -436,6 +440,14 @@ void Out(T* p, T value) {
 BSTR Bstr(const CString& s) { return AfxAllocBstr(s); }
 VARIANT_BOOL VBool(BOOL b) { return b ? VARIANT_TRUE : VARIANT_FALSE; }
 CString Text_AppProxy(BSTR b) { return BstrToString(b); }
+// An optional argument left out.
+VARIANT NotGiven_AppProxy() {
+    VARIANT missing;
+    VariantInit(&missing);
+    missing.vt = VT_ERROR;
+    missing.scode = DISP_E_PARAMNOTFOUND;
+    return missing;
+}
 }  // namespace
 
 #define APP_DUAL(body)                                                                                     \
@@ -468,7 +480,7 @@ STDMETHODIMP CAppProxy::XDualAppProxy::OpenProjectFile(BSTR path, IProjectFile**
     return DualCall(IID_IApplication, [&]() -> HRESULT {
         if (!pp) return E_POINTER;
         *pp = nullptr;
-        IDispatch* pDispatch = pThis->AutoOpenProjectFile(Text_AppProxy(path));
+        IDispatch* pDispatch = pThis->AutoOpenProjectFile(Text_AppProxy(path), NotGiven_AppProxy());
         if (!pDispatch) return E_FAIL;
         *pp = ProjectFileInterface(pDispatch);
         return S_OK;

@@ -90,7 +90,9 @@ public:
     CString AutoGetProjectName();
     CString AutoGetProjectDir();
     CString AutoGetDAQDir(const VARIANT& index);
-    IDispatch* AutoOpenProjectFile(LPCTSTR lpszPath);
+    // Opens the project; with readOnly true a project another program has open opens
+    // read-only instead of being refused.
+    IDispatch* AutoOpenProjectFile(LPCTSTR lpszPath, const VARIANT& readOnly);
     // Quits the application. An unsaved project is never dropped silently: SaveChanges TRUE saves
     // it first (a failed save raises error 10 and nothing closes), FALSE discards it; without
     // SaveChanges a modified project of an application the user works in raises error 13 and

@@ -1,10 +1,15 @@
 #include "platform/base/PathCheck.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -89,4 +94,19 @@ bool ResolveInsideFolder(const char* pszFolder, const char* pszRelative, CString
     if (!realFolder.empty() && !realJoined.empty() && !IsInside(realJoined, realFolder)) return false;
     strResolved = joined.c_str();
     return true;
+}
+
+EFolderWrite CheckWritableFolder(const char* pszFolder) {
+    if (!pszFolder || !*pszFolder) return kFolderMissing;
+    struct stat st {};
+    if (::stat(pszFolder, &st) != 0) return errno == ENOTDIR ? kNotAFolder : kFolderMissing;
+    if (!S_ISDIR(st.st_mode)) return kNotAFolder;
+    std::string probe(pszFolder);
+    while (probe.size() > 1 && IsSeparatorChar(probe.back())) probe.pop_back();
+    probe += "/.kv_write_check_" + std::to_string(::getpid());
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return errno == EEXIST ? kFolderWritable : kFolderReadOnly;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return kFolderWritable;
 }

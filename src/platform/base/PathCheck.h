@@ -16,3 +16,10 @@ bool HasParentStep(const char* pszPath);
 // symbolic link that leads out of it is refused (FALSE). Both separators are accepted; the
 // joined path uses '/'. strResolved is set only on success.
 bool ResolveInsideFolder(const char* pszFolder, const char* pszRelative, CString& strResolved);
+
+// What a folder a program is to write into is: kFolderWritable when a file can be made in it
+// (tried, not judged from the permission bits, which a privileged user passes), kFolderMissing
+// when nothing is at the path, kNotAFolder when something other than a folder (or a link to
+// one) is, kFolderReadOnly when it is a folder that takes no new file.
+enum EFolderWrite { kFolderWritable, kFolderMissing, kNotAFolder, kFolderReadOnly };
+EFolderWrite CheckWritableFolder(const char* pszFolder);

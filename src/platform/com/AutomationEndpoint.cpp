@@ -20,7 +20,9 @@
 
 #include "platform/base/Path.h"
 #include "platform/com/Bstr.h"
+#include "platform/com/DispatchMap.h"
 #include "platform/com/ErrorInfo.h"
+#include "platform/com/OleException.h"
 #include "platform/com/RemoteWire.h"
 #include "platform/settings/Registry.h"
 #include "platform/ui/MessageQueue.h"
@@ -196,6 +198,28 @@ void SetEndpointError(EXCEPINFO& info, HRESULT scode, const CString& strText, DW
     info.bstrSource = AfxAllocBstr(AfxGetAppTitle());
     info.bstrDescription = AfxAllocBstr(strText);
     info.dwHelpContext = dwContext;
+}
+
+// The text of a call the dispatch refused before the member ran: the member's name and what
+// was wrong, so that the client is told more than a code.
+CString RefusedCallText(IDispatch* pDisp, DISPID dispid, HRESULT hr, UINT cArgs) {
+    const CCmdTarget* pTarget = CCmdTarget::FromIDispatch(pDisp);
+    const AFX_DISPMAP_ENTRY* pEntry = pTarget ? AfxGetDispEntry(pTarget, dispid) : nullptr;
+    const CString strMember = pEntry && pEntry->lpszName ? CString(pEntry->lpszName) : CString("The member");
+    CString strText;
+    if (hr == DISP_E_BADPARAMCOUNT && pEntry) {
+        const UINT nParams = pEntry->lpszParams ? static_cast<UINT>(std::strlen(pEntry->lpszParams)) : 0;
+        CString strGiven;
+        strGiven.Format(cArgs == 1 ? "%u was given" : "%u were given", cArgs);
+        if (nParams == 0)
+            strText.Format("%s takes no argument; %s.", strMember.GetString(), strGiven.GetString());
+        else
+            strText.Format("%s takes at most %u argument%s; %s.", strMember.GetString(), nParams, nParams == 1 ? "" : "s",
+                           strGiven.GetString());
+    } else {
+        strText.Format("%s: %s", strMember.GetString(), AfxGetScodeText(hr).GetString());
+    }
+    return strText;
 }
 
 thread_local int t_remoteCalls = 0;
@@ -453,8 +477,14 @@ std::vector<std::uint8_t> CAutomationServer::CState::Invoke(CConn& c, CWireReade
             DISPPARAMS dp{cArgs ? args.data() : nullptr, cNamed ? named.data() : nullptr, cArgs, cNamed};
             hr = pDisp->Invoke(dispid, IID_NULL, LOCALE_USER_DEFAULT, wFlags, &dp, bWant ? &result : nullptr,
                                &info, &argErr);
-            pDisp->Release();
             if (hr == DISP_E_EXCEPTION && info.pfnDeferredFillIn) info.pfnDeferredFillIn(&info);
+            // A wrong count of arguments carries a text too, naming the member; its code stays
+            // the scode. (A wrong argument keeps its bare code: the client takes its position.)
+            if (hr == DISP_E_BADPARAMCOUNT) {
+                SetEndpointError(info, hr, RefusedCallText(pDisp, dispid, hr, cArgs), 0);
+                hr = DISP_E_EXCEPTION;
+            }
+            pDisp->Release();
         } else {
             hr = E_NOINTERFACE;
         }

@@ -511,3 +511,46 @@ TEST(AutoHPSetupSheet, TwentyOneBandsAndTheControlsOfARun) {
     }
     g_bAHPRunning.store(0);
 }
+
+// A start whose run could not save the project or write its logs is refused with the folder's
+// name, and nothing starts; the dialog's object, made for it and gone with it, leaves no empty
+// log behind (no "Update_" or "Output_" file).
+TEST_F(AutoHPDialogs, TheStartRefusesFoldersTheRunCannotWriteAndLeavesNoLog) {
+    gate.Release();
+    const std::filesystem::path logs = f.folder / "logs";
+    std::filesystem::create_directory(logs);
+    const std::filesystem::path file = f.folder / "TempFiles";
+    std::ofstream(file) << "not a folder";
+    struct Case {
+        const char* what;
+        std::string project;  // the project's path
+        std::string temp;     // the log folder
+        UINT nID;
+        std::string named;    // the folder the refusal names
+    };
+    const std::string project = (f.folder / "ahp_project.orv").string();
+    // /proc takes no new file whoever asks, a privileged user too.
+    for (const Case& c : {Case{"log folder is a file", project, file.string(), 9054, file.string()},
+                          Case{"log folder is missing", project, (f.folder / "gone").string(), 9054, (f.folder / "gone").string()},
+                          Case{"log folder takes no file", project, "/proc", 9055, "/proc"},
+                          Case{"project folder takes no file", "/proc/ahp_project.orv", logs.string(), 9053, "/proc"}}) {
+        SCOPED_TRACE(c.what);
+        f.projectPathName = c.project.c_str();
+        f.tempFolder = c.temp.c_str();
+        CDlgAutoHP* pDlg = CDlgAutoHP::OpenForModel(f.sacs, nullptr);
+        ASSERT_NE(pDlg, nullptr);
+        Import(*pDlg, CDlgAutoHP::IDS_IMPORTED);
+        CString strText;
+        strText.Format(c.nID, c.named.c_str());
+        host.AnswerMessageBox(strText, IDOK);
+        EXPECT_EQ(pDlg->Start(), 0);
+        EXPECT_FALSE(pDlg->IsRunActive());
+        EXPECT_EQ(g_bAHPRunning.load(), 0);
+        ASSERT_FALSE(host.MessageBoxes().empty());
+        EXPECT_EQ(host.MessageBoxes().back().text, strText);
+        CDlgAutoHP::DestroyForModel(f.sacs);
+        AfxPumpMessages();
+        for (const auto& e : std::filesystem::directory_iterator(logs))
+            ADD_FAILURE() << "left in the log folder: " << e.path().filename().string();
+    }
+}

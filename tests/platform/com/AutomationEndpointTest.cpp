@@ -3,6 +3,8 @@
 // The test's main thread is the user-interface thread: it pumps its queue while a client
 // thread calls.
 #include <gtest/gtest.h>
+
+#include <tuple>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -403,6 +405,24 @@ TEST_F(EndpointTest, FailuresArriveAsTheServerMadeThem) {
                   DISP_E_TYPEMISMATCH);
         EXPECT_EQ(argErr, 0u);
         VariantClear(&args[0]);
+        // Too many arguments: the count's code, with a text that names the member.
+        for (const auto& [member, given, text] :
+             {std::tuple{"Fail", 1u, "Fail takes no argument; 1 was given."},
+              std::tuple{"Add", 3u, "Add takes at most 2 arguments; 3 were given."}}) {
+            VARIANT three[3];
+            for (VARIANT& v : three) {
+                VariantInit(&v);
+                v.vt = VT_I4;
+                v.lVal = 1;
+            }
+            DISPPARAMS many{three, nullptr, given, 0};
+            EXCEPINFO count{};
+            EXPECT_EQ(p->Invoke(app.GetIDOfName(member), IID_NULL, 0, DISPATCH_METHOD, &many, &result, &count, &argErr),
+                      DISP_E_EXCEPTION) << member;
+            EXPECT_EQ(count.scode, DISP_E_BADPARAMCOUNT) << member;
+            EXPECT_EQ(CString(count.bstrDescription), CString(text)) << member;
+            AfxClearExcepInfo(&count);
+        }
         // An object of this process cannot travel.
         auto* local = new CRemoteSample;
         try {

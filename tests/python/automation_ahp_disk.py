@@ -1,0 +1,367 @@
+#!/usr/bin/env python3
+"""Runs of the automatic hybrid process that cannot keep their work, and a project that two
+programs open, on copies of the measured example in programs started for automation without a
+display:
+
+- the disk of the project fills during a run: the client's next IsAHPRunning raises an error
+  that says the disk is full, the program answers on and ends with status 0, and the project
+  file reloads (the script mounts a small file system of its own where the machine lets it:
+  unshare and tmpfs; otherwise it says so and skips this case);
+- a read-only project folder (a read-only mount, where the machine lets the script make one) and
+  a TempFiles that is a file are refused at the start, with the folder named, and the refused
+  start writes no log;
+- a second program on an open project is told which process has it; asked for read-only it opens
+  the project, and its saves are refused naming that process; the first program's run keeps its
+  work;
+- SIGTERM during a run stops the run and ends the program with status 0; the project reloads.
+
+Usage: automation_ahp_disk.py PROGRAM SOURCE
+"""
+import glob
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import time
+import zipfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from automation_ahp_guard import LONG_WORKBOOK, WORKBOOK, model_digest, prepared_model, refused, wait_idle  # noqa: E402
+from automation_initial_model import copy_measured_example  # noqa: E402
+from e2e_support import PROGRAM, SOURCE, check, headless_env, kill_hung, kv, run_in_temp  # noqa: E402
+
+RUN_TIMEOUT = 120
+INNER = "KV_AHP_DISK_INNER"
+
+
+# The rows of tests/fixtures/ahp/ahp_two_plates_room.xls.
+TWO_PLATES_ROOM_ROWS = [["#@3.0"], ["FREQ", 250.0], ["FREQ", 500.0], ["TARGET_SUBSYSTEM", "ROOM"],
+                        ["TARGET_REPEAT_COUNT", 2.0], ["ST_REPEAT_COUNT", 1.0], ["AC_REPEAT_COUNT", 1.0],
+                        ["AS2_CLF_CORRECTION", 1.0], ["SLAVE_MODE", 0.0], ["AC_FREQ", 0.0],
+                        ["PROCESS_OPTION", 5.0], ["TARGET_ERROR", 0.5], ["ST_SRC_GROUP", 0.0, "FLOOR", 3.0]]
+
+
+def write_xlsx(path, rows, sheet="AHP_PARAMS"):
+    """A workbook of one sheet in the Office Open XML form, numbers and inline texts."""
+    cells = []
+    for r, row in enumerate(rows, 1):
+        out = []
+        for c, value in enumerate(row):
+            ref = "%s%d" % ("ABCD"[c], r)
+            if isinstance(value, float):
+                out.append('<c r="%s"><v>%r</v></c>' % (ref, value))
+            else:
+                out.append('<c r="%s" t="inlineStr"><is><t>%s</t></is></c>' % (ref, value))
+        cells.append('<row r="%d">%s</row>' % (r, "".join(out)))
+    main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+    rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+    parts = {
+        "[Content_Types].xml": '<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/'
+        'package/2006/content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.'
+        'relationships+xml"/><Default Extension="xml" ContentType="application/xml"/><Override PartName="/xl/'
+        'workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>'
+        '<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.'
+        'spreadsheetml.worksheet+xml"/></Types>',
+        "_rels/.rels": '<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/'
+        'package/2006/relationships"><Relationship Id="rId1" Type="%s/officeDocument" Target="xl/workbook.xml"/>'
+        '</Relationships>' % rel,
+        "xl/workbook.xml": '<?xml version="1.0" encoding="UTF-8"?><workbook xmlns="%s" xmlns:r="%s"><sheets>'
+        '<sheet name="%s" sheetId="1" r:id="rId1"/></sheets></workbook>' % (main, rel, sheet),
+        "xl/_rels/workbook.xml.rels": '<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.'
+        'openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="%s/worksheet" '
+        'Target="worksheets/sheet1.xml"/></Relationships>' % rel,
+        "xl/worksheets/sheet1.xml": '<?xml version="1.0" encoding="UTF-8"?><worksheet xmlns="%s"><sheetData>%s'
+        '</sheetData></worksheet>' % (main, "".join(cells)),
+    }
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        for name, text in parts.items():
+            z.writestr(name, text)
+
+
+_starts = [0]
+
+
+def start(folder):
+    """A program with private runtime and configuration folders beside the folder: (app, process)."""
+    _starts[0] += 1
+    env_root = "%s_env%d" % (folder, _starts[0])
+    os.makedirs(env_root)
+    app = kv.start_server(PROGRAM, env=headless_env(env_root))
+    return app, app._conn.process
+
+
+def end(app, process, name, quit_first=True):
+    try:
+        if quit_first:
+            app.Quit(False)
+    except kv.ComError as e:
+        check(False, "%s: Quit failed: %s" % (name, e))
+    finally:
+        app._conn.close()
+    try:
+        process.wait(60)
+    except subprocess.TimeoutExpired:
+        check(False, "%s: the program did not end" % name)
+        kill_hung(process)
+        return
+    check(process.returncode == 0, "%s: exit status 0, got %d" % (name, process.returncode))
+
+
+def reloads(path, name):
+    """Whether a new program opens the project file."""
+    app, process = start(os.path.dirname(path))
+    try:
+        doc = app.OpenProjectFile(path)
+        ok = doc is not None and doc.Project() is not None
+        del doc
+    except kv.ComError as e:
+        print("%s: the reload failed: %s" % (name, e), flush=True)
+        ok = False
+    end(app, process, name + " (reload)")
+    return ok
+
+
+def fill(folder):
+    """Writes into the folder until its file system takes no more."""
+    block = b"x" * 65536
+    with open(os.path.join(folder, "filler"), "wb", buffering=0) as f:
+        try:
+            while True:
+                f.write(block)
+        except OSError:
+            pass
+
+
+def can_mount():
+    return subprocess.run(["unshare", "-rm", "sh", "-c", "mount -t tmpfs tmpfs /mnt 2>/dev/null || "
+                           "mount -t tmpfs tmpfs \"$TMPDIR\""], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL).returncode == 0
+
+
+def full_disk(root):
+    disk = os.path.join(root, "disk")
+    os.mkdir(disk)
+    subprocess.run(["mount", "-t", "tmpfs", "-o", "size=16m", "tmpfs", disk], check=True)
+    path = copy_measured_example(disk)
+    app, process = start(disk)
+    try:
+        doc = app.OpenProjectFile(path)
+        _, model = prepared_model(doc, ("FLOOR", "WALL"))
+        check(doc.Save() is True, "full disk: the prepared project saved")
+        check(doc.RunAHP(model, LONG_WORKBOOK) is True, "full disk: the run started")
+        fill(disk)
+        reason = None
+        begin = time.time()
+        while time.time() - begin < RUN_TIMEOUT:
+            try:
+                if not doc.IsAHPRunning():
+                    break
+            except kv.ComError as e:
+                reason = e.description
+                break
+            time.sleep(0.02)
+        print("full disk: the run ended with %r" % reason, flush=True)
+        check(reason is not None and "disk is full" in reason, "full disk: the client is told the disk is full")
+        check(doc.IsAHPRunning() is False, "full disk: the program answers after the failed run")
+        del model, doc
+    finally:
+        end(app, process, "full disk")
+    os.remove(os.path.join(disk, "filler"))
+    check(reloads(path, "full disk"), "full disk: the project file reloads")
+
+
+def unwritable_folders(root, read_only_mount):
+    # A TempFiles that is a file: the refusal names it, and nothing starts.
+    folder = os.path.join(root, "tempfile")
+    os.mkdir(folder)
+    path = copy_measured_example(folder)
+    app, process = start(folder)
+    try:
+        doc = app.OpenProjectFile(path)
+        _, model = prepared_model(doc)
+        # The folder the program made at the open becomes a file.
+        temp = os.path.join(os.path.dirname(path), "TempFiles")
+        shutil.rmtree(temp)
+        with open(temp, "w") as f:
+            f.write("a file, not a folder")
+        check(refused(lambda: doc.RunAHP(model, WORKBOOK), 15, temp, "is not a folder"),
+              "TempFiles a file: refused naming it")
+        check(doc.IsAHPRunning() is False, "TempFiles a file: no run")
+        del model, doc
+    finally:
+        end(app, process, "TempFiles a file")
+
+    # A refused start writes no log: a project whose folders take files, a workbook that is not there.
+    folder = os.path.join(root, "refused")
+    os.mkdir(folder)
+    path = copy_measured_example(folder)
+    app, process = start(folder)
+    try:
+        doc = app.OpenProjectFile(path)
+        _, model = prepared_model(doc)
+        temp = os.path.join(os.path.dirname(path), "TempFiles")
+        before = set(os.listdir(temp))
+        check(refused(lambda: doc.RunAHP(model, os.path.join(root, "missing.xls")), 2, "missing.xls"),
+              "a missing workbook: refused")
+        check(refused(lambda: doc.RunAHP(model, ""), 2, "path is empty"), "an empty path: refused saying so")
+        links = os.path.join(root, "links")
+        os.mkdir(links)
+        os.symlink(root, os.path.join(links, "to_folder.xls"))
+        os.symlink(os.path.join(links, "loop_b.xls"), os.path.join(links, "loop_a.xls"))
+        os.symlink(os.path.join(links, "loop_a.xls"), os.path.join(links, "loop_b.xls"))
+        for what, path_, text in (("a folder", root, "is a folder"),
+                                  ("a link to a folder", os.path.join(links, "to_folder.xls"), "is a folder"),
+                                  ("a link loop", os.path.join(links, "loop_a.xls"), "leads back to itself")):
+            check(refused(lambda: doc.RunAHP(model, path_), 2, path_, text), "%s: refused saying what it is" % what)
+        added = set(os.listdir(temp)) - before
+        check(not added, "a refused start writes no log, got %r" % sorted(added))
+        # A valid workbook named .XLS, or written as .xlsx, runs.
+        upper = os.path.join(root, "settings.XLS")
+        shutil.copy(WORKBOOK, upper)
+        xlsx = os.path.join(root, "settings.xlsx")
+        write_xlsx(xlsx, TWO_PLATES_ROOM_ROWS)
+        for workbook in (upper, xlsx):
+            check(doc.RunAHP(model, workbook) is True, "%s: the run started" % os.path.basename(workbook))
+            check(wait_idle(doc, RUN_TIMEOUT) is not None, "%s: the run ended" % os.path.basename(workbook))
+        del model, doc
+    finally:
+        end(app, process, "refused start")
+
+    if not read_only_mount:
+        print("SKIPPED: a read-only project folder needs a mount of its own, which this machine does not allow",
+              flush=True)
+        return
+    # A read-only project folder: refused at the start naming it.
+    folder = os.path.join(root, "readonly")
+    os.mkdir(folder)
+    path = copy_measured_example(folder)
+    project = os.path.dirname(path)
+    # The program makes the project's folders and the model once while it can.
+    app, process = start(folder)
+    doc = app.OpenProjectFile(path)
+    _, model = prepared_model(doc)
+    check(doc.Save() is True, "read-only folder: the prepared project saved")
+    del model, doc
+    end(app, process, "read-only folder (first open)")
+    subprocess.run(["mount", "--bind", project, project], check=True)
+    subprocess.run(["mount", "-o", "remount,ro,bind", project, project], check=True)
+    bytes_before = open(path, "rb").read()
+    app, process = start(folder)
+    try:
+        doc = app.OpenProjectFile(path)
+        models = doc.Project().HSEAModelData()
+        model = models.Item(models.Count() - 1)
+        del models
+        check(refused(lambda: doc.RunAHP(model, WORKBOOK), 15, project, "cannot be written"),
+              "read-only folder: refused naming it")
+        check(doc.IsAHPRunning() is False, "read-only folder: no run")
+        del model, doc
+    finally:
+        end(app, process, "read-only folder")
+    subprocess.run(["umount", project], check=False)
+    check(open(path, "rb").read() == bytes_before, "read-only folder: the project file is as it was")
+
+
+def two_programs(root):
+    folder = os.path.join(root, "shared")
+    os.mkdir(folder)
+    path = copy_measured_example(folder)
+    first, first_process = start(folder)
+    second, second_process = start(folder + "_second")
+    try:
+        doc = first.OpenProjectFile(path)
+        _, model = prepared_model(doc)
+        check(doc.Save() is True, "two programs: the first saved its prepared project")
+        pid = str(first_process.pid)
+        try:
+            second.OpenProjectFile(path)
+            check(False, "two programs: the second is refused")
+        except kv.ComError as e:
+            check(pid in e.description and "read-only" in e.description,
+                  "two programs: the refusal names process %s and read-only, got %r" % (pid, e.description))
+        other = second.OpenProjectFile(path, True)
+        check(other is not None, "two programs: the second opens it read-only when it asks")
+        check(doc.RunAHP(model, WORKBOOK) is True, "two programs: the first program's run started")
+        if other is not None:
+            check(saves_refused(other, pid), "two programs: the read-only program's save is refused naming process %s" % pid)
+        check(wait_idle(doc, RUN_TIMEOUT) is not None, "two programs: the run ended")
+        digest = model_digest(model)
+        saved = open(path, "rb").read()
+        if other is not None:
+            check(saves_refused(other, pid), "two programs: a save after the run is refused too")
+            check(open(path, "rb").read() == saved, "two programs: the second program wrote nothing")
+            del other
+        del model, doc
+    finally:
+        end(second, second_process, "two programs (second)")
+        end(first, first_process, "two programs (first)")
+    app, process = start(folder)
+    try:
+        doc = app.OpenProjectFile(path)
+        models = doc.Project().HSEAModelData()
+        model = models.Item(models.Count() - 1)
+        check(model_digest(model) == digest, "two programs: the file holds the first program's run")
+        del model, models, doc
+    finally:
+        end(app, process, "two programs (reload)")
+
+
+def saves_refused(doc, pid):
+    try:
+        ok = doc.Save()
+        return not ok
+    except kv.ComError as e:
+        return pid in e.description
+
+
+def terminated(root):
+    folder = os.path.join(root, "sigterm")
+    os.mkdir(folder)
+    path = copy_measured_example(folder)
+    app, process = start(folder)
+    doc = app.OpenProjectFile(path)
+    _, model = prepared_model(doc, ("FLOOR", "WALL"))
+    check(doc.Save() is True, "SIGTERM: the prepared project saved")
+    check(doc.RunAHP(model, LONG_WORKBOOK) is True, "SIGTERM: the run started")
+    time.sleep(0.3)
+    process.send_signal(signal.SIGTERM)
+    try:
+        process.wait(60)
+        check(process.returncode == 0, "SIGTERM: exit status 0, got %d" % process.returncode)
+    except subprocess.TimeoutExpired:
+        check(False, "SIGTERM: the program did not end")
+        kill_hung(process)
+    app._conn.close()
+    del model, doc
+    # Ended by the signal's default, the status would be -15.
+    check(bool(glob.glob(os.path.join(os.path.dirname(path), "TempFiles", "Output_*.txt"))), "SIGTERM: the run wrote its log")
+    check(not os.path.exists(path + ".lock"), "SIGTERM: the program let go of the project")
+    check(reloads(path, "SIGTERM"), "SIGTERM: the project file reloads")
+
+
+def inner(root):
+    """What runs in the private mount namespace (or without one)."""
+    mounts = os.environ.get(INNER) == "mounts"
+    if mounts:
+        print("-- a disk that fills during a run", flush=True)
+        full_disk(root)
+    else:
+        print("SKIPPED: the full disk needs a small file system of its own, which this machine does not let "
+              "the test mount (unshare -rm, tmpfs)", flush=True)
+    print("-- folders a run cannot write into", flush=True)
+    unwritable_folders(root, mounts)
+    print("-- two programs on one project", flush=True)
+    two_programs(root)
+    print("-- SIGTERM during a run", flush=True)
+    terminated(root)
+
+
+if __name__ == "__main__":
+    if os.environ.get(INNER) is None and shutil.which("unshare") and can_mount():
+        env = dict(os.environ)
+        env[INNER] = "mounts"
+        sys.exit(subprocess.run(["unshare", "-rm", sys.executable, os.path.abspath(__file__)] + sys.argv[1:],
+                                env=env).returncode)
+    os.environ.setdefault(INNER, "none")
+    sys.exit(run_in_temp("kv-ahp-disk-", inner))
