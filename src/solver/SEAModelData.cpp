@@ -721,14 +721,12 @@ void CSEAModelData::Serialize(CArchive& ar) {
         ConvertTvDataListToTree(&list, m_pTreeRoot);
     }
     // The cached 1 W solutions use the model's table again; a model without them gets none.
-    // They, and the results solved from the model, belong to the model as read.
+    // Each is checked against the model at its first use.
     if (C1WModalEnergyGroup* pGroup = FindModalEnergyGroup()) {
         for (int i = 0; i < pGroup->GetChildCount(); ++i)
             if (pGroup->GetChild(i)->IsKindOf(RUNTIME_CLASS(CHSEAVectorFunction)))
                 static_cast<CHSEAVectorFunction*>(pGroup->GetChild(i))->AttachSubsystemTable(GetSubsystemTable());
         pGroup->MarkChildrenAsRead();
     }
-    m_nAsReadStamp = GetSolveInputStamp();
-    m_bAsRead = true;
     ar.SetObjectSchema(nSchema);
 }
