@@ -16,9 +16,12 @@
 #include "core/HSEAMatrixFunction.h"
 #include "core/HSEAVectorFunction.h"
 #include "core/OctaveManager.h"
+#include "import/ModelData.h"
+#include "import/ModelSubsystem.h"
 #include "solver/LossFactorEdit.h"
 #include "solver/GClfData.h"
 #include "core/HSEAClfFunction.h"
+#include "core/HSEADlfFunction.h"
 #include "solver/UpdateLog.h"
 #include "update/AHPModelUpdater.h"
 
@@ -243,12 +246,34 @@ TEST_F(ResultsFollowModel, EveryRouteThatChangesTheModel) {
              *M->GetValuePtr(0, r, w) -= 2.0 * *M->GetValuePtr(0, w, w);
          },
          [](ResultsFollowModel& t) { Call(t.model->GetIDispatch(FALSE), "CorrectEtaMatrix"); }},
-        {"values taken from the analytical model",
+        {"merged with a new analytical model", none,
          [](ResultsFollowModel& t) {
-             t.ScaleTotalDlf("ROOM", "ROOM-", 0, 3.0);
-             t.ScaleTotalDlf("WALL", "WALL-F", 1, 0.5);
-         },
-         [](ResultsFollowModel& t) { EXPECT_TRUE(t.model->CopyValuesFrom(t.analytical)); }},
+             // The new analytical model's wall weighs twice as much: the Hybrid SEA model is
+             // scaled from the old one to it, then merged.
+             auto* pNew = dynamic_cast<CASEAModelData*>(t.analytical->Duplicate(t.project));
+             ASSERT_NE(pNew, nullptr);
+             CModelSubsystemSet* pSet = pNew->GetModelData(TRUE)->GetSubsystemSet(TRUE);
+             ASSERT_NE(pSet, nullptr);
+             auto* pWall = dynamic_cast<CModelShell*>(pSet->FindByName("WALL", 1, TRUE));
+             ASSERT_NE(pWall, nullptr);
+             pWall->m_dMass *= 2.0;
+             EXPECT_TRUE(t.project->MergeModelsWithNewAnalyticalModel(pNew, t.analytical, 0));
+             pNew->ExternalRelease();
+         }},
+        {"updated from a merge list", none,
+         [](ResultsFollowModel& t) {
+             // A data set of total DLFs: the room's, doubled in band 2.
+             auto* pSet = new CHSEAGeneralData("Total DLFs", t.project, kKindTotalDlfData, t.model->GetOctaveManager());
+             pSet->SetDataType(3);
+             t.project->AddChild(pSet);
+             CHSEADlfFunction* f = pSet->FindOrAddTotalDlfFunction("ROOM-", t.model, TRUE);
+             ASSERT_NE(f, nullptr);
+             *f->GetValuePtr(2) *= 2.0;
+             CMElementList list;
+             list.Add(t.model);
+             list.Add(pSet);
+             EXPECT_TRUE(t.project->UpdateModelFromMergeList(&list));
+         }},
         {"new bands", none,
          [](ResultsFollowModel& t) {
              COctaveManager bands(*t.model->GetOctaveManager());
