@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <limits>
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -313,10 +313,6 @@ void CMatrixSolver::StoreBand(int nBand, double* x) {
         pOut[j] = (IsSolvedName_MatrixSolver(m_pOutput->GetSubsystemName(j)) && k < m_nSize) ? x[k++] : 0.0;
 }
 
-double CMatrixSolver::GetBandBackwardError(int nBand) const {
-    return BandBackwardError(nBand, SolvedOutputs());
-}
-
 std::vector<char> CMatrixSolver::SolvedOutputs() const {
     std::vector<char> solved;
     for (UINT j = 0; m_pOutput && j < m_pOutput->GetSubsystemCount(); ++j)
@@ -350,9 +346,9 @@ double CMatrixSolver::BandBackwardError(int nBand, const std::vector<char>& solv
     }
     if (!bHasInput)
         return std::all_of(x.begin(), x.end(), [](double v) { return v == 0.0; }) ? 0.0 : kNever;
-    const double dScale = GetOutputScale(nBand);
+    const double dToSolution = GetOutputScale(nBand);
     for (double& v : x)
-        v *= dScale;
+        v *= dToSolution;
     double dWorst = 0.0;
     for (std::size_t r = 0; r < n; ++r) {
         double dSum = -b[r], dScale = std::fabs(b[r]);
@@ -398,8 +394,9 @@ void CMatrixSolver::CheckBands(double dBound, std::vector<int>& current) const {
 }
 
 double CMatrixSolver::SolvedBound(double t) {
-    // A converged band keeps residuals of a few hundred roundings of its largest terms; a
-    // tolerance above that (a ratio of squared norms) leaves residuals of its square root.
+    // A converged band keeps row residuals of the order of one rounding of the row's terms
+    // (about 1e-16); the bound leaves room for a few thousand. A tolerance above that (a ratio
+    // of squared norms) leaves residuals of its square root.
     constexpr double kRounding = 1e-12;
     return std::max(kRounding, t > 0.0 && t < 1.0 ? std::sqrt(t) : 0.0);
 }

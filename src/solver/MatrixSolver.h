@@ -74,9 +74,6 @@ public:
     // writes 0 must be 0. current[b] is 1 for a band that passes, 0 for one that does not or
     // that is not enabled; every band fails when the shapes do not fit.
     void CheckBands(double dBound, std::vector<int>& current) const;
-    // The band's measure that CheckBands bounds (0 for a band without input whose output is
-    // 0; infinite where the output cannot be this solver's).
-    double GetBandBackwardError(int nBand) const;
     // The bound that CheckBands takes for a solution of this solver's own iteration at the
     // tolerance t: the rounding a converged band keeps, or what the tolerance leaves.
     static double SolvedBound(double t);
@@ -152,6 +149,8 @@ private:
     enum EBandState : int { statePending, stateMasked, stateNoInput, stateSolved, stateFailed };
     // Per output entry, 1 where a solve writes a solution value (0 stays 0 elsewhere).
     std::vector<char> SolvedOutputs() const;
+    // The band's measure that CheckBands bounds: 0 for a band without input whose output is
+    // 0, infinite where the output cannot be this solver's.
     double BandBackwardError(int nBand, const std::vector<char>& solved) const;
     void AllocateBuffers();
     void RunBand(CBandWork& work, int nBand);

@@ -13,11 +13,11 @@
 #include <algorithm>
 
 #include "core/ElementKinds.h"
+#include "core/GfxUtil.h"
 #include "core/HSEAMatrixFunction.h"
 #include "core/HSEAVectorFunction.h"
 #include "core/OctaveManager.h"
 #include "core/SubsystemTable.h"
-#include "core/GfxUtil.h"
 #include "platform/ui/MessageQueue.h"
 #include "solver/1WModalEnergyGroup.h"
 #include "solver/CGMSolver.h"
@@ -66,9 +66,6 @@ CHSEAVectorFunction* FindCachedVector(C1WModalEnergyGroup* pGroup, LPCTSTR lpszS
     return nullptr;
 }
 
-// The stamps of a vector with 1 W at the source: the system's stamps with the place of the
-// source in the model's table, so that a vector is current only for the source it was solved for,
-// whatever it is named.
 // The source's place in the vector's table (names compared as the cache compares them).
 int PlaceOfSource(CHSEAVectorFunction* pVector, LPCTSTR lpszSource) {
     for (UINT j = 0; pVector && j < pVector->GetSubsystemCount(); ++j)
@@ -77,6 +74,9 @@ int PlaceOfSource(CHSEAVectorFunction* pVector, LPCTSTR lpszSource) {
     return -1;
 }
 
+// The stamps of a vector with 1 W at the source: the system's stamps with the place of the
+// source in the model's table, so that a vector is current only for the source it was solved
+// for, whatever it is named.
 std::vector<std::uint64_t> KeyedToSource(CHSEAVectorFunction* pVector, LPCTSTR lpszSource,
                                          const std::vector<std::uint64_t>& stamps) {
     const int nPlace = PlaceOfSource(pVector, lpszSource);
