@@ -130,6 +130,7 @@ public:
     // Model updates through the current project (CHSEAProject::UpdateModel); the generator's
     // IDC method and marker regeneration over a Hybrid SEA model.
     BOOL UpdateModel(CHSEAData* pModel, CUpdateLog* pLog, BOOL bApply, BOOL bRecalc) override;
+    BOOL RecalcModelResults(CHSEAData* pModel, BOOL bMultiInputPower) override;
     int CalcIdcGclf(CHSEAData* pModel, LPCTSTR lpszSource, LPCTSTR lpszTarget, int n, double* pGclf) override;
     int RegenerateGlobalClfMarkers(CHSEAData* pModel, const int* pFlags, int nCount) override;
     // The multiple-input-power creator of the updating tools on the result.

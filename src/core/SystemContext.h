@@ -322,6 +322,10 @@ public:
     // recalculated. TRUE when the model holds the log; on FALSE the caller still owns it.
     // Without a project nothing takes the log.
     virtual BOOL UpdateModel(CHSEAData* pModel, CUpdateLog* pLog, BOOL bApply, BOOL bRecalc) { return FALSE; }
+    // The project recalculates the model's results whose automatic recalculation is on, each
+    // with its multiple-input-power method set to bMultiInputPower first. FALSE when a solve
+    // failed or there is no project.
+    virtual BOOL RecalcModelResults(CHSEAData* pModel, BOOL bMultiInputPower) { return FALSE; }
     // The IDC method of the global-CLF generator over the model for the pair (names as listed):
     // 1 with the global CLFs of n bands, 0 (values untouched) when the source has no result of
     // the model, equation a fails or no generator is installed.

@@ -170,6 +170,9 @@ public:
     BOOL UpdateModel(CHSEAData* pModel, CUpdateLog* pLog, BOOL bApply, BOOL bRecalc) override {
         return onUpdateModel ? onUpdateModel(pModel, pLog, bApply, bRecalc) : m_inner.UpdateModel(pModel, pLog, bApply, bRecalc);
     }
+    BOOL RecalcModelResults(CHSEAData* pModel, BOOL bMultiInputPower) override {
+        return m_inner.RecalcModelResults(pModel, bMultiInputPower);
+    }
     int CalcIdcGclf(CHSEAData* pModel, LPCTSTR lpszSource, LPCTSTR lpszTarget, int n, double* pGclf) override {
         return onCalcIdcGclf ? onCalcIdcGclf(pModel, lpszSource, lpszTarget, n, pGclf)
                              : m_inner.CalcIdcGclf(pModel, lpszSource, lpszTarget, n, pGclf);
