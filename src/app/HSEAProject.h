@@ -312,8 +312,10 @@ public:
     // One data set (or, for an element file of an experiment set, one experiment set) read
     // from the archive and added; null on failure.
     CMElement* ReadElementArchive(CArchive& ar, BOOL bExpSet = FALSE);
-    // The experiment set read from an element file joins the experimental data, replacing a set
-    // of the same subsystem; without experimental data it is released and null returned.
+    // The experiment set read from an element file joins the experimental data. Beside a set of
+    // the same subsystem the user is asked: Yes replaces that set, No (and a quiet request) keeps
+    // it and names the imported set uniquely. Without experimental data it is released and null
+    // returned.
     CMElement* AddReadExpSet(CHSEAExpSet* pSet);
     // The experimental data follow a replaced analytical model: re-linked from the old to the
     // new model and recalculated.

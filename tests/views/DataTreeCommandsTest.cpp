@@ -976,9 +976,9 @@ TEST_F(DataTreeCommands, UpdatedClfDataOfTwoResults) {
 
 namespace {
 
-// 2118 stays enabled once a model has self-adjusting parameters: it makes them anew, in place
-// of the older ones.
-TEST_F(DataTreeCommands, SelfAdjustingParametersAreRefreshed) {
+// 2118 makes the self-adjusting parameters of a model that has none; once it has them the
+// command is disabled and, sent anyway, keeps them as they are.
+TEST_F(DataTreeCommands, SelfAdjustingParametersAreMadeOnce) {
     CScriptedHost host;
     CHSEAModelData* hybrid = AddHybridModel();
     m_view->SelectElement(hybrid);
@@ -986,14 +986,14 @@ TEST_F(DataTreeCommands, SelfAdjustingParametersAreRefreshed) {
     Command(kCmdSelfAdjustingParameters);
     CMElement* first = hybrid->GetSelfAdjustingParameters();
     ASSERT_NE(first, nullptr);
+    EXPECT_NE(m_view->FindItem(first), nullptr);
     m_view->SelectElement(hybrid);
-    EXPECT_TRUE(Enabled(kCmdSelfAdjustingParameters));
+    EXPECT_FALSE(Enabled(kCmdSelfAdjustingParameters));
+    const double dValue = *static_cast<CHSEAMatrixFunction*>(first)->GetValuePtr(0, 0, 0);
     Command(kCmdSelfAdjustingParameters);
-    CMElement* second = hybrid->GetSelfAdjustingParameters();
-    ASSERT_NE(second, nullptr);
-    EXPECT_NE(second, first);
-    EXPECT_EQ(CountNamed(hybrid, second->GetName()), 1);
-    EXPECT_NE(m_view->FindItem(second), nullptr);
+    EXPECT_EQ(hybrid->GetSelfAdjustingParameters(), first);
+    EXPECT_EQ(*static_cast<CHSEAMatrixFunction*>(first)->GetValuePtr(0, 0, 0), dValue);
+    EXPECT_EQ(CountNamed(hybrid, first->GetName()), 1);
     EXPECT_TRUE(host.MessageBoxes().empty());
 }
 
@@ -1034,9 +1034,32 @@ TEST_F(DataTreeCommands, WorkDataPropertiesWithoutAnalyticalModel) {
 namespace {
 
 // 2657 on the project runs the band editor; a changed band set, confirmed, becomes the
-// project's bands. Cancel of the question changes nothing.
+// project's bands and deletes the dominant paths and power contributions of the old bands, also
+// from the saved file. Cancel of the question changes nothing.
 TEST_F(DataTreeCommands, TheProjectsBandsAreEdited) {
     CScriptedHost host;
+    CHSEAResultData* result = Solve(Analytical());
+    ASSERT_NE(result, nullptr);
+    CString pathName, contributionName;
+    pathName.Format(kStrDominantPathName, "FLOOR-F");
+    contributionName.Format(kStrPowerContributionName, "FLOOR-F");
+    for (UINT nID : {kCmdDominantPath, kCmdPowerContribution}) {
+        m_view->SelectElement(result);
+        Command(nID);
+        AnswerSubsystemPicker(nID, "FLOOR-F");
+        m_view->SendMessage(kMsgSubsystemPicker, 2, 0);
+    }
+    ASSERT_NE(result->FindByName(pathName, 1, TRUE), nullptr);
+    ASSERT_NE(result->FindByName(contributionName, 1, TRUE), nullptr);
+    const std::string saved = m_home + "/Bands.orv";
+    auto savedHolds = [&](const CString& name) {
+        std::ifstream in(saved, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return bytes.find(name.GetString()) != std::string::npos;
+    };
+    ASSERT_TRUE(Doc()->DoSave(saved.c_str(), TRUE));
+    ASSERT_TRUE(savedHolds(pathName) && savedHolds(contributionName));
+
     m_view->SelectElement(Project());
     EXPECT_TRUE(Enabled(kCmdFrequencyBands));
     const int nBands = Project()->GetOctaveManager()->GetCount();
@@ -1061,6 +1084,11 @@ TEST_F(DataTreeCommands, TheProjectsBandsAreEdited) {
     Command(kCmdFrequencyBands);
     EXPECT_EQ(Project()->GetOctaveManager()->GetCount(), nBands + 1);
     EXPECT_TRUE(Doc()->IsModified());
+    EXPECT_EQ(result->FindByName(pathName, 1, TRUE), nullptr);
+    EXPECT_EQ(result->FindByName(contributionName, 1, TRUE), nullptr);
+    ASSERT_TRUE(Doc()->DoSave(saved.c_str(), TRUE));
+    EXPECT_FALSE(savedHolds(pathName));
+    EXPECT_FALSE(savedHolds(contributionName));
     m_view->SelectElement(Analytical());
     EXPECT_FALSE(Enabled(kCmdFrequencyBands));
 }
