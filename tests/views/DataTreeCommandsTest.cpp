@@ -21,6 +21,8 @@
 #include "app/AppSystemContext.h"
 #include "core/SystemContext.h"
 #include "app/EditLogWnd.h"
+#include "app/MainFrm.h"
+#include "app/OutputWnd.h"
 #include "app/HSEAProject.h"
 #include "app/OrvaneApp.h"
 #include "app/OrvaneDoc.h"
@@ -46,6 +48,7 @@
 #include "platform/ui/MessageQueue.h"
 #include "solver/ASEAModelData.h"
 #include "core/HSEAClfFunction.h"
+#include "core/HSEADlfFunction.h"
 #include "solver/GClfData.h"
 #include "solver/HSEADominantPathData.h"
 #include "solver/HSEAGeneralData.h"
@@ -195,9 +198,14 @@ TEST_F(DataTreeCommands, AnalysesOfAResultReplaceTheirEarlierData) {
     m_view->SelectElement(result);
     Command(kCmdDominantPath);
     name.Format(kStrDominantPathName, "FLOOR-F");
+    // The loop report brings the Output pane to the front.
+    auto* frame = dynamic_cast<CMainFrame*>(static_cast<CWnd*>(theApp.m_pMainWnd));
+    ASSERT_NE(frame, nullptr);
+    frame->ShowOutputPane(COutputWnd::PANE_COMMAND_LOG);
     AnswerSubsystemPicker(kCmdDominantPath, "FLOOR-F");
     CMElement* first = result->FindByName(name, 1, TRUE);
     ASSERT_NE(dynamic_cast<CHSEADominantPathData*>(first), nullptr);
+    EXPECT_EQ(frame->GetOutputBar().GetActivePane(), COutputWnd::PANE_OUTPUT);
     const CString afterFirst = OutputText();
     EXPECT_NE(afterFirst.Find("Loop detection:"), -1) << afterFirst.str();
     AnswerSubsystemPicker(kCmdDominantPath, "FLOOR-F");
@@ -407,6 +415,27 @@ TEST_F(DataTreeCommands, CalculatedAgainstExperimentalEnergies) {
         EXPECT_DOUBLE_EQ(*floor->GetValuePtr(b, 0), perWatt(b, 1.0 + b)) << b;
         EXPECT_DOUBLE_EQ(*floor->GetValuePtr(b, 1), calc[static_cast<std::size_t>(b)]) << b;
     }
+
+    // A result of real input powers (2 W into the floor) against the run's energies as measured:
+    // neither title nor label says per watt.
+    auto* twoWatts = new CHSEAGeneralData("Input Power Data", Project(), kKindInputPowerData, Analytical()->GetOctaveManager());
+    twoWatts->SetDataType(5);
+    CHSEAInputPowerFunction* pTwo = twoWatts->FindOrAddInputPowerFunction("FLOOR-F", 0);
+    ASSERT_NE(pTwo, nullptr);
+    for (UINT b = 0; b < pTwo->GetFrequencyCount(); ++b) *pTwo->GetValuePtr(static_cast<int>(b)) = 2.0;
+    Project()->AddChild(twoWatts);
+    CHSEAResultData* real = Project()->Solve(Analytical(), twoWatts, TRUE, FALSE, FALSE);
+    ASSERT_NE(real, nullptr);
+    CMultiVectorFunction* measured = real->MakeEnergyComparison("WALL-F", run->GetEnergy());
+    ASSERT_NE(measured, nullptr);
+    EXPECT_EQ(measured->GetName(), CString("Energy Comparison [WALL-F]"));
+    EXPECT_EQ(measured->GetSubsystemName(0), "Exp (" + runLabel + ")");
+    ASSERT_TRUE(real->GetEnergies("WALL-F", calc.data(), nBands, FALSE));
+    for (int b = 0; b < nBands; ++b) {
+        EXPECT_DOUBLE_EQ(*measured->GetValuePtr(b, 0), 0.01 * (1.0 + b)) << b;
+        EXPECT_DOUBLE_EQ(*measured->GetValuePtr(b, 1), calc[static_cast<std::size_t>(b)]) << b;
+    }
+    measured->InternalRelease();
 }
 
 // A table opened from the tree (command 2032) has the tree as the window told of pastes into it.
