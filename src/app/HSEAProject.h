@@ -368,7 +368,7 @@ public:
     // nothing applied), or when a step fails.
     BOOL ApplyExperimentalData(CHSEAModelData* pModel, int nBand);
     // The transmission CLFs of the model for the two parameters, reported into the open file;
-    // FALSE while the calculation is not available.
+    // FALSE without a model or file, or when the model cannot calculate them.
     BOOL CalcTransmissionClfs(CHSEAModelData* pModel, LPCTSTR lpszFirst, LPCTSTR lpszSecond, CStdioFile* pFile);
     // 2 when the networks name as many "-L" as "-R" subsystems (also without networks), else 0.
     int CheckNetworkSides() const;
