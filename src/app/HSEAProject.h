@@ -312,8 +312,10 @@ public:
     // One data set (or, for an element file of an experiment set, one experiment set) read
     // from the archive and added; null on failure.
     CMElement* ReadElementArchive(CArchive& ar, BOOL bExpSet = FALSE);
-    // The experiment set read from an element file joins the experimental data, replacing a set
-    // of the same subsystem; without experimental data it is released and null returned.
+    // The experiment set read from an element file joins the experimental data. Beside a set of
+    // the same subsystem the user is asked: Yes replaces that set, No (and a quiet request) keeps
+    // it and names the imported set uniquely. Without experimental data it is released and null
+    // returned.
     CMElement* AddReadExpSet(CHSEAExpSet* pSet);
     // The experimental data follow a replaced analytical model: re-linked from the old to the
     // new model and recalculated.
@@ -366,7 +368,7 @@ public:
     // nothing applied), or when a step fails.
     BOOL ApplyExperimentalData(CHSEAModelData* pModel, int nBand);
     // The transmission CLFs of the model for the two parameters, reported into the open file;
-    // FALSE while the calculation is not available.
+    // FALSE without a model or file, or when the model cannot calculate them.
     BOOL CalcTransmissionClfs(CHSEAModelData* pModel, LPCTSTR lpszFirst, LPCTSTR lpszSecond, CStdioFile* pFile);
     // 2 when the networks name as many "-L" as "-R" subsystems (also without networks), else 0.
     int CheckNetworkSides() const;

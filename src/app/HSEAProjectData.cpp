@@ -39,6 +39,7 @@
 namespace {
 
 constexpr UINT IDS_ELEMENT_FILE_FAULT = 8042;   // the file's path
+constexpr UINT IDS_REPLACE_EXP_SET = 9150;      // the existing set's name, its number of experiments
 constexpr UINT IDS_DATA_SET_NAME = 8072;        // name, serial number
 constexpr UINT IDS_UNKNOWN_VERSION = 7602;
 constexpr UINT IDS_SUBSYSTEMS_ELIMINATED = 8150; // the data set's name
@@ -291,12 +292,21 @@ CMElement* CHSEAProject::AddReadExpSet(CHSEAExpSet* pSet) {
         pSet->InternalRelease();
         return nullptr;
     }
-    // A set of the same subsystem is replaced: the views drop it, then the data release it, so
-    // no set stays in the project that no window shows.
+    // Measured experiments leave the project only on the user's word: Yes replaces the set of
+    // the same subsystem (the views drop it, then the data release it); No, and a quiet request,
+    // keep it and add the imported set beside it under a name of its own.
     CHSEAExpSet* pOld = pSet->GetSubsystemName().IsEmpty() ? nullptr : pExpData->FindExpSet(pSet->GetSubsystemName());
     if (pOld) {
-        GetSystemContext().UpdateViews(HSEAProjectData_cpp::kHintRemoved, pOld);
-        pExpData->RemoveChild(pOld, TRUE);
+        CString strQuestion;
+        strQuestion.Format(IDS_REPLACE_EXP_SET, pOld->GetName().GetString(), pOld->GetChildCount());
+        if (!theApp.IsQuiet() && AfxMessageBox(strQuestion, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+            GetSystemContext().UpdateViews(HSEAProjectData_cpp::kHintRemoved, pOld);
+            pExpData->RemoveChild(pOld, TRUE);
+        } else {
+            CString strName = pSet->GetName();
+            pExpData->MakeUniqueName(strName);
+            pSet->SetElementName(strName);
+        }
     }
     pSet->SetParent(pExpData);
     pExpData->AddChild(pSet);

@@ -16,6 +16,7 @@
 #include "app/VerRes.h"
 #include "app/VersionCheck.h"
 #include "app/DlgToolBars.h"
+#include "core/MElement.h"
 #include "core/SubsystemTable.h"
 #include "platform/base/Collections.h"
 #include "platform/base/Path.h"
@@ -581,6 +582,14 @@ void CMainFrame::WinHelp(DWORD_PTR, UINT) { ShowHelpTopic(0); }
 void CMainFrame::ShowHelpTopic(UINT) {
     CWinApp* pApp = AfxGetApp();
     if (pApp && pApp->m_pszHelpFilePath && FileExists(pApp->m_pszHelpFilePath)) AfxShellOpen(pApp->m_pszHelpFilePath);
+}
+
+// ---- the diagnostic dump ------------------------------------------------------------------------------
+
+LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kMsgDumpLockedObjects && wParam == kDumpLockedObjectsWParam && lParam == kDumpLockedObjectsLParam)
+        DumpLockedObjects(PathJoin(GetTempPath().GetString(), kLockedObjectsDumpFile));
+    return CMDIFrameWnd::WindowProc(message, wParam, lParam);
 }
 
 // ---- the project document -----------------------------------------------------------------------------

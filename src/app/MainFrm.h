@@ -22,6 +22,13 @@ class CHSEAProject;
 constexpr UINT kMsgCloseRequest = 5120;   // wParam nonzero: ask whether to save
 constexpr UINT kMsgLanguageChanged = 1747;
 constexpr UINT kMsgNetworkDialog = 5210;
+// The private diagnostic message: sent with exactly these parameters, the main frame first writes
+// the registers of locked objects (DumpLockedObjects) to kLockedObjectsDumpFile in the system's
+// temporary folder; the message then goes on as any other.
+constexpr UINT kMsgDumpLockedObjects = 0xBF3A;
+constexpr WPARAM kDumpLockedObjectsWParam = 0x4B454C56;
+constexpr LPARAM kDumpLockedObjectsLParam = 0x4C4F434B;
+inline constexpr char kLockedObjectsDumpFile[] = "__kelvor2_dump_locked_objects.dat";
 
 // Commands of the main frame.
 constexpr UINT kCmdToggleOutputBar = 2130;
@@ -132,6 +139,7 @@ public:
     void Step() override;
 
 protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL CreateToolBars();
     void DockToolBar(int nIndex);
     // Puts the network combo box on its button's place, shown with the button.

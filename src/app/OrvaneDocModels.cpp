@@ -318,6 +318,9 @@ int COrvaneDoc::RenameSubsystems(const CHSEASubsystemTable& oldNames, const CHSE
 
 void COrvaneDoc::SetBands(COctaveManager* pBands) {
     if (!m_pProject || !pBands) return;
+    // Dominant paths and power contributions were computed on the old bands: they leave the
+    // project (not only the views), so that no save keeps them.
+    std::vector<CMElement*> stale;
     std::vector<CMElement*> stack{m_pProject};
     while (!stack.empty()) {
         CMElement* pElement = stack.back();
@@ -325,10 +328,14 @@ void COrvaneDoc::SetBands(COctaveManager* pBands) {
         for (int i = 0; i < pElement->GetChildCount(); ++i) {
             CMElement* pChild = pElement->GetChild(i);
             if (pChild->GetID() == kKindDominantPaths || pChild->GetID() == kKindContribution)
-                UpdateAllViews(nullptr, kHintRemoved, pChild);
-            stack.push_back(pChild);
+                stale.push_back(pChild);
+            else
+                stack.push_back(pChild);
         }
     }
+    for (CMElement* pElement : stale) UpdateAllViews(nullptr, kHintRemoved, pElement);
+    for (CMElement* pElement : stale)
+        if (CMElement* pParent = pElement->GetParent()) pParent->RemoveChild(pElement, TRUE);
     m_pProject->SetBands(pBands);
     // The measured values are formed on the new bands.
     if (m_pProject->GetDAQData(FALSE)) RecalcExpData(FALSE);

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "automation/Dispatch.h"
+#include "platform/base/Shell.h"
 #include "platform/display/ProcessWindows.h"
 #include "platform/ui/UiHost.h"
 #include "platform/xml/XmlDocument.h"
@@ -112,8 +113,11 @@ BOOL CTvAddInItem::StartProgram(LPCTSTR lpszFolder) {
     if (IsExecutableFile(target)) {
         pid = Spawn({target}, folder, false);
     } else if (access(target.c_str(), F_OK) == 0) {
-        // A document: its associated program opens it.
-        pid = Spawn({"xdg-open", target}, folder, true);
+        // A document: the desktop's program for its type opens it, started here so that its
+        // process is the item's; without a known program xdg-open hands the document over, and
+        // the process recorded is then only the hand-over's.
+        const std::vector<std::string> command = DesktopOpenCommand(target);
+        pid = command.empty() ? Spawn({"xdg-open", target}, folder, true) : Spawn(command, folder, true);
     } else {
         // No such file: the target as given, a program name looked up on the search path.
         pid = Spawn({std::string(m_strTarget.GetString())}, folder, true);

@@ -132,6 +132,7 @@ void CMElementList::IndexMembers() {
 }
 
 int CMElementList::Add(CMElement* pElement) {
+    ++m_nChanges;
     m_array.push_back(pElement);
     IndexAdd(pElement);
     return GetCount() - 1;
@@ -146,6 +147,7 @@ int CMElementList::Append(const CMElementList& list) {
     int nOld = GetCount();
     // Copy first: the list may be this one.
     std::vector<CMElement*> entries(list.m_array.begin(), list.m_array.end());
+    ++m_nChanges;
     m_array.append(entries.data(), entries.data() + entries.size());
     for (const CMElement* p : entries) IndexAdd(p);
     return nOld;
@@ -153,6 +155,7 @@ int CMElementList::Append(const CMElementList& list) {
 
 void CMElementList::InsertAt(int nIndex, CMElement* pElement) {
     if (nIndex < 0) nIndex = 0;
+    ++m_nChanges;
     if (nIndex < GetCount()) {
         m_array.insert(m_array.begin() + nIndex, pElement);
     } else {
@@ -164,18 +167,21 @@ void CMElementList::InsertAt(int nIndex, CMElement* pElement) {
 
 void CMElementList::RemoveAt(int nIndex, BOOL bRelease) {
     CMElement* p = m_array[static_cast<std::size_t>(nIndex)];
+    ++m_nChanges;
     m_array.erase(m_array.begin() + nIndex);
     IndexRemove(p);
     if (bRelease) SafeExternalRelease(p);
 }
 
 void CMElementList::RemoveAll() {
+    ++m_nChanges;
     m_array.clear();
     if (m_pIndex) m_pIndex->Clear();
 }
 
 void CMElementList::ReleaseAll() {
     if (m_pIndex) m_pIndex->Clear();  // every entry becomes null
+    ++m_nChanges;
     for (auto& p : m_array) {
         CMElement* q = p;
         p = nullptr;
@@ -185,11 +191,13 @@ void CMElementList::ReleaseAll() {
 
 CMElement*& CMElementList::ElementAt(int nIndex) {
     m_pIndex.reset();
+    ++m_nChanges;
     return m_array[static_cast<std::size_t>(nIndex)];
 }
 
 void CMElementList::SetAt(int nIndex, CMElement* pElement) {
     CMElement*& entry = m_array[static_cast<std::size_t>(nIndex)];
+    ++m_nChanges;
     IndexRemove(entry);
     entry = pElement;
     IndexAdd(pElement);
@@ -197,11 +205,15 @@ void CMElementList::SetAt(int nIndex, CMElement* pElement) {
 
 void CMElementList::SetSize(int nNewSize) {
     const std::size_t nSize = static_cast<std::size_t>(std::max(nNewSize, 0));
+    ++m_nChanges;
     for (std::size_t i = nSize; i < m_array.size(); i++) IndexRemove(m_array[i]);
     m_array.resize(nSize, nullptr);
 }
 
-void CMElementList::Swap(int i, int j) { std::swap(m_array[static_cast<std::size_t>(i)], m_array[static_cast<std::size_t>(j)]); }
+void CMElementList::Swap(int i, int j) {
+    ++m_nChanges;
+    std::swap(m_array[static_cast<std::size_t>(i)], m_array[static_cast<std::size_t>(j)]);
+}
 
 int CMElementList::FindIndex(const CMElement* pElement) const {
     if (m_pIndex && pElement && !m_pIndex->Contains(pElement)) return -1;
@@ -311,6 +323,7 @@ void CMElement::AppendNewChild(CMElement* pElement) {
     if (!pElement) return;
     CMElementList& children = Family().children;
     children.m_pIndex.reset();
+    ++children.m_nChanges;
     children.m_array.push_back(pElement);
     m_nChildCount = static_cast<DWORD>(children.GetCount());
 }
@@ -1108,6 +1121,7 @@ void CMElementList::AutoDelete(const VARIANT& item) {
 
 void CMElementList::AutoDeleteAll() {
     std::vector<CMElement*> entries;
+    ++m_nChanges;
     m_array.swap(entries);
     if (m_pIndex) m_pIndex->Clear();
     if (m_bHoldsRefs)

@@ -101,6 +101,9 @@ public:
 
     int GetCount() const { return static_cast<int>(m_array.size()); }
     int GetSize() const { return GetCount(); }
+    // Grows by one at every change of the entries (an addition, a removal, a replacement, a
+    // swap; one for a whole Append), so that a cache of the list tells when it is out of date.
+    std::uint64_t GetChangeCount() const { return m_nChanges; }
     BOOL IsEmpty() const { return m_array.empty(); }
     CMElement* GetAt(int nIndex) const { return m_array[static_cast<std::size_t>(nIndex)]; }
     // The entry may be written through the reference, so the membership index is dropped.
@@ -222,6 +225,7 @@ private:
         std::size_t m_nFront = 0;
     };
     CEntries m_array;
+    std::uint64_t m_nChanges = 0;
     BOOL m_bHoldsRefs = FALSE;
     // Non-null entries by element with their number of places; null until IndexMembers.
     std::unique_ptr<CMemberIndex> m_pIndex;
@@ -245,6 +249,8 @@ public:
     // A plain back pointer that holds no reference; it is cleared when the parent is destroyed.
     void SetParent(CMElement* pParent);
     int GetChildCount() const { return m_pFamily ? m_pFamily->children.GetCount() : 0; }
+    // The change count of the child list (CMElementList::GetChangeCount); 0 before any child.
+    std::uint64_t GetChildChanges() const { return m_pFamily ? m_pFamily->children.GetChangeCount() : 0; }
     BOOL CanEditName() const { return m_bCanEditName; }
     BOOL CanDelete() const { return m_bCanDelete; }
     CMElementList& GetChildList() { return Family().children; }

@@ -55,8 +55,13 @@ void CElementNameIndex::Grow(std::size_t nNames) {
 
 void CElementNameIndex::Update(const CMElement* pOwner) {
     const int n = pOwner->GetChildCount();
-    if (n == m_nIndexed) return;
-    if (n < m_nIndexed) Reset();
+    const std::uint64_t nChanges = pOwner->GetChildChanges();
+    if (nChanges == m_nChanges && n == m_nIndexed) return;
+    // Children appended one by one since the last update (one change each) extend the index;
+    // any other change (a removal, a replacement, a child removed and another appended) indexes
+    // the list again.
+    if (n < m_nIndexed || nChanges - m_nChanges != static_cast<std::uint64_t>(n - m_nIndexed)) Reset();
+    m_nChanges = nChanges;
     // A batch larger than what is indexed (a whole set read before its first lookup) is made
     // room for at once rather than through repeated growing.
     Grow(m_nUsed + static_cast<std::size_t>(n - m_nIndexed));

@@ -47,4 +47,5 @@ private:
     std::vector<SEntry> m_slots;
     std::size_t m_nUsed = 0;
     int m_nIndexed = 0;
+    std::uint64_t m_nChanges = 0;  // the owner's child-list change count when last updated
 };

@@ -97,6 +97,7 @@ BOOL CModelData::CheckOptions() {
 BOOL CModelData::ReadNeutralFile(LPCTSTR lpszPath) {
     // A model reads one file: whatever an earlier read left goes.
     RemoveAllChildren();
+    m_strReadError.Empty();
     m_NeutralLines.RemoveAll();
     m_NeutralLines.ResetPosition();
     if (!LoadNeutralLines(lpszPath, m_NeutralLines)) return FALSE;
@@ -114,8 +115,31 @@ BOOL CModelData::ReadNeutralFile(LPCTSTR lpszPath) {
         strTitle.LoadString(IDS_NTF_DEFAULT_TITLE);
     SetTitle(strTitle);
 
+    // A header value that is missing or does not fit its field fails the import with the line
+    // and the field as the reason (the caller shows it with its own message).
+    const auto findValue = [&](const char* pszKeyword, CString& strValue) {
+        if (NeutralLinesFindKeywordValue(m_NeutralLines, pszKeyword, strValue)) return true;
+        m_strReadError.Format("no %s line with a value", pszKeyword);
+        return false;
+    };
+    const auto refuse = [&](const char* pszKeyword, const CString& strValue, const char* pszWhat) {
+        m_strReadError.Format("line %u: %s \"%s\" is not %s", m_NeutralLines.GetPosition(), pszKeyword,
+                              strValue.GetString(), pszWhat);
+        return FALSE;
+    };
+    const auto findDouble = [&](const char* pszKeyword, double& dValue) {
+        CString strValue;
+        if (!findValue(pszKeyword, strValue)) return FALSE;
+        if (!NeutralParseDouble(strValue.str(), dValue)) return refuse(pszKeyword, strValue, "a finite number");
+        return TRUE;
+    };
     m_NeutralLines.ResetPosition();
-    if (!NeutralLinesFindInteger(m_NeutralLines, "NEUTRAL_FILE_REVISION", m_nNtfRevision)) return FALSE;
+    {
+        CString strRevision;
+        if (!findValue("NEUTRAL_FILE_REVISION", strRevision)) return FALSE;
+        if (!NeutralParseInteger(strRevision.str(), m_nNtfRevision))
+            return refuse("NEUTRAL_FILE_REVISION", strRevision, "an integer");
+    }
 
     m_NeutralLines.ResetPosition();
     CString strVersion;
@@ -139,12 +163,15 @@ BOOL CModelData::ReadNeutralFile(LPCTSTR lpszPath) {
             nDomain = 2;
     }
     m_nDomain = -1;
-    if (nDomain < 0) return FALSE;
+    if (nDomain < 0) {
+        m_strReadError = "no THIRD_OCTAVE_FREQUENCY_DOMAIN, OCTAVE_FREQUENCY_DOMAIN or CONSTANTBW_FREQUENCY_DOMAIN line";
+        return FALSE;
+    }
     m_NeutralLines.SetPosition(static_cast<UINT>(nLine));
     double dStart = 0.0, dEnd = 0.0, dBandwidth = 0.0;
-    if (!NeutralLinesFindDouble(m_NeutralLines, "START_FREQ", dStart)) return FALSE;
-    if (!NeutralLinesFindDouble(m_NeutralLines, "END_FREQ", dEnd)) return FALSE;
-    if (nDomain == 2 && !NeutralLinesFindDouble(m_NeutralLines, "BANDWIDTH", dBandwidth)) return FALSE;
+    if (!findDouble("START_FREQ", dStart)) return FALSE;
+    if (!findDouble("END_FREQ", dEnd)) return FALSE;
+    if (nDomain == 2 && !findDouble("BANDWIDTH", dBandwidth)) return FALSE;
     // The bands are built before the sets are read, so that a domain without bands stops the
     // import at once (message 8450).
     if (!SetFrequencyDomain(nDomain, dStart, dEnd, dBandwidth)) return FALSE;
@@ -154,6 +181,7 @@ BOOL CModelData::ReadNeutralFile(LPCTSTR lpszPath) {
     auto* pNodes = new CModelNodeSet(this);
     AddChild(pNodes);
     if (!pNodes->ReadNeutralBlock(m_NeutralLines)) {
+        m_strReadError = pNodes->GetReadFault();
         ShowImportMessage(IDS_NTF_NODES_UNREADABLE);
         return FALSE;
     }

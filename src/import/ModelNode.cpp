@@ -11,16 +11,28 @@ IMPLEMENT_SERIAL(CModelNodeSet, CModelElement, VERSIONABLE_SCHEMA | 1)
 
 // ---- CModelNode ---------------------------------------------------------------------------------
 
-BOOL CModelNode::ReadNeutral(CHSEAStringList& lines) {
+BOOL CModelNode::ReadNeutral(CHSEAStringList& lines, CString* pFault) {
     CNeutralTokenList tokens;
     int n;
+    // A value that does not fit its field fails the node: an id cut to the range of int could
+    // make two nodes share it, a position out of range would be infinite.
+    const auto refuse = [&](const char* pszField, std::string_view value, const char* pszWhat) {
+        if (pFault)
+            pFault->Format("line %u: %s \"%s\" is not %s", lines.GetPosition(), pszField,
+                           CString(value).GetString(), pszWhat);
+        return FALSE;
+    };
     while ((n = NeutralLinesReadTokens(lines, tokens)) >= 0) {
         if (n == 0) continue;
         if (tokens.First() == "}") return TRUE;
         if (tokens.Is("NODE_ID", 2)) {
-            m_nID = NeutralAtoi(tokens[1]);
+            if (!NeutralParseInteger(tokens[1], m_nID)) return refuse("NODE_ID", tokens[1], "an integer of the id range");
         } else if (tokens.Is("POSITION", 4)) {
-            m_pos = {NeutralAtof(tokens[1]), NeutralAtof(tokens[2]), NeutralAtof(tokens[3])};
+            double xyz[3] = {};
+            for (int i = 0; i < 3; i++)
+                if (!NeutralParseDouble(tokens[i + 1], xyz[i]))
+                    return refuse("POSITION", tokens[i + 1], "a finite number");
+            m_pos = {xyz[0], xyz[1], xyz[2]};
         }
     }
     return FALSE;
@@ -103,6 +115,7 @@ const CModelPoint& CModelNodeSet::GetNodePosition(int nID) const {
 }
 
 BOOL CModelNodeSet::ReadNeutralBlock(CHSEAStringList& lines) {
+    m_strReadFault.Empty();
     lines.ResetPosition();
     CString strName;
     if (!NeutralLinesFindBlock(lines, "NODES", strName)) return TRUE;
@@ -114,7 +127,7 @@ BOOL CModelNodeSet::ReadNeutralBlock(CHSEAStringList& lines) {
             return TRUE;
         }
         if (n == 2 && tokens[0] == "NODE" && tokens[1] == "{") {
-            if (!NewNode()->ReadNeutral(lines)) return FALSE;
+            if (!NewNode()->ReadNeutral(lines, &m_strReadFault)) return FALSE;
             AppendNewNode();
         }
     }

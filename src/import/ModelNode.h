@@ -30,8 +30,10 @@ public:
     void SetPosition(double x, double y, double z) { m_pos = {x, y, z}; }
 
     // The NODE block, the cursor after its "NODE {" line: "NODE_ID" id and "POSITION" x y z,
-    // up to a line that starts with "}". FALSE when the lines end first.
-    BOOL ReadNeutral(CHSEAStringList& lines);
+    // up to a line that starts with "}". FALSE when the lines end first, and when the id is no
+    // integer of int's range or a coordinate no finite number (then with the line and the field
+    // in pFault).
+    BOOL ReadNeutral(CHSEAStringList& lines, CString* pFault = nullptr);
     // "id", "x", "y" and "z" of a "Vertex" element (absent: 0).
     BOOL ReadXml(CTvXMLDoc* pDoc, CXmlNode element);
     // DWORD id, then x, y and z as doubles.
@@ -62,6 +64,8 @@ public:
 
     // Reads the NODES block from the first line on; no NODES block leaves the set empty.
     BOOL ReadNeutralBlock(CHSEAStringList& lines) override;
+    // Why the last ReadNeutralBlock failed, with the line, when a value did not fit its field.
+    const CString& GetReadFault() const { return m_strReadFault; }
     // "Vertices" with one "Vertex" per node; reading takes every "Vertex" of the document.
     BOOL WriteXml(CTvXMLDoc* pDoc, CXmlNode parent) override;
     using CModelElement::ReadXml;
@@ -94,4 +98,5 @@ private:
     mutable CIdIndex m_index;  // stale while m_bIndexStale
     mutable bool m_bIndexStale = false;
     CModelPoint m_zero;
+    CString m_strReadFault;
 };

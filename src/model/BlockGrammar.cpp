@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "platform/base/CrtFormat.h"
 #include "platform/xml/XmlDocument.h"
@@ -71,9 +72,25 @@ bool NeutralFileReadReal(std::string_view token, double& dValue) {
     }
     double d = 0.0;
     const auto res = std::from_chars(s.data(), s.data() + s.size(), d, std::chars_format::general);
+    if (res.ec == std::errc::result_out_of_range) {
+        // Past the range of a double: a value too small for it is a zero of its sign, one too
+        // large is refused.
+        d = CrtStrtod(std::string(s.data(), res.ptr).c_str(), nullptr);
+        if (!std::isfinite(d)) return false;
+        dValue = d;
+        return true;
+    }
     if (res.ec != std::errc() || !std::isfinite(d)) return false;
     dValue = d;
     return true;
+}
+
+bool NeutralFileBeginsNumber(std::string_view token) {
+    bool bNegative = false;
+    const std::string_view s = block_grammar::NumberText(token, bNegative);
+    const std::size_t n = bNegative ? 1 : 0;
+    return s.size() > n && (block_grammar::IsDigit(s[n]) ||
+                            (s[n] == '.' && s.size() > n + 1 && block_grammar::IsDigit(s[n + 1])));
 }
 
 bool NeutralFileFormatReal(double dValue, CString& strText) {
@@ -121,7 +138,11 @@ bool NeutralFileReadIntegers(CNeutralBlockWalk& walk, std::vector<int>& values, 
             break;
         }
         if (walk.Begins('}')) break;
-        NeutralFileReadSigned(walk.strToken, n);
+        if (!NeutralFileReadSigned(walk.strToken, n) && NeutralFileBeginsNumber(walk.strToken)) {
+            walk.OutOfRange(pszWhat);
+            bRead = false;
+            break;
+        }
         gathered.push_back(n);
     }
     values.insert(values.end(), gathered.begin(), gathered.end());

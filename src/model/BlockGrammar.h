@@ -38,6 +38,11 @@
 bool NeutralFileReadUnsigned(std::string_view token, UINT& nValue);
 bool NeutralFileReadSigned(std::string_view token, int& nValue);
 bool NeutralFileReadReal(std::string_view token, double& dValue);
+// Whether the token begins with a number (a sign, then a digit or a point and a digit). A value
+// read FALSE from such a token is a number that does not fit its field (past the range of its
+// type, or negative for an unsigned one): the readers below refuse it. A real too small for a
+// double reads as a zero of its sign.
+bool NeutralFileBeginsNumber(std::string_view token);
 inline bool NeutralFileReadUnsigned(const CString& strToken, UINT& nValue) {
     return NeutralFileReadUnsigned(std::string_view(strToken.str()), nValue);
 }
@@ -114,12 +119,18 @@ public:
         if (step != stepToken) return PunctuationFailed(step, c);
         return Begins(c) || PunctuationMismatch(c);
     }
-    // The token after a keyword, as a real (left as it was when it is no number).
+    // The token after a keyword, as a real (left as it was when it is no number; a number past
+    // the range of a double fails the step).
     bool Real(const CString& strKeyword, double& dValue) { return Real(std::string_view(strKeyword.str()), dValue); }
     [[gnu::always_inline]] bool Real(std::string_view keyword, double& dValue) {
         if (!Next("the value of ", keyword, "")) return false;
-        NeutralFileReadReal(strToken, dValue);
-        return true;
+        return NeutralFileReadReal(strToken, dValue) || !NeutralFileBeginsNumber(strToken) || OutOfRange(keyword);
+    }
+    // Records that the token, a number, does not fit the value of the keyword; FALSE.
+    [[gnu::noinline, gnu::cold]] bool OutOfRange(std::string_view keyword) {
+        std::string cause = "the value '";
+        cause.append(strToken).append("' of ").append(keyword).append(" is out of its range");
+        return stream.Fail(CString(std::move(cause)));
     }
     [[gnu::always_inline]] bool Real(const char* pszKeyword, double& dValue) {
         return Real(std::string_view(pszKeyword), dValue);
@@ -209,21 +220,30 @@ public:
     }
     // A keyword and its value.
     TNeutralBlockGrammar& Field(const char* pszKeyword, UINT T::* pMember) {
-        return AddValue(pszKeyword, [pMember](T& t, std::string_view s) { NeutralFileReadUnsigned(s, t.*pMember); },
+        return AddValue(pszKeyword,
+                        [pMember](T& t, std::string_view s) {
+                            return NeutralFileReadUnsigned(s, t.*pMember) || !NeutralFileBeginsNumber(s);
+                        },
                         [pMember](const T& t, CString& out, CString&) {
                             out = CString(std::to_string(t.*pMember));
                             return true;
                         });
     }
     TNeutralBlockGrammar& Field(const char* pszKeyword, int T::* pMember) {
-        return AddValue(pszKeyword, [pMember](T& t, std::string_view s) { NeutralFileReadSigned(s, t.*pMember); },
+        return AddValue(pszKeyword,
+                        [pMember](T& t, std::string_view s) {
+                            return NeutralFileReadSigned(s, t.*pMember) || !NeutralFileBeginsNumber(s);
+                        },
                         [pMember](const T& t, CString& out, CString&) {
                             out = CString(std::to_string(t.*pMember));
                             return true;
                         });
     }
     TNeutralBlockGrammar& Field(const char* pszKeyword, double T::* pMember) {
-        return AddValue(pszKeyword, [pMember](T& t, std::string_view s) { NeutralFileReadReal(s, t.*pMember); },
+        return AddValue(pszKeyword,
+                        [pMember](T& t, std::string_view s) {
+                            return NeutralFileReadReal(s, t.*pMember) || !NeutralFileBeginsNumber(s);
+                        },
                         [pMember](const T& t, CString& out, CString& cause) {
                             if (NeutralFileFormatReal(t.*pMember, out)) return true;
                             cause = "a value that is not finite";
@@ -231,7 +251,11 @@ public:
                         });
     }
     TNeutralBlockGrammar& Field(const char* pszKeyword, CString T::* pMember) {
-        return AddValue(pszKeyword, [pMember](T& t, std::string_view s) { t.*pMember = CString(s); },
+        return AddValue(pszKeyword,
+                        [pMember](T& t, std::string_view s) {
+                            t.*pMember = CString(s);
+                            return true;
+                        },
                         [pMember](const T& t, CString& out, CString& cause) {
                             return NeutralFileQuoteText(t.*pMember, out, cause);
                         });
@@ -273,6 +297,7 @@ public:
             [pMember, names](T& t, std::string_view s) {
                 for (std::size_t i = 0; i < names.size(); ++i)
                     if (s == names[i]) t.*pMember = static_cast<int>(i);
+                return true;
             },
             [pMember, names](const T& t, CString& out, CString& cause) {
                 const int n = t.*pMember;
@@ -392,7 +417,7 @@ private:
     struct Item {
         EItem kind;
         CString strKeyword;
-        std::function<void(T&, std::string_view)> read;
+        std::function<bool(T&, std::string_view)> read;  // FALSE: a number that does not fit
         std::function<bool(const T&, CString&, CString&)> format;
         std::function<bool(const T&)> test;
         std::vector<std::function<double&(T&)>> reals;  // the values of a tuple
@@ -419,7 +444,7 @@ private:
         m_items.push_back(Item{kind, pszKeyword, {}, {}, {}, {}, nullptr, nullptr, {}, {}, {}, {}, {}, {}, {}, false, nullptr, false, nullptr, nullptr});
         return m_items.back();
     }
-    TNeutralBlockGrammar& AddValue(const char* pszKeyword, std::function<void(T&, std::string_view)> read,
+    TNeutralBlockGrammar& AddValue(const char* pszKeyword, std::function<bool(T&, std::string_view)> read,
                                    std::function<bool(const T&, CString&, CString&)> format) {
         Item& item = AddItem(itemValue, pszKeyword);
         item.read = std::move(read);
@@ -442,14 +467,14 @@ private:
             return true;
         case itemValue:
             if (!walk.Keyword(item.strKeyword) || !walk.Next("the value of ", item.strKeyword, "")) return false;
-            item.read(block, walk.strToken);
-            return true;
+            return item.read(block, walk.strToken) || walk.OutOfRange(std::string_view(item.strKeyword.str()));
         case itemTuple:
             if (!walk.Keyword(item.strKeyword) || !walk.Punctuation('(')) return false;
             for (std::size_t i = 0; i < item.reals.size(); ++i) {
                 if (i > 0 && !walk.Punctuation(',')) return false;
                 if (!walk.Next("a value of ", item.strKeyword, "")) return false;
-                NeutralFileReadReal(walk.strToken, item.reals[i](block));
+                if (!NeutralFileReadReal(walk.strToken, item.reals[i](block)) && NeutralFileBeginsNumber(walk.strToken))
+                    return walk.OutOfRange(std::string_view(item.strKeyword.str()));
             }
             return walk.Punctuation(')');
         case itemReals:
@@ -490,7 +515,10 @@ private:
                 if (!walk.Next("a value of ", item.strKeyword, " or '}'")) return false;
                 if (!walk.strToken.IsEmpty() && walk.strToken[0] == '}') return true;
                 double d = 0.0;
-                if (NeutralFileReadReal(walk.strToken, d)) values.push_back(d);
+                if (NeutralFileReadReal(walk.strToken, d))
+                    values.push_back(d);
+                else if (NeutralFileBeginsNumber(walk.strToken))
+                    return walk.OutOfRange(std::string_view(item.strKeyword.str()));
             }
         }
         case itemBranch: {

@@ -171,11 +171,13 @@ void CHSEANeutralFile::ReportUnattachedJunction(const CString& strName) {
 
 int CHSEANeutralFile::CountChildrenNamed(LPCTSTR lpszName, CMElement*& pFirst) {
     const int nChildren = GetChildCount();
+    const std::uint64_t nChanges = GetChildChanges();
     SNamedChildren* pKept = nullptr;
     if (m_bCollectUnattached) {
         for (SNamedChildren& kept : m_NamedChildren)
             if (kept.strName == lpszName) {
-                if (kept.nChildCount == nChildren) {
+                // Any change of the children since the count (not only of their number) counts anew.
+                if (kept.nChanges == nChanges) {
                     pFirst = kept.pFirst;
                     return kept.nCount;
                 }
@@ -197,7 +199,7 @@ int CHSEANeutralFile::CountChildrenNamed(LPCTSTR lpszName, CMElement*& pFirst) {
     }
     if (m_bCollectUnattached) {
         if (!pKept) pKept = &m_NamedChildren.emplace_back(SNamedChildren{lpszName, 0, 0, nullptr});
-        pKept->nChildCount = nChildren;
+        pKept->nChanges = nChanges;
         pKept->nCount = nCount;
         pKept->pFirst = pFirst;
     }

@@ -125,7 +125,7 @@ public:
     // How many of the document and its children bear the name (what FindAllByName (name, 1,
     // exact) finds), and the first of them (what FindByName (name, 1, exact) finds): the face
     // and junction sets, looked for by every shell and connection a reading makes. Within one
-    // reading (the bracket above) an answer is kept until the document's child count changes,
+    // reading (the bracket above) an answer is kept until the document's child list changes,
     // as the reading renames no set.
     int CountChildrenNamed(LPCTSTR lpszName, CMElement*& pFirst);
 
@@ -174,7 +174,7 @@ private:
     std::vector<CString> m_Unattached;
     struct SNamedChildren {
         CString strName;
-        int nChildCount;  // the document's child count when counted
+        std::uint64_t nChanges;  // the document's child-list change count when counted
         int nCount;
         CMElement* pFirst;
     };

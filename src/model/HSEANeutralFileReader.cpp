@@ -400,6 +400,10 @@ BOOL CHSEANeutralFile::ReadNeutralText(std::string_view text, LPCTSTR lpszFileNa
     const auto expect = [&](const char* pszWhat) {
         return stream.Fail(CString("expected ") + pszWhat + ", found '" + stream.GetToken() + "'");
     };
+    // A number that does not fit its header field.
+    const auto outOfRange = [&](const char* pszKeyword) {
+        return stream.Fail(CString("the value '") + stream.GetToken() + "' of " + pszKeyword + " is out of its range");
+    };
     const auto readFlag = [&](bool& bFlag) {
         const CNeutralToken& strToken = stream.Token();
         if (r::Contains(strToken, "ktrue")) bFlag = true;
@@ -435,7 +439,8 @@ BOOL CHSEANeutralFile::ReadNeutralText(std::string_view text, LPCTSTR lpszFileNa
             else if (r::Contains(strToken, "AUTOSEA_VERSION")) nState = 3;
             break;
         case 1:
-            NeutralFileReadUnsigned(strToken, m_nRevision);
+            if (!NeutralFileReadUnsigned(strToken, m_nRevision) && NeutralFileBeginsNumber(strToken))
+                return outOfRange("NEUTRAL_FILE_REVISION"), fail();
             nState = 2;
             break;
         case 3:
@@ -460,7 +465,8 @@ BOOL CHSEANeutralFile::ReadNeutralText(std::string_view text, LPCTSTR lpszFileNa
             nState = 7;
             break;
         case 7:
-            NeutralFileReadReal(strToken, m_dStartFrequency);
+            if (!NeutralFileReadReal(strToken, m_dStartFrequency) && NeutralFileBeginsNumber(strToken))
+                return outOfRange("START_FREQ"), fail();
             nState = 8;
             break;
         case 8:
@@ -468,7 +474,8 @@ BOOL CHSEANeutralFile::ReadNeutralText(std::string_view text, LPCTSTR lpszFileNa
             nState = 9;
             break;
         case 9:
-            NeutralFileReadReal(strToken, m_dEndFrequency);
+            if (!NeutralFileReadReal(strToken, m_dEndFrequency) && NeutralFileBeginsNumber(strToken))
+                return outOfRange("END_FREQ"), fail();
             nState = 10;
             break;
         case 10:

@@ -220,12 +220,15 @@ const TNeutralBlockGrammar<CHSEASpectralFunction>& CHSEASpectralFunction::Gramma
                 int nVariant) { return CHSEASpectrumHeader::Grammar().WriteTo(out, s.m_Header, strCause, indent, nVariant); })
             .Custom(
                 // One value a token, in band order, up to the "}"; tokens beyond the bands are
-                // dropped, and a token that is no number keeps its band at 0.
+                // dropped, a token that is no number keeps its band at 0 and a number past the
+                // range of a double fails the block.
                 [](CNeutralBlockWalk& walk, CHSEASpectralFunction& s) {
                     for (std::size_t i = 0;; ++i) {
                         if (!walk.Next("a value or '}'")) return false;
                         if (walk.Begins('}')) return true;
-                        if (i < s.m_Values.size()) NeutralFileReadReal(walk.strToken, s.m_Values[i]);
+                        if (i < s.m_Values.size() && !NeutralFileReadReal(walk.strToken, s.m_Values[i]) &&
+                            NeutralFileBeginsNumber(walk.strToken))
+                            return walk.OutOfRange("a band value");
                     }
                 },
                 [](std::string& out, const CHSEASpectralFunction& s, CString& strCause, const std::string& indent, int) {

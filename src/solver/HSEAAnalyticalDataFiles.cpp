@@ -93,7 +93,10 @@ void CHSEAAnalyticalDataFiles::Serialize(CArchive& ar) {
     ar >> m_strEtaFile;
     for (std::size_t i = 0; i < nKinds; i++) {
         ar >> m_strWaveNumber[i] >> m_strSpare[i] >> m_strModalDensity[i];
-        m_bEnabled[i] = readFlag();
+        // A kind is enabled by the value 1 alone.
+        DWORD dwEnabled;
+        ar >> dwEnabled;
+        m_bEnabled[i] = dwEnabled == 1;
     }
     for (std::size_t i = 0; i < nKinds; i++) {
         if (nSchema == 3)

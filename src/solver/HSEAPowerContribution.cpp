@@ -529,19 +529,30 @@ STDMETHODIMP CHSEAPowerContribution::XDualHSEAPowerContribution::OutflowSubsyste
 
 int CHSEAPowerContribution::MarkInModel(int nRow, int nColumn, int nPage, CMElement* pRoot) {
     if (!pRoot || nPage < 0 || nPage >= GetBandCount() || nColumn < 1 || nColumn > 6) return 0;
+    const auto findNode = [pRoot](CString strName) {
+        CGfxUtil::RemoveWaveSuffix(strName);
+        return dynamic_cast<IContributionMarkNode*>(pRoot->FindByName(strName, -1, TRUE));
+    };
+    if (nColumn == 1 || nColumn == 4) {
+        // A name cell: the subsystem it names, highlighted in its own colour.
+        IContributionMarkNode* pNode = findNode(GetCellText(nRow, nColumn, nPage, 0));
+        if (!pNode) return 0;
+        pNode->MarkHighlighted();
+        return 1;
+    }
     const bool bIn = nColumn <= 3;
     const int nCount = bIn ? GetInflowCount(nPage) : GetOutflowCount(nPage);
     const int top = bIn ? GetInflowIndex(nPage, 0) : GetOutflowIndex(nPage, 0);
-    const int nRows = GetTableRowCount(nPage);
-    // The row of a contribution, or the whole list from the heading and the total row.
-    const bool bOne = nRow >= 1 && nRow < nRows - 1;
     int nMarked = 0;
-    for (int k = bOne ? nRow - 1 : 0; k < (bOne ? nRow : nCount); ++k) {
+    // Every place of the side's list, whatever row the cell is in; the "-E" and "-S" flows of
+    // a plate leave its colour to its flexural one.
+    for (int k = 0; k < nCount; ++k) {
         const int c = bIn ? GetInflowIndex(nPage, k) : GetOutflowIndex(nPage, k);
         if (c < 0 || c >= m_n || top < 0) continue;
-        CString strName = GetColumnName(c);
-        CGfxUtil::RemoveWaveSuffix(strName);
-        auto* pNode = dynamic_cast<IContributionMarkNode*>(pRoot->FindByName(strName, -1, TRUE));
+        const CString strName = GetColumnName(c);
+        const int nWave = CGfxUtil::GetWaveType(strName, TRUE);
+        if (nWave != 2 && nWave != 3) continue;
+        IContributionMarkNode* pNode = findNode(strName);
         if (!pNode) continue;
         const int nStep = GetRateScaleStep(*GetValuePtr(nPage, c, kindRate), *GetValuePtr(nPage, top, kindRate));
         const DWORD nColor = GetRateScaleColor(nStep < 0 ? 0 : nStep);

@@ -49,10 +49,11 @@ DWORD GetRateScaleColor(int nStep);
 int GetRateScaleStep(double dRate, double dTop);
 
 // A subsystem node of a 3D model window's tree that a contribution marks: the node is shown
-// filled in the colour given (red, green, blue from 0 to 1).
+// highlighted, and filled in the colour given (red, green, blue from 0 to 1) or in its own.
 class IContributionMarkNode {
 public:
     virtual void MarkWithColor(const float rgb[3]) = 0;
+    virtual void MarkHighlighted() = 0;
 
 protected:
     ~IContributionMarkNode() = default;
@@ -86,10 +87,10 @@ public:
     // Totals, counts, rates and the ranked lists from the power table.
     virtual void CalcTotalsAndRates();
     // Marks in a 3D model window's subsystem tree (the nodes below pRoot, found by name without
-    // wave suffix) the contributions of the cell's band (page) and side (columns 1 to 3 the
-    // inflows, 4 to 6 the outflows): the subsystem of the cell's row, or every subsystem of the
-    // side's list for the heading and the total row, each in the colour of its rate step. The
-    // number of nodes marked.
+    // wave suffix, at any depth) the contributions of the cell's band (page): a name cell
+    // (column 1 or 4) highlights the subsystem it names; a power or rate cell (columns 2 and 3
+    // the inflows, 5 and 6 the outflows) colours every subsystem of that side's list whose wave
+    // type is "-F" or acoustic in the colour of its rate step. The number of nodes marked.
     int MarkInModel(int nRow, int nColumn, int nPage, CMElement* pRoot);
 
     // ---- table interface: one page per band ---------------------------------------------------

@@ -206,8 +206,11 @@ public:
     // with the result as parent but not yet among its children: column "Exp (...)" from an IE
     // experiment set (kind 28) or from the energies (kind 5) of a measurement run, whose row of a
     // subsystem other than the run's excited one is the response to the result's source;
-    // column "Calc (result)" the result's energy. Null for another element, and after message
-    // 8093 when the element holds no row of the subsystem.
+    // column "Calc (result)" the result's energy. A result for 1 W (input powers adding up to
+    // 1 W in every band) is compared with a run's energies per watt: divided by the input power
+    // the run measured into its excited subsystem, "Energy Comparison per W [name]" with the
+    // column "Exp per W (...)" (message 8993 and null when the run holds no such power). Null
+    // for another element, and after message 8093 when the element holds no row of the subsystem.
     CMultiVectorFunction* MakeEnergyComparison(LPCTSTR lpszName, CMElement* pExpElement);
     // Global CLFs of the model's global CLF data as they apply to this result.
     BOOL IsGlobalClfApplicable(LPCTSTR lpszName, LPCTSTR lpszPartner);

@@ -257,6 +257,19 @@ CHSEAVectorFunction* RunInputPower(CMElement* pRun) {
     return nullptr;
 }
 
+// Whether the result is a solution for 1 W: its input powers add up to 1 W in every band (a
+// result made for 1 W into one subsystem, or one whose input powers happen to do so).
+bool IsOneWattResult(CHSEAResultData* pResult) {
+    CHSEAVectorFunction* pInput = pResult ? pResult->GetInputPower(FALSE) : nullptr;
+    if (!pInput || pInput->GetFrequencyCount() == 0) return false;
+    for (UINT b = 0; b < pInput->GetFrequencyCount(); b++) {
+        double dTotal = 0.0;
+        for (UINT i = 0; i < pInput->GetSubsystemCount(); i++) dTotal += *pInput->GetValuePtr(static_cast<int>(b), static_cast<int>(i));
+        if (std::abs(dTotal - 1.0) > 1e-12) return false;
+    }
+    return true;
+}
+
 CString WithoutWaveSuffix(LPCTSTR lpszName) {
     CString strName(lpszName ? lpszName : "");
     CGfxUtil::RemoveWaveSuffix(strName);
@@ -292,20 +305,31 @@ CMultiVectorFunction* CHSEAResultData::MakeEnergyComparison(LPCTSTR lpszName, CM
         strExpLabel.Format("Exp (%s)", strPair.GetString());
         const CString strName = WithoutWaveSuffix(lpszName);
         const CString strOwn = "[" + strName + "]";
+        // The responses are to the result's source; a result of input-power data without a main
+        // subsystem is compared with the responses to the run's own excitation.
+        CString strSource = WithoutWaveSuffix(GetSourceSubsystem());
+        if (strSource.IsEmpty() && pMeasured->GetSubsystemCount() > 0) {
+            const CString strFirst = pMeasured->GetSubsystemName(0);
+            if (strFirst.GetLength() > 2 && strFirst[0] == '[' && strFirst[strFirst.GetLength() - 1] == ']')
+                strSource = strFirst.Mid(1, strFirst.GetLength() - 2);
+        }
         CString strRowName = strOwn;
         if (pMeasured->GetSubsystemCount() == 0 || pMeasured->GetSubsystemName(0) != strOwn)
-            strRowName.Format("[%s]->[%s]", WithoutWaveSuffix(GetSourceSubsystem()).GetString(), strName.GetString());
+            strRowName.Format("[%s]->[%s]", strSource.GetString(), strName.GetString());
         nRow = pMeasured->GetSubsystemIndex(strRowName);
-        // The model's energies are those of 1 W into its source; the run's are divided by the
-        // input power the run measured into the subsystem it excited, band by band.
-        const CString strExcited = strRowName == strOwn ? strName : WithoutWaveSuffix(GetSourceSubsystem());
-        pPower = ResultQuantities_cpp::RunInputPower(pRun);
-        nPowerColumn = pPower ? pPower->GetSubsystemIndex("[" + strExcited + "]") : -1;
-        if (nRow >= 0 && nPowerColumn < 0) {
-            ReportResultMessage(IDS_NO_MEASURED_INPUT_POWER, strPair.GetString(), strExcited.GetString());
-            return nullptr;
+        // Like with like: a result for 1 W is compared with the run's energies divided by the
+        // input power the run measured into the subsystem it excited, band by band (the title
+        // and the label say per W); any other result with the run's energies as measured.
+        if (ResultQuantities_cpp::IsOneWattResult(this)) {
+            const CString strExcited = strRowName == strOwn ? strName : strSource;
+            pPower = ResultQuantities_cpp::RunInputPower(pRun);
+            nPowerColumn = pPower ? pPower->GetSubsystemIndex("[" + strExcited + "]") : -1;
+            if (nRow >= 0 && nPowerColumn < 0) {
+                ReportResultMessage(IDS_NO_MEASURED_INPUT_POWER, strPair.GetString(), strExcited.GetString());
+                return nullptr;
+            }
+            strExpLabel.Format("Exp per W (%s)", strPair.GetString());
         }
-        strExpLabel.Format("Exp per W (%s)", strPair.GetString());
     } else {
         return nullptr;
     }

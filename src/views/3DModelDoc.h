@@ -35,6 +35,7 @@ public:
         SetFillColor(rgb);
         m_bMarked = 1;
     }
+    void MarkHighlighted() override { m_bMarked = 1; }
 
     CModelSubsystem* GetModelSubsystem() const { return m_pSubsystem; }
     void SetFillColor(const float rgb[3]);

@@ -2,7 +2,6 @@
 // the context menus send these ids; the view's command map handles them.
 #pragma once
 
-#include <array>
 
 #include "platform/base/Types.h"
 #include "views/ViewHints.h"
@@ -174,12 +173,6 @@ inline constexpr UINT kCmdUpdateModelByModule = 2666;  // the external model upd
 inline constexpr UINT kCmdModClfSetting = 2655;        // the CLF modification settings of a model
 inline constexpr UINT kCmdSlaveExpPairs = 2644;        // the experiment pairs that rebuild a model
 inline constexpr UINT kMsgAskSlaveExpPairs = 7593;
-
-// The commands of the window whose targets are other windows' and tools' (analyses by subsystem
-// and pair, model and experimental-data commands, solving and updating, measurement, project and
-// display commands, result analyses). They are in the command map and stay disabled until their
-// handlers are added. Every one has its handler now.
-inline constexpr std::array<UINT, 0> kPendingCommands{};
 
 // The commands that change, solve, delete or import into anything of the project (with those
 // below): disabled and refused while a run of the automatic hybrid process is under way.

@@ -732,18 +732,9 @@ BOOL CHSEADataTreeView::IsGuardedByAHPRun(UINT nID) const {
     return in(kAHPRunSolveCommands) || in(kAHPRunGuardedCommands);
 }
 
-BOOL CHSEADataTreeView::IsPendingCommand(UINT nID) {
-    return std::find(std::begin(kPendingCommands), std::end(kPendingCommands), nID) != std::end(kPendingCommands);
-}
-
 BOOL CHSEADataTreeView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
     if (GuardAHPRunCommand(IsGuardedByAHPRun(nID), nCode, pExtra, pHandlerInfo)) return TRUE;
-    // The view's own map first, so a handler added to it takes its id over.
     if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
-    if (IsPendingCommand(nID)) {
-        if (nCode == CN_UPDATE_COMMAND_UI && pExtra) static_cast<CCmdUI*>(pExtra)->Enable(FALSE);
-        return TRUE;
-    }
     return m_pDocument && m_pDocument->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 

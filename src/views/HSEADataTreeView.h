@@ -63,10 +63,9 @@ public:
     void OnInitialUpdate() override;
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
     BOOL AcceptElement(CMElement* pElement) override;
-    // The view's own handlers, then the commands of other windows and tools (kPendingCommands),
-    // which are disabled and do nothing, then the document.
+    // The view's own handlers, then the document (commands the automatic hybrid process guards
+    // are refused while it runs).
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
-    static BOOL IsPendingCommand(UINT nID);
 
 protected:
     // The image list of the icon size; FALSE when it cannot be made.

@@ -144,12 +144,8 @@ void CHSEADataTreeView::OnUpdateDataSetCommand(CCmdUI* pCmdUI) {
 
 void CHSEADataTreeView::OnSelfAdjustingParameters() {
     auto* pModel = dynamic_cast<CHSEAModelData*>(m_pCurrentElement);
-    if (!pModel) return;
-    // The parameters are made anew from the model as it stands: the tree lets go of the older
-    // ones, which the model replaces, and shows them again when no new ones could be made.
-    CMElement* pOld = pModel->GetSelfAdjustingParameters();
-    if (pOld) pOld->ExternalAddRef();
-    if (pOld) Announce(kHintElementRemoved, pOld);
+    // Parameters a model has are kept: they are made once, for a model without any.
+    if (!pModel || pModel->FindByID(CHSEAModelData::kSelfAdjustingID)) return;
     CMElement* pParameters = nullptr;
     {
         CWaitCursor wait;
@@ -158,14 +154,12 @@ void CHSEADataTreeView::OnSelfAdjustingParameters() {
     if (pParameters) {
         Announce(kHintElementChanged, pParameters);
         if (COrvaneDoc* pDoc = GetDocument()) pDoc->SetModifiedFlag(TRUE);
-    } else if (pOld) {
-        Announce(kHintElementChanged, pOld);
     }
-    if (pOld) pOld->ExternalRelease();
 }
 
 void CHSEADataTreeView::OnUpdateSelfAdjustingParameters(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(dynamic_cast<CHSEAModelData*>(m_pCurrentElement) != nullptr);
+    auto* pModel = dynamic_cast<CHSEAModelData*>(m_pCurrentElement);
+    pCmdUI->Enable(pModel && !pModel->FindByID(CHSEAModelData::kSelfAdjustingID));
 }
 
 void CHSEADataTreeView::OnDuplicate() {

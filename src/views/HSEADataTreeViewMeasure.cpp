@@ -71,8 +71,10 @@ void CHSEADataTreeView::OnAddPickedExpSet() {
     CHSEAProject* pProject = GetProject();
     if (!pProject || m_pSubsystemPicker || !HSEADataTreeViewMeasure_cpp::HasAnalyticalModel(pProject)) return;
     const CString strCaption = LoadText(kStrExpSetSubsystem);
-    ShowSubsystemPicker(new CDlgSelectSubsystem(pProject, kPickAllSubsystems, this, strCaption),
-                        static_cast<int>(kCmdAddPickedExpSet), m_pCurrentElement);
+    auto* pDlg = new CDlgSelectSubsystem(pProject, kPickAllSubsystems, this, strCaption);
+    // A set is named after the bare subsystem, as the network window and FindExpSet look for it.
+    pDlg->m_bWaveSuffix = 0;
+    ShowSubsystemPicker(pDlg, static_cast<int>(kCmdAddPickedExpSet), m_pCurrentElement);
 }
 
 // ---- reviewing measurements -----------------------------------------------------------------------------

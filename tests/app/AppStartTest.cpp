@@ -75,6 +75,28 @@ TEST_F(AppStart, AutomationStartShowsNoWindow) {
     EXPECT_TRUE(host.MessageBoxes().empty());
 }
 
+// The private diagnostic message with its own parameters writes the locked-object registers
+// into the temporary folder; the same message with other parameters writes nothing.
+TEST_F(AppStart, TheDiagnosticMessageDumpsTheLockedObjects) {
+    CScriptedHost host;
+    Start({"kelvor2", "/Automation"});
+    ASSERT_TRUE(theApp.InitInstance());
+    ASSERT_NE(Frame(), nullptr);
+    const char* old = std::getenv("TMPDIR");
+    const std::string strOld = old ? old : "";
+    setenv("TMPDIR", m_home.c_str(), 1);
+    const std::string dump = m_home + "/" + kLockedObjectsDumpFile;
+    Frame()->SendMessage(kMsgDumpLockedObjects, kDumpLockedObjectsWParam, kDumpLockedObjectsLParam + 1);
+    EXPECT_FALSE(std::filesystem::exists(dump));
+    Frame()->SendMessage(kMsgDumpLockedObjects, kDumpLockedObjectsWParam, kDumpLockedObjectsLParam);
+    if (old)
+        setenv("TMPDIR", strOld.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    ASSERT_TRUE(std::filesystem::exists(dump));
+    EXPECT_FALSE(apptest::ReadBytes(dump).empty());
+}
+
 TEST_F(AppStart, InteractiveStartShowsTheMaximisedFrameAndTheSplash) {
     CScriptedHost host;
     SetAutoCheckSetting(0);

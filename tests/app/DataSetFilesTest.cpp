@@ -14,6 +14,8 @@
 #include "core/HSEAMatrixFunction.h"
 #include "core/HSEAVectorFunction.h"
 #include "expsea/HSEADaqData.h"
+#include "expsea/HSEAExp.h"
+#include "expsea/HSEAExpSet.h"
 #include "support/TestContext.h"
 #include "core/HSEAClfFunction.h"
 #include "core/OctaveManager.h"
@@ -200,6 +202,48 @@ TEST_F(DataSetFiles, ElementFilesOfOtherClassesOrDamagedAreRefused) {
     // A file that cannot be opened gives nothing, without a message.
     EXPECT_EQ(project->ImportData(Path("none.hti").c_str(), TRUE), nullptr);
     EXPECT_EQ(host.MessageBoxes().size(), 2u);
+}
+
+// An imported experiment set beside one of the same subsystem: No keeps the existing set and its
+// experiments and adds the imported one under a name of its own; only Yes replaces the set.
+TEST_F(DataSetFiles, AnImportedExperimentSetKeepsTheExistingOneUnlessTheUserAgrees) {
+    CHSEAProject* project = MakeBase(Path("expsets.orv"));
+    auto* daq = new CHSEADaqData(project, analytical->GetOctaveManager());
+    project->AddChild(daq);
+    CHSEAExpSet* existing = daq->CreateExpSet("FLOOR");
+    ASSERT_NE(existing, nullptr);
+    CHSEAExp* measured = existing->NewExperimentFromNames("ER", 72, "FLOOR", "WALL", "ER000001");
+    ASSERT_NE(measured, nullptr);
+    const std::string path = Path("floor.hti");
+    ASSERT_TRUE(project->ExportData(path.c_str(), existing, TRUE));
+    auto sets = [&] {
+        std::vector<CHSEAExpSet*> found;
+        for (int i = 0; i < daq->GetChildCount(); ++i)
+            if (auto* set = dynamic_cast<CHSEAExpSet*>(daq->GetChild(i))) found.push_back(set);
+        return found;
+    };
+
+    host.AnswerMessageBox(existing->GetName(), IDNO);
+    CMElement* kept = project->ImportData(path.c_str(), TRUE);
+    ASSERT_NE(kept, nullptr);
+    ASSERT_EQ(host.MessageBoxes().size(), 1u);
+    ASSERT_EQ(sets().size(), 2u);
+    EXPECT_EQ(sets()[0], existing);
+    EXPECT_EQ(existing->GetChild(0), measured);
+    EXPECT_EQ(daq->FindExpSet("FLOOR"), existing);
+    EXPECT_NE(kept->GetName(), existing->GetName());
+    EXPECT_EQ(kept->GetChildCount(), 1);
+
+    host.AnswerMessageBox(existing->GetName(), IDYES);
+    CMElement* replacing = project->ImportData(path.c_str(), TRUE);
+    ASSERT_NE(replacing, nullptr);
+    EXPECT_EQ(host.MessageBoxes().size(), 2u);
+    const std::vector<CHSEAExpSet*> after = sets();
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[0], kept);
+    EXPECT_EQ(after[1], replacing);
+    EXPECT_EQ(replacing->GetName(), CHSEAExpSet::SourceSetName("FLOOR"));
+    EXPECT_EQ(daq->FindExpSet("FLOOR"), replacing);
 }
 
 TEST_F(DataSetFiles, ImportedClfsOfPairsNotConnectedAreRemovedAndListed) {

@@ -243,16 +243,19 @@ TEST_F(ExpDataOperations, LoadingPointTableWithoutRunsIsEmpty) {
     EXPECT_TRUE(text.IsEmpty());
 }
 
-TEST_F(ExpDataOperations, AnExperimentSetFileJoinsTheExperimentalDataReplacingItsNamesake) {
+TEST_F(ExpDataOperations, AnExperimentSetFileJoinsTheExperimentalDataReplacingItsNamesakeOnTheUsersWord) {
     CHSEADaqData* pData = m_doc->GetOrCreateDAQData();
     CHSEAExpSet* pSet = pData->CreateExpSet(a);
     pSet->NewExperimentFromNames("ER", 72, a, b, "ER000001");
     const std::string path = Path("set.hti");
     ASSERT_TRUE(Project()->ExportData(path.c_str(), pSet, TRUE));
 
-    // A set of the same subsystem goes: the views drop it, the data hold the read one alone.
+    // A set of the same subsystem goes once the user agrees: the views drop it, the data hold the
+    // read one alone.
+    host.AnswerMessageBox(pSet->GetName(), IDYES);
     pSet->ExternalAddRef();
     CMElement* pRead = Project()->ImportData(path.c_str(), TRUE);
+    EXPECT_EQ(host.MessageBoxes().size(), 1u);
     ASSERT_NE(pRead, nullptr);
     EXPECT_EQ(pRead->GetParent(), pData);
     EXPECT_EQ(pData->FindExpSet(a), pRead);

@@ -519,6 +519,27 @@ TEST_F(RenameProject, AFileThatCannotTakeItsNewNamePutsItsRunBack) {
     EXPECT_EQ(CString("Floor"), m_runs[1]->GetSubsystemName(0));
 }
 
+// A run that names its file itself (a stored file name, here with a suffix of the user's) finds
+// its file after the renaming: the file takes the run's renamed name, not the default pattern's.
+TEST_F(RenameProject, AFileNamedByItsRunKeepsTheRunsName) {
+    CScriptedHost host;
+    COrvaneDoc* doc = MakeProject();
+    ASSERT_NE(doc, nullptr);
+    const std::filesystem::path cd = m_dataFolder / m_runs[0]->GetDefaultDAQFileName().GetString();
+    const std::filesystem::path own = m_dataFolder / "CD000001_01-Plate1-Plate10_take2.daq";
+    std::filesystem::rename(cd, own);
+    m_runs[0]->SetDAQFileName("CD000001_01-Plate1-Plate10_take2.daq");
+    ASSERT_EQ(CString(own.string().c_str()), m_runs[0]->FindDAQFile(FALSE));
+
+    EXPECT_EQ(1, Rename(doc));
+    const std::filesystem::path renamed = m_dataFolder / "CD000001_01-Roof-Floor_take2.daq";
+    EXPECT_TRUE(std::filesystem::exists(renamed));
+    EXPECT_FALSE(std::filesystem::exists(own));
+    EXPECT_EQ(CString("CD000001_01-Roof-Floor_take2.daq"), m_runs[0]->GetDAQFileName());
+    EXPECT_EQ(CString(renamed.string().c_str()), m_runs[0]->FindDAQFile(FALSE));
+    ExpectFileRenamed(renamed, "Roof", "Floor");
+}
+
 TEST_F(RenameProject, AMissingFileIsReportedFirstAndCancelChangesNothing) {
     CScriptedHost host;
     COrvaneDoc* doc = MakeProject();

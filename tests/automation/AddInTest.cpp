@@ -14,8 +14,11 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "automation/AddIn.h"
+#include "platform/base/Shell.h"
 #include "support/ScriptedHost.h"
 
 namespace {
@@ -123,6 +126,54 @@ TEST_F(AddInTest, ProgramItemsStartInTheFolderAndEndOnRelease) {
     }
     // The group went: the program it started was ended.
     EXPECT_FALSE(Alive(pid));
+    EXPECT_TRUE(host.MessageBoxes().empty());
+}
+
+// A document item starts the desktop's program for the document's type itself (its MIME type by
+// the extension, the program by mimeapps.list, the command from its desktop entry), so that the
+// item knows the viewer's process and ends it on release.
+TEST_F(AddInTest, ADocumentStartsTheDesktopsProgramForItsType) {
+    CScriptedHost host;
+    const char* const vars[] = {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"};
+    std::vector<std::pair<std::string, bool>> saved;
+    for (const char* var : vars) {
+        const char* value = std::getenv(var);
+        saved.emplace_back(value ? value : "", value != nullptr);
+    }
+    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    setenv("XDG_DATA_DIRS", (dir / "none").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    setenv("XDG_CONFIG_DIRS", (dir / "none").c_str(), 1);
+    Write("data/mime/globs2", "# weight:type:glob\n60:application/x-kvtest:*.kvdoc\n");
+    Write("config/mimeapps.list", "[Added Associations]\napplication/x-kvtest=other.desktop;\n"
+                                  "[Default Applications]\napplication/x-kvtest=missing.desktop;kvtest-viewer.desktop;\n");
+    // The viewer's path has blanks: the entry quotes it; %i goes, %% is a percent sign.
+    Write("data/applications/kvtest-viewer.desktop",
+          "[Desktop Entry]\nType=Application\nName=Viewer\nExec=\"" + (dir / "viewer").string() + "\" %i --open %f 100%%\n");
+    Write("viewer", "#!/bin/sh\nprintf '%s|' \"$@\" > opened.tmp && mv opened.tmp opened.txt\nexec sleep 60\n", true);
+    Write("notes.KVDOC", "notes");
+    const std::string document = (dir / "notes.KVDOC").string();
+    EXPECT_EQ(DesktopOpenCommand(document),
+              (std::vector<std::string>{(dir / "viewer").string(), "--open", document, "100%"}));
+    EXPECT_TRUE(DesktopOpenCommand((dir / "notes.txt").string()).empty());
+
+    pid_t pid = 0;
+    {
+        CTvAddInItem item("Notes", "notes.KVDOC", CTvAddInItem::kProgram);
+        ASSERT_TRUE(item.Start(TRUE, dir.c_str()));
+        pid = item.GetProcessId();
+        ASSERT_TRUE(WaitFor(dir / "opened.txt"));
+        EXPECT_EQ(Read("opened.txt"), "--open|" + document + "|100%|");
+        EXPECT_TRUE(Alive(pid));
+    }
+    // Released: the viewer it started was ended.
+    EXPECT_FALSE(Alive(pid));
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+        if (saved[i].second)
+            setenv(vars[i], saved[i].first.c_str(), 1);
+        else
+            unsetenv(vars[i]);
+    }
     EXPECT_TRUE(host.MessageBoxes().empty());
 }
 

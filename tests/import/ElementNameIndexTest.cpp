@@ -48,6 +48,23 @@ TEST(ElementNameIndex, AnswersWhatTheSearchesAnswer) {
     for (const char* pszName : names) ExpectAsSearched(index, set.root, pszName);
 }
 
+// A child removed and another appended leave the count of children as it was; the index
+// follows the change all the same.
+TEST(ElementNameIndex, FollowsAChildRemovedAndAnotherAppended) {
+    COwner set;
+    CElementNameIndex index;
+    set.Add("A");
+    set.Add("B");
+    set.Add("B");
+    ExpectAsSearched(index, set.root, "B");
+    set.root->RemoveChildAt(2, TRUE);
+    set.Add("X");
+    for (const char* pszName : {"A", "B", "X"}) ExpectAsSearched(index, set.root, pszName);
+    set.root->RemoveChildAt(0, TRUE);
+    set.Add("B");
+    for (const char* pszName : {"A", "B", "X"}) ExpectAsSearched(index, set.root, pszName);
+}
+
 TEST(ElementNameIndex, FollowsRenamedChildren) {
     COwner set;
     CElementNameIndex index;

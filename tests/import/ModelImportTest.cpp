@@ -269,6 +269,57 @@ TEST(ModelImport, VariantsFailWithTheirMessages) {
     }
 }
 
+// Header and node values that do not fit their fields fail the import with the line and the
+// field as its reason; a real too small for a double reads as a zero of its sign.
+TEST(ModelImport, ValuesThatDoNotFitTheirFieldsAreRefusedWithTheirLine) {
+    const std::string base = ReadText(ExamplePath("two_plates_room.ntf"));
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<UINT> messages;
+        const char* reason;
+    } cases[] = {
+        {"revision a word", Replace(base, "NEUTRAL_FILE_REVISION\t3", "NEUTRAL_FILE_REVISION\tthree"), {},
+         "line 5: NEUTRAL_FILE_REVISION \"three\" is not an integer"},
+        {"no revision", Replace(base, "NEUTRAL_FILE_REVISION\t3", "REVISION\t3"), {}, "no NEUTRAL_FILE_REVISION line"},
+        {"unit joined to the start", Replace(base, "START_FREQ\t100", "START_FREQ\t100Hz"), {},
+         "line 9: START_FREQ \"100Hz\" is not a finite number"},
+        {"end out of range", Replace(base, "END_FREQ\t1000", "END_FREQ\t1e400"), {},
+         "line 10: END_FREQ \"1e400\" is not a finite number"},
+        {"no domain line",
+         Replace(Replace(Replace(Replace(base, "THIRD_OCTAVE_FREQUENCY_DOMAIN", "X"), "THIRD_OCTAVE_FREQUENCY_DOMAIN", "X"),
+                         "OCTAVE_FREQUENCY_DOMAIN", "X"),
+                 "OCTAVE_FREQUENCY_DOMAIN", "X"),
+         {},
+         "no THIRD_OCTAVE_FREQUENCY_DOMAIN, OCTAVE_FREQUENCY_DOMAIN or CONSTANTBW_FREQUENCY_DOMAIN line"},
+        {"id past int", Replace(base, "NODE_ID\t2\r", "NODE_ID\t2147483648\r"), {IDS_NTF_NODES_UNREADABLE},
+         "line 26: NODE_ID \"2147483648\" is not an integer of the id range"},
+        {"id past 32 bits", Replace(base, "NODE_ID\t2\r", "NODE_ID\t4294967296\r"), {IDS_NTF_NODES_UNREADABLE},
+         "line 26: NODE_ID \"4294967296\""},
+        {"position overflows", Replace(base, "( 1, 0, 0 )", "( 1e400, 0, 0 )"), {IDS_NTF_NODES_UNREADABLE},
+         "line 27: POSITION \"1e400\" is not a finite number"},
+    };
+    for (const Case& c : cases) {
+        MessageRecorder messages;
+        ModelHolder model;
+        const std::string path = WriteTemp(c.text);
+        EXPECT_FALSE(model->ReadModelFile(path.c_str())) << c.what;
+        EXPECT_EQ(messages.Ids(), c.messages) << c.what;
+        EXPECT_NE(model->GetReadError().Find(c.reason), -1) << c.what << ": " << model->GetReadError().str();
+    }
+    // The lowest id of int's range still reads; a real below the smallest double is a signed zero.
+    MessageRecorder messages;
+    ModelHolder model;
+    const std::string path =
+        WriteTemp(Replace(Replace(base, "NODE_ID\t2\r", "NODE_ID\t-2147483648\r"), "( 1, 0, 0 )", "( -1e-400, 0, 0 )"));
+    ASSERT_TRUE(model->ReadModelFile(path.c_str())) << model->GetReadError().str();
+    const CModelNode* pNode = model->GetNodeSet(FALSE)->FindNode(-2147483647 - 1);
+    ASSERT_NE(pNode, nullptr);
+    EXPECT_EQ(pNode->GetPosition().x, 0.0);
+    EXPECT_TRUE(std::signbit(pNode->GetPosition().x));
+    EXPECT_TRUE(model->GetReadError().IsEmpty());
+}
+
 TEST(ModelImport, BrokenFixtures) {
     struct Case {
         const char* file;

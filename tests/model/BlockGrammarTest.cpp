@@ -118,10 +118,21 @@ TEST(BlockGrammar, NumbersAreLeadingPrefixesAndOthersLeaveTheField) {
         EXPECT_EQ(nId, c.nId) << c.what;
         EXPECT_EQ(dValue, c.dValue) << c.what;
     }
-    // A negative zero keeps its sign.
-    double dZero = 2.5;
-    ASSERT_TRUE(NeutralFileReadReal("-0", dZero));
-    EXPECT_TRUE(dZero == 0.0 && std::signbit(dZero));
+    // A negative zero keeps its sign, also where a value too small for a double becomes zero;
+    // one too large is no value, but still a number that does not fit.
+    for (const char* token : {"-0", "-1e-400", "1e-400"}) {
+        double dZero = 2.5;
+        ASSERT_TRUE(NeutralFileReadReal(token, dZero)) << token;
+        EXPECT_TRUE(dZero == 0.0 && std::signbit(dZero) == (token[0] == '-')) << token;
+    }
+    double dSmall = 0.0;
+    ASSERT_TRUE(NeutralFileReadReal("4.9e-324", dSmall));
+    EXPECT_EQ(dSmall, std::numeric_limits<double>::denorm_min());
+    double dLarge = 2.5;
+    EXPECT_FALSE(NeutralFileReadReal("-1e400", dLarge));
+    EXPECT_EQ(dLarge, 2.5);
+    for (const char* token : {"-1e400", "4294967296", "-5", ".5", "+7"}) EXPECT_TRUE(NeutralFileBeginsNumber(token)) << token;
+    for (const char* token : {"abc", "-", "-x", ".", "inf", ""}) EXPECT_FALSE(NeutralFileBeginsNumber(token)) << token;
     // In a block: a value token that is no number leaves the field, and the block goes on.
     const CReadResult r = Read("ID abc NAME n VALUE x POSITION (1,2,3) VALUES } CIRCLE RADIUS 2 DETAILS { SIGNED 1 } }");
     ASSERT_TRUE(r.bRead) << r.strFail;

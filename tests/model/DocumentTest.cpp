@@ -95,6 +95,26 @@ TEST(Document, ASchema3DocumentStoresBackToItsBytes) {
     pDoc->ExternalRelease();
 }
 
+// Within a reading the count of the children of a name follows every change of the children,
+// also one that leaves their number as it was (a set removed and another appended).
+TEST(Document, ChildrenOfANameAreCountedAnewAfterAChange) {
+    auto* pDoc = new CHSEANeutralFile(nullptr);
+    pDoc->AddChild(new CMElement("Faces", pDoc, 1));
+    pDoc->AddChild(new CMElement("Junctions", pDoc, 1));
+    pDoc->BeginUnattachedReport();
+    CMElement* pFirst = nullptr;
+    EXPECT_EQ(pDoc->CountChildrenNamed("Faces", pFirst), 1);
+    pDoc->RemoveChildAt(0, TRUE);
+    pDoc->AddChild(new CMElement("Isolators", pDoc, 1));
+    EXPECT_EQ(pDoc->CountChildrenNamed("Faces", pFirst), 0);
+    EXPECT_EQ(pFirst, nullptr);
+    pDoc->AddChild(new CMElement("Faces", pDoc, 1));
+    EXPECT_EQ(pDoc->CountChildrenNamed("faces", pFirst), 1);
+    EXPECT_EQ(pFirst, pDoc->GetChild(2));
+    pDoc->EndUnattachedReport();
+    pDoc->ExternalRelease();
+}
+
 TEST(Document, ANewDocumentHasNoVariantAndTheDefaultOptions) {
     CHSEANeutralFile doc(nullptr);
     EXPECT_EQ(doc.GetID(), CHSEANeutralFile::nKind);

@@ -114,6 +114,13 @@ TEST(NodeSet, BlocksThatDoNotFollowTheGrammarFail) {
          "line 1: the text ends inside a block; expected NODE_NAME"},
         {"the end marker in the set", "NODE { NODE_ID 1 NODE_NAME a POSITION (1,2,3) }\nEND_OF_FILE", false, 1,
          "line 2: END_OF_FILE inside a block; expected NODE or '}'"},
+        // Numbers that do not fit their fields: an id cut to 0 would be shared by two nodes.
+        {"id past 32 bits", "NODE { NODE_ID 1 NODE_NAME a POSITION (1,2,3) }\nNODE { NODE_ID 4294967296 }", false, 1,
+         "line 2: the value '4294967296' of NODE_ID is out of its range"},
+        {"negative id", "NODE {\nNODE_ID -5 }", false, 0, "line 2: the value '-5' of NODE_ID is out of its range"},
+        {"position past a double", "NODE { NODE_ID 1 NODE_NAME a\nPOSITION (1,1e400,3) }", false, 0,
+         "line 2: the value '1e400' of POSITION is out of its range"},
+        {"position below a double", "NODE { NODE_ID 1 NODE_NAME a POSITION (1,-1e-400,3) } }", true, 1, ""},
     };
     for (const Case& c : cases) {
         CHSEANode set(nullptr);

@@ -171,11 +171,11 @@ TEST(MeasurementScenario, PlanBoxRunAndMeasurementWindowSaveAndReopen) {
     CHSEAExpSet* set = nullptr;
     for (int i = 0; i < data->GetChildCount() && !set; i++) set = dynamic_cast<CHSEAExpSet*>(data->GetChild(i));
     ASSERT_NE(set, nullptr);
-    EXPECT_EQ(set->GetName(), CString("Exp. Set [FLOOR-F]"));
+    EXPECT_EQ(set->GetName(), CString("Exp. Set [FLOOR]"));
 
     // 4. Its energy-ratio experiments from the floor to the wall and to the room, added in the
     //    add-experiment dialog of the set.
-    ClickItem(tree, PathOf(FindItem(tree, "Exp. Set [FLOOR-F]")));
+    ClickItem(tree, PathOf(FindItem(tree, "Exp. Set [FLOOR]")));
     frame->SendMessage(WM_COMMAND, datatree::kCmdAddExperiment, 0);
     Settle();
     {
@@ -624,7 +624,7 @@ TEST(MeasurementScenario, PlanBoxRunAndMeasurementWindowSaveAndReopen) {
     tree->expandAll();
     Settle();
     EXPECT_GT(DistinctColours(MeasureShotOf(top, 22, "reopened")), 3);
-    for (const char* item : {"Experimental SEA Data", "Exp. Set [FLOOR-F]", "ER000001-[FLOOR] -> [WALL]",
+    for (const char* item : {"Experimental SEA Data", "Exp. Set [FLOOR]", "ER000001-[FLOOR] -> [WALL]",
                              "ER000002-[FLOOR] -> [ROOM]"})
         EXPECT_NE(FindItem(tree, item), nullptr) << item;
     data = doc->GetProject()->GetDAQData(FALSE);

@@ -80,7 +80,8 @@ Bytes OldRecord(WORD schema, int flagWords) {
         ar.Write("CHSEAAnalyticalDataFiles", 24);
         for (int i = 0; i < flagWords; i++) ar << DWORD(0);
         ar << CString("eta.txt");
-        for (int k = 0; k < 8; k++) ar << CString("wn") << CString("sp") << CString("md") << DWORD(k == 2);
+        // Kind 2 enabled; kind 5 holds a flag of 2, which enables nothing.
+        for (int k = 0; k < 8; k++) ar << CString("wn") << CString("sp") << CString("md") << DWORD(k == 2 ? 1 : k == 5 ? 2 : 0);
         ar.Close();
     }
     return Bytes(file.GetData(), file.GetData() + file.GetLength());
@@ -100,6 +101,7 @@ TEST(AnalyticalDataFiles, EarlierSchemasLoad) {
         EXPECT_EQ(set->GetFlagC(), c.flagC) << c.schema;
         EXPECT_EQ(set->GetEtaFile(), "eta.txt");
         EXPECT_TRUE(set->IsEnabled(2));
+        EXPECT_FALSE(set->IsEnabled(5));
         EXPECT_EQ(set->GetModalDensityFile(2), "md");
         EXPECT_EQ(set->GetMassVolumeFile(2), "");
         delete p;

@@ -21,6 +21,8 @@
 #include "app/AppSystemContext.h"
 #include "core/SystemContext.h"
 #include "app/EditLogWnd.h"
+#include "app/MainFrm.h"
+#include "app/OutputWnd.h"
 #include "app/HSEAProject.h"
 #include "app/OrvaneApp.h"
 #include "app/OrvaneDoc.h"
@@ -46,6 +48,7 @@
 #include "platform/ui/MessageQueue.h"
 #include "solver/ASEAModelData.h"
 #include "core/HSEAClfFunction.h"
+#include "core/HSEADlfFunction.h"
 #include "solver/GClfData.h"
 #include "solver/HSEADominantPathData.h"
 #include "solver/HSEAGeneralData.h"
@@ -195,9 +198,14 @@ TEST_F(DataTreeCommands, AnalysesOfAResultReplaceTheirEarlierData) {
     m_view->SelectElement(result);
     Command(kCmdDominantPath);
     name.Format(kStrDominantPathName, "FLOOR-F");
+    // The loop report brings the Output pane to the front.
+    auto* frame = dynamic_cast<CMainFrame*>(static_cast<CWnd*>(theApp.m_pMainWnd));
+    ASSERT_NE(frame, nullptr);
+    frame->ShowOutputPane(COutputWnd::PANE_COMMAND_LOG);
     AnswerSubsystemPicker(kCmdDominantPath, "FLOOR-F");
     CMElement* first = result->FindByName(name, 1, TRUE);
     ASSERT_NE(dynamic_cast<CHSEADominantPathData*>(first), nullptr);
+    EXPECT_EQ(frame->GetOutputBar().GetActivePane(), COutputWnd::PANE_OUTPUT);
     const CString afterFirst = OutputText();
     EXPECT_NE(afterFirst.Find("Loop detection:"), -1) << afterFirst.str();
     AnswerSubsystemPicker(kCmdDominantPath, "FLOOR-F");
@@ -407,6 +415,27 @@ TEST_F(DataTreeCommands, CalculatedAgainstExperimentalEnergies) {
         EXPECT_DOUBLE_EQ(*floor->GetValuePtr(b, 0), perWatt(b, 1.0 + b)) << b;
         EXPECT_DOUBLE_EQ(*floor->GetValuePtr(b, 1), calc[static_cast<std::size_t>(b)]) << b;
     }
+
+    // A result of real input powers (2 W into the floor) against the run's energies as measured:
+    // neither title nor label says per watt.
+    auto* twoWatts = new CHSEAGeneralData("Input Power Data", Project(), kKindInputPowerData, Analytical()->GetOctaveManager());
+    twoWatts->SetDataType(5);
+    CHSEAInputPowerFunction* pTwo = twoWatts->FindOrAddInputPowerFunction("FLOOR-F", 0);
+    ASSERT_NE(pTwo, nullptr);
+    for (UINT b = 0; b < pTwo->GetFrequencyCount(); ++b) *pTwo->GetValuePtr(static_cast<int>(b)) = 2.0;
+    Project()->AddChild(twoWatts);
+    CHSEAResultData* real = Project()->Solve(Analytical(), twoWatts, TRUE, FALSE, FALSE);
+    ASSERT_NE(real, nullptr);
+    CMultiVectorFunction* measured = real->MakeEnergyComparison("WALL-F", run->GetEnergy());
+    ASSERT_NE(measured, nullptr);
+    EXPECT_EQ(measured->GetName(), CString("Energy Comparison [WALL-F]"));
+    EXPECT_EQ(measured->GetSubsystemName(0), "Exp (" + runLabel + ")");
+    ASSERT_TRUE(real->GetEnergies("WALL-F", calc.data(), nBands, FALSE));
+    for (int b = 0; b < nBands; ++b) {
+        EXPECT_DOUBLE_EQ(*measured->GetValuePtr(b, 0), 0.01 * (1.0 + b)) << b;
+        EXPECT_DOUBLE_EQ(*measured->GetValuePtr(b, 1), calc[static_cast<std::size_t>(b)]) << b;
+    }
+    measured->InternalRelease();
 }
 
 // A table opened from the tree (command 2032) has the tree as the window told of pastes into it.
@@ -976,9 +1005,9 @@ TEST_F(DataTreeCommands, UpdatedClfDataOfTwoResults) {
 
 namespace {
 
-// 2118 stays enabled once a model has self-adjusting parameters: it makes them anew, in place
-// of the older ones.
-TEST_F(DataTreeCommands, SelfAdjustingParametersAreRefreshed) {
+// 2118 makes the self-adjusting parameters of a model that has none; once it has them the
+// command is disabled and, sent anyway, keeps them as they are.
+TEST_F(DataTreeCommands, SelfAdjustingParametersAreMadeOnce) {
     CScriptedHost host;
     CHSEAModelData* hybrid = AddHybridModel();
     m_view->SelectElement(hybrid);
@@ -986,14 +1015,14 @@ TEST_F(DataTreeCommands, SelfAdjustingParametersAreRefreshed) {
     Command(kCmdSelfAdjustingParameters);
     CMElement* first = hybrid->GetSelfAdjustingParameters();
     ASSERT_NE(first, nullptr);
+    EXPECT_NE(m_view->FindItem(first), nullptr);
     m_view->SelectElement(hybrid);
-    EXPECT_TRUE(Enabled(kCmdSelfAdjustingParameters));
+    EXPECT_FALSE(Enabled(kCmdSelfAdjustingParameters));
+    const double dValue = *static_cast<CHSEAMatrixFunction*>(first)->GetValuePtr(0, 0, 0);
     Command(kCmdSelfAdjustingParameters);
-    CMElement* second = hybrid->GetSelfAdjustingParameters();
-    ASSERT_NE(second, nullptr);
-    EXPECT_NE(second, first);
-    EXPECT_EQ(CountNamed(hybrid, second->GetName()), 1);
-    EXPECT_NE(m_view->FindItem(second), nullptr);
+    EXPECT_EQ(hybrid->GetSelfAdjustingParameters(), first);
+    EXPECT_EQ(*static_cast<CHSEAMatrixFunction*>(first)->GetValuePtr(0, 0, 0), dValue);
+    EXPECT_EQ(CountNamed(hybrid, first->GetName()), 1);
     EXPECT_TRUE(host.MessageBoxes().empty());
 }
 
@@ -1034,9 +1063,32 @@ TEST_F(DataTreeCommands, WorkDataPropertiesWithoutAnalyticalModel) {
 namespace {
 
 // 2657 on the project runs the band editor; a changed band set, confirmed, becomes the
-// project's bands. Cancel of the question changes nothing.
+// project's bands and deletes the dominant paths and power contributions of the old bands, also
+// from the saved file. Cancel of the question changes nothing.
 TEST_F(DataTreeCommands, TheProjectsBandsAreEdited) {
     CScriptedHost host;
+    CHSEAResultData* result = Solve(Analytical());
+    ASSERT_NE(result, nullptr);
+    CString pathName, contributionName;
+    pathName.Format(kStrDominantPathName, "FLOOR-F");
+    contributionName.Format(kStrPowerContributionName, "FLOOR-F");
+    for (UINT nID : {kCmdDominantPath, kCmdPowerContribution}) {
+        m_view->SelectElement(result);
+        Command(nID);
+        AnswerSubsystemPicker(nID, "FLOOR-F");
+        m_view->SendMessage(kMsgSubsystemPicker, 2, 0);
+    }
+    ASSERT_NE(result->FindByName(pathName, 1, TRUE), nullptr);
+    ASSERT_NE(result->FindByName(contributionName, 1, TRUE), nullptr);
+    const std::string saved = m_home + "/Bands.orv";
+    auto savedHolds = [&](const CString& name) {
+        std::ifstream in(saved, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return bytes.find(name.GetString()) != std::string::npos;
+    };
+    ASSERT_TRUE(Doc()->DoSave(saved.c_str(), TRUE));
+    ASSERT_TRUE(savedHolds(pathName) && savedHolds(contributionName));
+
     m_view->SelectElement(Project());
     EXPECT_TRUE(Enabled(kCmdFrequencyBands));
     const int nBands = Project()->GetOctaveManager()->GetCount();
@@ -1061,6 +1113,11 @@ TEST_F(DataTreeCommands, TheProjectsBandsAreEdited) {
     Command(kCmdFrequencyBands);
     EXPECT_EQ(Project()->GetOctaveManager()->GetCount(), nBands + 1);
     EXPECT_TRUE(Doc()->IsModified());
+    EXPECT_EQ(result->FindByName(pathName, 1, TRUE), nullptr);
+    EXPECT_EQ(result->FindByName(contributionName, 1, TRUE), nullptr);
+    ASSERT_TRUE(Doc()->DoSave(saved.c_str(), TRUE));
+    EXPECT_FALSE(savedHolds(pathName));
+    EXPECT_FALSE(savedHolds(contributionName));
     m_view->SelectElement(Analytical());
     EXPECT_FALSE(Enabled(kCmdFrequencyBands));
 }

@@ -170,12 +170,21 @@ TEST_F(DataTreeMeasureCommands, PickedSetDataManagementAndSelectionOpenFromTheTr
     Command(kCmdAddPickedExpSet);
     CDlgSelectSubsystem* pPicker = m_view->GetSubsystemPicker();
     ASSERT_NE(pPicker, nullptr);
-    pPicker->m_strResult = a;
-    m_view->SendMessage(kMsgSubsystemPicker, 1, kCmdAddPickedExpSet);
+    // The picker's own OK: the set carries the bare subsystem name, so that the lookup by
+    // subsystem (the network window's) finds it, also with a wave suffix, and a second pick
+    // makes no second set.
+    for (int i = 0; i < 2; ++i) {
+        CScriptedHost::SelectText(*pPicker, CDlgSelectSubsystem::IDC_SUBSYSTEM, a);
+        CScriptedHost::Click(*pPicker, IDOK);
+    }
     CHSEADaqData* pData = Project()->GetDAQData(FALSE);
     ASSERT_NE(pData, nullptr);
     CHSEAExpSet* pSet = pData->FindExpSet(a);
     ASSERT_NE(pSet, nullptr);
+    EXPECT_EQ(pData->FindExpSet(a + "-F"), pSet);
+    int nSets = 0;
+    for (int i = 0; i < pData->GetChildCount(); ++i) nSets += dynamic_cast<CHSEAExpSet*>(pData->GetChild(i)) ? 1 : 0;
+    EXPECT_EQ(nSets, 1);
     EXPECT_NE(m_view->FindItem(pSet), nullptr);
     m_view->SendMessage(kMsgSubsystemPicker, 2, 0);
     EXPECT_EQ(m_view->GetSubsystemPicker(), nullptr);

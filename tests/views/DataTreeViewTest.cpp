@@ -335,11 +335,10 @@ TEST_F(DataTree, RenamingRefusesTopLevelNamesAndLogsTheChange) {
     EXPECT_EQ(host.MessageBoxes().size(), 2u);
 }
 
-TEST_F(DataTree, CommandsOfOtherWindowsAreDisabledUntilTheyCome) {
+TEST_F(DataTree, CommandsWaitForTheirTargetsAndOperations) {
     CScriptedHost host;
     CHSEAProject* project = Project();
     m_view->SetCurrentElement(project);
-    for (UINT nID : kPendingCommands) EXPECT_FALSE(Enabled(nID)) << nID;
     // Commands with their targets in place.
     EXPECT_TRUE(Enabled(kCmdWorkData));
     EXPECT_TRUE(Enabled(kCmdNeedsAnalyticalModel));
@@ -349,8 +348,6 @@ TEST_F(DataTree, CommandsOfOtherWindowsAreDisabledUntilTheyCome) {
     EXPECT_FALSE(Enabled(kCmdNewUserData));
     DataTreeHooks().ImportData = [](CHSEAProject*, LPCTSTR, BOOL) -> CMElement* { return nullptr; };
     EXPECT_TRUE(Enabled(kCmdImportTreeItems));
-    // The document's own commands still reach the document.
-    EXPECT_FALSE(CHSEADataTreeView::IsPendingCommand(2084));
 }
 
 // The self-adjusting databases: one of each made per project and selected, the group update on a

@@ -99,8 +99,18 @@ void CDlgPowerFlow::DeleteTree() {
 
 void CDlgPowerFlow::SetSubsystem(LPCTSTR lpszName, int nBand) {
     if (!lpszName || !*lpszName) return;
-    // Only the hold box is read here; the percentages take effect through Apply.
-    m_bHold = m_hWnd && IsDlgButtonChecked(IDC_HOLD) == BST_CHECKED;
+    // The controls are read: a typed threshold or limit counts for the new tree; a refused one
+    // is not kept.
+    if (m_hWnd) {
+        const int nLimit = m_nLimit, nThreshold = m_nThreshold;
+        if (!UpdateData(TRUE)) {
+            m_nLimit = nLimit;
+            m_nThreshold = nThreshold;
+        }
+        m_bHold = IsDlgButtonChecked(IDC_HOLD) == BST_CHECKED;
+    } else {
+        m_bHold = FALSE;
+    }
     if (m_bHold) return;
     CWaitCursor wait;
     m_strName = lpszName;

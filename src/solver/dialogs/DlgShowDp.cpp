@@ -6,6 +6,7 @@
 #include "app/EditLogWnd.h"
 #include "app/HSEAOptions.h"
 #include "app/HSEAProject.h"
+#include "app/OrvaneApp.h"
 #include "core/GfxUtil.h"
 #include "core/OctaveManager.h"
 #include "measure/dialogs/ExpandDialogSection.h"
@@ -277,8 +278,7 @@ void CDlgShowDp::FillGrid() {
 }
 
 void CDlgShowDp::ReportLoops() {
-    CEditLogWnd* pOutput = GetAppState().GetOutputWnd();
-    if (!pOutput) return;
+    if (!GetAppState().GetOutputWnd()) return;
     CString strText;
     strText.Format("\r\nLoop detection:\t%sHz\t%s\r\n", m_pPaths->GetPageText(m_nBand).GetString(),
                    m_pPaths->GetBaseSubsystem().GetString());
@@ -289,7 +289,8 @@ void CDlgShowDp::ReportLoops() {
         for (int k = 0; k < nLength - 1; k++) strText.AppendFormat("\t%s", m_pPaths->GetNodeName(m_nBand, i, k).GetString());
         strText += "\r\n";
     }
-    pOutput->AppendText(strText);
+    // The output bar shows its Output pane, where the report goes.
+    theApp.Output(strText);
 }
 
 // ---- the diagram -------------------------------------------------------------------------------------

@@ -136,6 +136,16 @@ TEST_F(PathDialogs, PowerFlowTreeFollowsTheInflowsUntilTheLoop) {
     host.AnswerMessageBox(IDOK);
     CScriptedHost::Click(*dialog, CDlgPowerFlow::IDC_APPLY);
     EXPECT_EQ(dialog->m_nThreshold, 10);
+    // A subsystem picked on the diagram reads the controls: a typed threshold in range counts
+    // for its tree without Apply, one out of range is refused again.
+    CScriptedHost::SetText(*dialog, CDlgPowerFlow::IDC_THRESHOLD, "50");
+    dialog->SetSubsystem("ROOM", 4);
+    EXPECT_EQ(dialog->m_nThreshold, 50);
+    CScriptedHost::SetText(*dialog, CDlgPowerFlow::IDC_THRESHOLD, "60");
+    host.AnswerMessageBox(IDOK);
+    dialog->SetSubsystem("ROOM", 4);
+    EXPECT_EQ(dialog->m_nThreshold, 50);
+    ASSERT_NE(dialog->GetRoot(), nullptr);
     CScriptedHost::Click(*dialog, IDCANCEL);
     EXPECT_EQ(CDlgPowerFlow::GetInstance(), nullptr);
 }

@@ -197,17 +197,20 @@ public:
         ++marks;
         colour[0] = rgb[0], colour[1] = rgb[1], colour[2] = rgb[2];
     }
+    void MarkHighlighted() override { ++highlights; }
     int marks = 0;
+    int highlights = 0;
     float colour[3] = {-1, -1, -1};
 };
 
-// A click on an inflow row marks that subsystem in the colour of its rate; the heading row
-// marks every inflow; a column outside the lists marks nothing.
+// A name cell highlights the subsystem it names without colouring it; a power or rate cell of
+// any row colours every entry of its side's list in the colour of its rate (the largest in the
+// top step); a column outside the lists marks nothing. The source A gives to B and to R.
 TEST_F(PairTools, PowerContributionMarksItsSubsystems) {
     auto* result = new CHSEAResultData(model, "A", "Unit", project);
     project->AddChild(result);
     ASSERT_TRUE(result->SetUnitInputPower("A-F") && result->Update(FALSE));
-    CHSEAPowerContribution* contribution = result->CalcPowerContribution("B-F", TRUE);
+    CHSEAPowerContribution* contribution = result->CalcPowerContribution("A-F", TRUE);
     ASSERT_NE(contribution, nullptr);
     auto* root = new CMElement("Model Subsystems", nullptr, 8);
     std::map<std::string, MarkNode*> nodes;
@@ -216,22 +219,61 @@ TEST_F(PairTools, PowerContributionMarksItsSubsystems) {
         root->AddChild(node);
         nodes[name] = node;
     }
-    ASSERT_GE(contribution->GetInflowCount(0), 1);
-    const CString first = contribution->GetCellText(1, 1, 0, 3);
-    EXPECT_EQ(contribution->MarkInModel(1, 2, 0, root), 1);
-    CString base = first;
-    CGfxUtil::RemoveWaveSuffix(base);
-    MarkNode* marked = nodes[base.str()];
-    ASSERT_NE(marked, nullptr) << first.str();
-    EXPECT_EQ(marked->marks, 1);
-    // The largest inflow has the top step of the rate scale.
-    const DWORD top = GetRateScaleColor(15);
-    EXPECT_FLOAT_EQ(marked->colour[0], static_cast<float>(top & 0xFF) / 255.0f);
-    EXPECT_FLOAT_EQ(marked->colour[2], static_cast<float>((top >> 16) & 0xFF) / 255.0f);
+    auto reset = [&] {
+        for (auto& entry : nodes) entry.second->marks = entry.second->highlights = 0;
+    };
+    auto nodeOf = [&](int nRow) {
+        CString name = contribution->GetCellText(nRow, 4, 0, 3);
+        CGfxUtil::RemoveWaveSuffix(name);
+        return nodes.count(name.str()) ? nodes[name.str()] : nullptr;
+    };
+    ASSERT_EQ(contribution->GetOutflowCount(0), 2);
+    MarkNode* largest = nodeOf(1);
+    MarkNode* smaller = nodeOf(2);
+    ASSERT_NE(largest, nullptr);
+    ASSERT_NE(smaller, nullptr);
+    ASSERT_NE(largest, smaller);
 
-    EXPECT_EQ(contribution->MarkInModel(0, 1, 0, root), contribution->GetInflowCount(0));
+    EXPECT_EQ(contribution->MarkInModel(2, 4, 0, root), 1);
+    EXPECT_EQ(smaller->highlights, 1);
+    EXPECT_EQ(smaller->marks + largest->marks + largest->highlights, 0);
+
+    for (int nRow : {2, 0}) {
+        reset();
+        EXPECT_EQ(contribution->MarkInModel(nRow, 6, 0, root), 2) << nRow;
+        EXPECT_EQ(largest->marks, 1) << nRow;
+        EXPECT_EQ(smaller->marks, 1) << nRow;
+    }
+    const DWORD top = GetRateScaleColor(15);
+    EXPECT_FLOAT_EQ(largest->colour[0], static_cast<float>(top & 0xFF) / 255.0f);
+    EXPECT_FLOAT_EQ(largest->colour[2], static_cast<float>((top >> 16) & 0xFF) / 255.0f);
     EXPECT_EQ(contribution->MarkInModel(1, 0, 0, root), 0);
     EXPECT_EQ(contribution->MarkInModel(1, 1, 0, nullptr), 0);
+    root->InternalRelease();
+}
+
+// The in-plane flows of a plate ("-E", "-S") do not colour the plate: its flexural flow does.
+// The source's flow to the room is named as an in-plane flow of the plate A here.
+TEST_F(PairTools, InPlaneFlowsDoNotColourTheirPlate) {
+    auto* result = new CHSEAResultData(model, "A", "Unit", project);
+    project->AddChild(result);
+    ASSERT_TRUE(result->SetUnitInputPower("A-F") && result->Update(FALSE));
+    CHSEAPowerContribution* contribution = result->CalcPowerContribution("A-F", TRUE);
+    ASSERT_NE(contribution, nullptr);
+    ASSERT_EQ(contribution->GetOutflowCount(0), 2);
+    CHSEASubsystemTable* names = contribution->GetSubsystemTable();
+    ASSERT_NE(names, nullptr);
+    const int nRoom = names->Find("R-");
+    ASSERT_GE(nRoom, 0);
+    names->GetAt(nRoom) = "A-E";
+    auto* root = new CMElement("Model Subsystems", nullptr, 8);
+    auto* plate = new MarkNode("A", root);
+    auto* other = new MarkNode("B", root);
+    root->AddChild(plate);
+    root->AddChild(other);
+    EXPECT_EQ(contribution->MarkInModel(0, 6, 0, root), 1);
+    EXPECT_EQ(other->marks, 1);
+    EXPECT_EQ(plate->marks, 0);
     root->InternalRelease();
 }
 

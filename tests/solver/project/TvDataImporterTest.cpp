@@ -222,6 +222,16 @@ TEST_F(Importer, CompatibilityChecksBandsAndEveryName) {
         EXPECT_EQ(importer.CheckCompatibility(c.project, c.equal, model), c.result) << c.what;
         EXPECT_EQ(g_tvDataImporterMessages, c.messages) << c.what;
     }
+    // A source of one subsystem: its name is checked besides the bands (a check over the pairs
+    // of names alone would look at none of it).
+    CSEAModelData* single = make({"Cav9-"}, {500, 630, 800});
+    CSEAModelData* singleKnown = make({"Cav1-"}, {500, 630, 800});
+    g_tvDataImporterMessages.clear();
+    EXPECT_EQ(importer.CheckCompatibility(same, FALSE, single), 0);
+    EXPECT_EQ(g_tvDataImporterMessages, std::vector<UINT>{7551});
+    EXPECT_EQ(importer.CheckCompatibility(same, FALSE, singleKnown), 1);
+    single->InternalRelease();
+    singleKnown->InternalRelease();
     CHSEAGeneralData noMatrix("G", nullptr, kKindClfData, model->GetOctaveManager());
     g_tvDataImporterMessages.clear();
     EXPECT_EQ(importer.CheckCompatibility(&noMatrix, FALSE, model), 0);
