@@ -12,6 +12,7 @@
 #include "core/OctaveManager.h"
 #include "daq/Sensor.h"
 #include "measure/DAQExperiment.h"
+#include "measure/ExpPv2Check.h"
 #include "measure/ExpSEAResults.h"
 #include "platform/base/File.h"
 #include "platform/resources/Resources.h"
@@ -516,4 +517,50 @@ TEST(DAQExperimentResults, ModalDensitiesComeFromTheModelAndTheMeasuredOnesWin) 
     // The modal energies follow in the same update: E(0,0) / N(A).
     ASSERT_TRUE(e->GetModalEnergy());
     EXPECT_DOUBLE_EQ(4.0 / 5.0, *e->GetModalEnergy()->GetValuePtr(0, 0));
+}
+
+// A CD experiment of two slots keeps a copy of each slot's data check; with one slot, or of
+// another kind, it keeps none.
+TEST(DAQExperimentResults, DataChecksOfBothSlotsAreCopiedIntoACDExperiment) {
+    CContext_DAQExperimentResults context;
+    struct CChecks : CResults_DAQExperimentResults {
+        CExpPv2Check* checks[2] = {new CExpPv2Check("Pv2 Check B/A", 3, nullptr, 24),
+                                   new CExpPv2Check("Pv2 Check A/B", 3, nullptr, 24)};
+        ~CChecks() override {
+            for (CExpPv2Check* p : checks) p->InternalRelease();
+        }
+        CExpPv2Check* FindPv2Check(int s) override { return s == 0 || s == 1 ? checks[s] : nullptr; }
+    };
+    CChecks results;
+    results.params = TwoSourceResults_DAQExperimentResults().params;
+    for (int s = 0; s < 2; s++)
+        for (int k = 0; k < 3; k++) {
+            *results.checks[s]->GetFrequencyPtr(static_cast<UINT>(k)) = 100.0 * (k + 1);
+            results.checks[s]->SetColumnValue(k, CExpPv2Check::kCurrent, s + 0.5 * k);
+        }
+    Released_DAQExperimentResults e{TwoSlotExperiment_DAQExperimentResults(25)};
+    ASSERT_TRUE(e->UpdateFromSEAResults(&results));
+    for (int s = 0; s < 2; s++) {
+        auto* p = dynamic_cast<CExpPv2Check*>(e->FindByName(results.checks[s]->GetName()));
+        ASSERT_NE(nullptr, p) << s;
+        EXPECT_EQ(101, p->GetID());
+        ASSERT_EQ(3, p->GetBandCount());
+        EXPECT_DOUBLE_EQ(300.0, p->GetFrequency(2));
+        EXPECT_DOUBLE_EQ(s + 1.0, p->GetColumnValue(2, CExpPv2Check::kCurrent));
+    }
+    // A new run's values replace those of the copy in place.
+    results.checks[0]->SetColumnValue(2, CExpPv2Check::kCurrent, 9.0);
+    const int nChildren = e->GetChildCount();
+    ASSERT_TRUE(e->UpdateFromSEAResults(&results));
+    EXPECT_EQ(nChildren, e->GetChildCount());
+    EXPECT_DOUBLE_EQ(9.0, dynamic_cast<CExpPv2Check*>(e->FindByName("Pv2 Check B/A"))->GetColumnValue(2, 0));
+
+    Released_DAQExperimentResults one{new CDAQExperiment("Exp", nullptr, 84)};
+    one->SetExpTypeCode(25);
+    one->SetSubsystemName(0, "A");
+    ASSERT_TRUE(one->UpdateFromSEAResults(&results));
+    EXPECT_EQ(nullptr, one->FindByName("Pv2 Check B/A"));
+    Released_DAQExperimentResults ie{TwoSlotExperiment_DAQExperimentResults(29)};
+    ASSERT_TRUE(ie->UpdateFromSEAResults(&results));
+    EXPECT_EQ(nullptr, ie->FindByName("Pv2 Check B/A"));
 }
