@@ -265,6 +265,14 @@ TEST(DaqDerived, VelocityRatiosOfAMeasuredPair) {
     EXPECT_DOUBLE_EQ(0.25, unconnected[0].ER[59]);
     EXPECT_DOUBLE_EQ(0.25, unconnected[0].VR[59]);
     EXPECT_TRUE(g.context.messages.empty());
+
+    // Without an analytical model nothing is listed and message 7016 says why.
+    g.context.bModel = false;
+    connected.clear();
+    unconnected.clear();
+    EXPECT_FALSE(g.daq->GetExpVelocityRatios(connected, unconnected));
+    EXPECT_TRUE(unconnected.empty());
+    EXPECT_EQ(1u, g.context.messages.size());
 }
 
 TEST(DaqDerived, TextPadValuesMissingLinesGiveTheSentinel) {
