@@ -488,7 +488,12 @@ void CExpDoc::LoadDlfMovingAveDB() {
     const CString strPath = GetDlfDBPath();
     if (strPath.IsEmpty()) return;
     m_pDlfDB = ExpDocServices::LoadDlfDB(strPath);
-    if (m_pDlfDB) return;
+    if (m_pDlfDB) {
+        // A database written for other projects gets a table for this one, which Apply of the
+        // decay-rate window fills.
+        ExpDocServices::TakeCurrentProject(m_pDlfDB);
+        return;
+    }
     CFileStatus status;
     if (CFile::GetStatus(strPath, status)) {
         // A file that exists but cannot be read keeps its content: nothing is written back.
