@@ -8,6 +8,7 @@
 #include "core/SystemContext.h"
 #include "daq/QbxQtuChMgr.h"
 #include "daq/Sensor.h"
+#include "expsea/HSEAExpSet.h"
 #include "import/ModelSubsystem.h"
 #include "measure/DAQOptions.h"
 #include "measure/ExpData.h"
@@ -424,7 +425,10 @@ CString CDAQExperiment::GetDefaultDAQFileName() const {
     const int nKeep = 3 * GetSubsystemCount() + 2;
     CString strName;
     if (GetExpType() == 2) {
-        strName.Format("%s_%02d", m_strExpID.Left(nKeep).GetString(), m_nSerialNumber);
+        // In an IE set (the SEA experiment's set) the whole ID names the file.
+        const CMElement* pExp = GetParent();
+        const bool bIESet = pExp && dynamic_cast<const CIEExpSet*>(pExp->GetParent()) != nullptr;
+        strName.Format("%s_%02d", (bIESet ? m_strExpID : m_strExpID.Left(nKeep)).GetString(), m_nSerialNumber);
     } else {
         strName.Format("%s_%02d-%s", m_strExpID.Left(nKeep).GetString(), m_nSerialNumber, m_strExpName.GetString());
     }
@@ -447,6 +451,7 @@ CString CDAQExperiment::GetLegacyDAQFilePattern() const {
 }
 
 CString CDAQExperiment::GetDAQFilePattern() {
+    if (IsInSetWithOwnPath()) return CString();
     if (m_strDAQFileName.IsEmpty()) m_strDAQFileName = GetDefaultDAQFilePattern();
     return m_strDAQFileName;
 }
@@ -456,9 +461,12 @@ void CDAQExperiment::SetDAQFileName(LPCTSTR lpszPath) { m_strDAQFileName = GetFi
 CString CDAQExperiment::GetDataFolder() const { return GetSystemContext().GetExpDataFolder(m_nDataFolderIndex); }
 
 BOOL CDAQExperiment::IsInSetWithOwnPath() const {
-    // Only an experiment set with a path of its own gives its experiments no data file; an
-    // experiment outside such a set has one.
-    return FALSE;
+    // The SEA experiment's set: a first property text is the set's own path, and its
+    // experiments keep no data file of their own.
+    const CMElement* pExp = GetParent();
+    const auto* pSet = pExp ? dynamic_cast<const CHSEAExpSet*>(pExp->GetParent()) : nullptr;
+    const CExpSetProp* pProps = pSet ? pSet->GetProperties() : nullptr;
+    return pProps && !pProps->GetString1().IsEmpty();
 }
 
 BOOL CDAQExperiment::FindDAQFiles(CStringList& list) {
