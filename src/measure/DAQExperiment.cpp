@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "core/GfxUtil.h"
+#include "core/HSEAVectorFunction.h"
 #include "core/OctaveManager.h"
 #include "core/SubsystemTable.h"
 #include "core/SystemContext.h"
 #include "daq/QbxQtuChMgr.h"
 #include "daq/Sensor.h"
+#include "expsea/HSEAExp.h"
 #include "expsea/HSEAExpSet.h"
 #include "import/ModelSubsystem.h"
 #include "measure/DAQOptions.h"
@@ -315,7 +317,11 @@ BOOL CDAQExperiment::IsNewerThanOwner() const {
 
 BOOL CDAQExperiment::InitAsCopy(BOOL bTakeNextSerial) {
     // The serial counter belongs to the owning SEA experiment; without one the number stays.
-    (void)bTakeNextSerial;
+    if (bTakeNextSerial)
+        if (auto* pExp = dynamic_cast<CHSEAExp*>(GetParent())) {
+            pExp->SetLastDAQNumber(pExp->GetLastDAQNumber() + 1);
+            m_nSerialNumber = pExp->GetLastDAQNumber();
+        }
     CString strText;
     strText.Format("***%s***\r\n%s", GetName().GetString(), m_strInfoText.GetString());
     m_strInfoText = strText;
@@ -776,5 +782,20 @@ void CDAQExperiment::SerializeOldLayout(CArchive& ar, int nSchema) {
         ar >> nIgnored;
     }
     SerializeChildren(ar);
+    if (nSchema >= 2) {
+        // The result spectra of these files keep no column table of their own: they label their
+        // columns with the experiment's tables (a spectrum that owns its table keeps it).
+        for (int i = 0; i < GetChildCount(); i++) {
+            CMElement* pChild = GetChild(i);
+            if (pChild->GetRuntimeClass() != RUNTIME_CLASS(CHSEAVectorFunction)) continue;
+            const int nKind = pChild->GetID();
+            int nTable = -1;
+            if (nSchema == 2)
+                nTable = nKind == 4 ? 3 : nKind == 5 ? 0 : -1;
+            else
+                nTable = nKind == 5 || nKind == 52 ? 0 : nKind == 57 ? 1 : 3;
+            if (nTable >= 0) static_cast<CHSEAVectorFunction*>(pChild)->AttachSubsystemTable(GetResultTable(nTable));
+        }
+    }
     FitOptionsToSlots();
 }

@@ -309,6 +309,30 @@ TEST(DAQExperimentFiles, DefaultNamesAndPatterns) {
     EXPECT_EQ(CString("x.daq"), GetFileNamePart("/a/b/x.daq"));
 }
 
+// A copy that takes the next number raises its SEA experiment's counter and takes the new value;
+// without the flag, or outside an SEA experiment, the number stays.
+TEST(DAQExperiment, ACopyTakesTheNextNumberOfItsExperiment) {
+    kvtest::CTestContext context;
+    auto* pSet = new CHSEAExpSet("DECK", nullptr, 23);
+    CHSEAExp* pExp = pSet->NewExperimentFromNames("[DECK] <-> [WALL]", 25, "DECK", "WALL", "CD001002");
+    pExp->SetLastDAQNumber(4);
+    auto* pRun = new CDAQExperiment("Run", pExp, 84);
+    pRun->SetSerialNumber(2);
+    pExp->AddChild(pRun);
+    ASSERT_TRUE(pRun->InitAsCopy(TRUE));
+    EXPECT_EQ(5, pExp->GetLastDAQNumber());
+    EXPECT_EQ(5, pRun->GetSerialNumber());
+    EXPECT_EQ(CString("#05"), pRun->GetName());
+    ASSERT_TRUE(pRun->InitAsCopy(FALSE));
+    EXPECT_EQ(5, pExp->GetLastDAQNumber());
+    EXPECT_EQ(5, pRun->GetSerialNumber());
+    CDAQExperiment loose("Loose", nullptr, 84);
+    loose.SetSerialNumber(7);
+    ASSERT_TRUE(loose.InitAsCopy(TRUE));
+    EXPECT_EQ(7, loose.GetSerialNumber());
+    pSet->InternalRelease();
+}
+
 // A kind-2 run of an SEA experiment in an IE set keeps the whole ID in its file name; in a
 // source set only the first 3n + 2 characters. A set with a path of its own gives its runs no
 // data path, pattern or file, whatever the folder holds.
