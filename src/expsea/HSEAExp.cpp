@@ -84,14 +84,12 @@ BOOL CHSEAExp::GetDAQExperiments(std::vector<CDAQExperiment*>& list, BOOL bAll) 
 }
 
 void CHSEAExp::ValidateDAQSelection(std::vector<CDAQExperiment*>& used) {
-    // A run without results leaves the list and is no longer in use, so that the run in use is
-    // one that can be read; when none is left, the last run that holds results takes its place.
+    // A run in use without results yet is left out of the list but stays in use, as the user or
+    // a client set it, so that it counts once it is calculated; when none is left, the last run
+    // that holds results takes its place.
     for (auto it = used.end(); it != used.begin();) {
         --it;
-        if (!HoldsData(*it)) {
-            (*it)->SetEnabled(FALSE);
-            it = used.erase(it);
-        }
+        if (!HoldsData(*it)) it = used.erase(it);
     }
     if (!used.empty()) return;
     for (int i = GetChildCount() - 1; i >= 0; i--) {

@@ -88,8 +88,9 @@ public:
     }
     // The number of the first run in use, 0 when none.
     int GetSelectedDAQNumber() const;
-    // Walks the list from its end dropping runs without results and clearing their use marks;
-    // when none is left, the last child holding results is marked used and listed.
+    // Walks the list from its end dropping runs without results (their use mark kept, so that
+    // they count once calculated); when none is left, the last child holding results is marked
+    // used and listed.
     void ValidateDAQSelection(std::vector<CDAQExperiment*>& list);
     // Whether a child run has the run's date, ExpID and experiment name.
     BOOL HasDAQExperiment(const CDAQExperiment* pRun) const;

@@ -160,36 +160,28 @@ TEST(HSEAExp, TheRunInUseMovesOnRemovalAndNumbersAreRecounted) {
     EXPECT_EQ(0, pExp->GetLastDAQNumber());
 }
 
-// A run in use without results loses its mark when the runs are listed, so that a CD
-// experiment keeps one run in use, one that holds results: the number in use and the CLF the
-// network diagram reads are that run's. With none in use holding results, the last run that holds
-// them serves.
-TEST(HSEAExp, RunsInUseWithoutResultsLoseTheirMark) {
+// Runs set in use before they are calculated stay in use: they are only left out of the list
+// until they hold results. With none in use holding results, the last run that holds them serves.
+TEST(HSEAExp, RunsInUseWithoutResultsKeepTheirMark) {
     expseatest::CContext context;
     CHSEAExpSet set("A", nullptr, kKindExpSet);
-    CHSEAExp* pExp = set.NewExperimentFromNames("", 25, "A", "B", "CD000001");
+    CHSEAExp* pExp = set.NewExperimentFromNames("", 72, "A", "B", "ER000001");
     CDAQExperiment* p1 = HSEAExpRunsTest_cpp::MakeRun(pExp, 1, 1, 1, true);
     CDAQExperiment* p2 = HSEAExpRunsTest_cpp::MakeRun(pExp, 2, 1, 1, false);
-    p1->BuildResultTables();
-    p1->AddClf(2);
-    p1->SetEnabled(FALSE);
+    CDAQExperiment* p3 = HSEAExpRunsTest_cpp::MakeRun(pExp, 3, 1, 1, false);
     p2->SetEnabled(TRUE);
+    p3->SetEnabled(TRUE);
     std::vector<CDAQExperiment*> runs;
     EXPECT_TRUE(pExp->GetDAQExperiments(runs, FALSE));
     EXPECT_EQ(std::vector<CDAQExperiment*>{p1}, runs) << "the one run that holds results serves";
-    EXPECT_TRUE(p1->IsEnabled());
-    EXPECT_FALSE(p2->IsEnabled());
-    EXPECT_EQ(1, pExp->GetSelectedDAQNumber());
-    EXPECT_EQ(p1->GetClf(), pExp->GetClfFunction());
-    ASSERT_NE(nullptr, pExp->GetClfFunction());
-
-    // Two runs in use, the second without results: only the first stays in use.
-    CDAQExperiment* p3 = HSEAExpRunsTest_cpp::MakeRun(pExp, 3, 1, 1, false);
-    p3->SetEnabled(TRUE);
+    EXPECT_TRUE(p2->IsEnabled());
+    EXPECT_TRUE(p3->IsEnabled());
+    p3->BuildResultTables();
+    p3->AddEnergy(2);
     runs.clear();
     EXPECT_TRUE(pExp->GetDAQExperiments(runs, FALSE));
-    EXPECT_EQ(std::vector<CDAQExperiment*>{p1}, runs);
-    EXPECT_FALSE(p3->IsEnabled());
+    EXPECT_EQ((std::vector<CDAQExperiment*>{p1, p3}), runs);
+    EXPECT_TRUE(p2->IsEnabled());
 }
 
 TEST(HSEAExp, AveragedEnergyOfTheRunsInUse) {
