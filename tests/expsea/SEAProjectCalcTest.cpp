@@ -341,6 +341,7 @@ TEST(SEAProjectCalc, TheRunsDataCheckIsKeptByTheExperiment) {
     CMeasuredProjectBuilder b(context, 72, {{"WALL", false, 2, 20.0}, {"ROOM", true, 1, 50.0}});
     b.AddExcitation(0, 0, 1, Constant(1.0));
     b.AddExcitation(0, 1, 1, Constant(0.5));
+    b.Options()->MakeCalcLog = 0;
     CSEAProject* p = b.Project()->CreateSEAResults();
     ASSERT_TRUE(p);
     CExpPv2Check* pRun = p->FindPv2Check(0);
