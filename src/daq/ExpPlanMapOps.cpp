@@ -4,6 +4,10 @@
 
 #include "daq/QBXSensorMap.h"
 #include "daq/SensorAssignment.h"
+#include "core/SubsystemTable.h"
+#include "expsea/HSEADaqData.h"
+#include "expsea/HSEAExp.h"
+#include "expsea/HSEAExpSet.h"
 
 void PlanMapCellOfChannel(int nChannel, int& nRow, int& nFirstCol) {
     nRow = nChannel % kPlanMapRows + 1;
@@ -135,4 +139,83 @@ CQBXSensorMap* MakeCablePlan(CQBXQtuListArray& groups, CQBXSensorMapList& plans,
             pPlan->SetSubsystem(nTo, entry.strSubsystem);
         }
     return pPlan;
+}
+
+// ---- subsystems earlier plans cover -------------------------------------------------------------
+
+namespace ExpPlanMapOps_cpp {
+// The source sets of the data (element kind 23), in child order.
+std::vector<CHSEAExpSet*> SourceSets(CHSEADaqData& data) {
+    std::vector<CHSEAExpSet*> sets;
+    for (int i = 0; i < data.GetChildCount(); ++i)
+        if (data.GetChild(i)->GetID() == CHSEADaqData::kExpSetID)
+            if (auto* pSet = dynamic_cast<CHSEAExpSet*>(data.GetChild(i))) sets.push_back(pSet);
+    return sets;
+}
+}  // namespace ExpPlanMapOps_cpp
+
+int CollectCoveredPlanSubsystems(const CQBXSensorMap& plan, CHSEADaqData& data, CHSEASubsystemTable& covered) {
+    covered.RemoveAll();
+    CHSEASubsystemTable names;
+    plan.CollectSubsystems(names);
+    const std::vector<CHSEAExpSet*> sets = ExpPlanMapOps_cpp::SourceSets(data);
+    for (int k = 0; k < names.GetCount(); ++k) {
+        const CString s = names.GetName(k);
+        std::vector<CHSEAExp*> pairs;
+        data.FindExperiments(s, s, pairs, 0, FALSE, TRUE);
+        bool bCovered = std::all_of(pairs.begin(), pairs.end(), [](CHSEAExp* p) { return p->AreBothSideFlagsSet() != 0; });
+        for (CHSEAExpSet* pSet : sets) {
+            if (!bCovered) break;
+            if (CHSEAExp* pTo = pSet->FindExperimentTo(s)) bCovered = pTo->GetSideFlag(0) != 0;
+        }
+        if (bCovered) covered.Add(s);
+    }
+    return covered.GetCount();
+}
+
+std::vector<CPlanSubsystemOffer> CollectPlanResponseOffers(CHSEADaqData& data, const CQBXSensorMap& plan,
+                                                           LPCTSTR lpszSource, BOOL bShowAll) {
+    std::vector<CPlanSubsystemOffer> offers;
+    const CSensorAssignment* pAssign = data.GetSensorAssignment();
+    const CString strSource(lpszSource ? lpszSource : "");
+    if (!pAssign || strSource.IsEmpty()) return offers;
+    auto offer = [&](const CString& strName, BOOL bCovered) {
+        if (strName.IsEmpty() || (bCovered && !bShowAll) || plan.HasSubsystem(strName) || data.FindExpSet(strName))
+            return;
+        const int i = pAssign->Find(strName);
+        if (i < 0) return;
+        for (const CPlanSubsystemOffer& o : offers)
+            if (o.strName == strName) return;
+        offers.push_back({strName, i, bCovered});
+    };
+    std::vector<CHSEAExp*> pairs;
+    data.FindExperiments(strSource, strSource, pairs, 0, FALSE, TRUE);
+    for (CHSEAExp* pExp : pairs) {
+        const int nSelf = pExp->FindSubsystemIndex(strSource);
+        if (nSelf != 0 && nSelf != 1) continue;
+        offer(pExp->GetSubsystemName(1 - nSelf), pExp->AreBothSideFlagsSet() != 0);
+    }
+    CHSEAExpSet* pSet = strSource == plan.GetNetwork() ? data.FindExpSet(strSource) : nullptr;
+    if (pSet) {
+        std::vector<CHSEAExp*> ers;
+        pSet->GetExperimentsOfKind(ers, 1, TRUE);
+        for (CHSEAExp* pExp : ers)
+            if (pExp->GetSubsystemName(0) == strSource) offer(pExp->GetSubsystemName(1), pExp->GetSideFlag(0) != 0);
+    }
+    return offers;
+}
+
+std::vector<CPlanSubsystemOffer> CollectPlanSourceOffers(CHSEADaqData& data, const CQBXSensorMap& plan,
+                                                         LPCTSTR lpszSource) {
+    std::vector<CPlanSubsystemOffer> offers;
+    const CSensorAssignment* pAssign = data.GetSensorAssignment();
+    const CString strSource(lpszSource ? lpszSource : "");
+    if (!pAssign) return offers;
+    for (CHSEAExpSet* pSet : ExpPlanMapOps_cpp::SourceSets(data)) {
+        const CString strName = pSet->GetSubsystemName();
+        if (strName.IsEmpty() || strName == strSource || plan.HasSubsystem(strName)) continue;
+        const int i = pAssign->Find(strName);
+        if (i >= 0) offers.push_back({strName, i, FALSE});
+    }
+    return offers;
 }

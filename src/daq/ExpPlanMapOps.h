@@ -7,6 +7,10 @@
 #include "core/TvArray.h"
 #include "platform/base/String.h"
 
+#include <vector>
+
+class CHSEADaqData;
+class CHSEASubsystemTable;
 class CQBXQtuList;
 class CQBXQtuListArray;
 class CQBXSensorMap;
@@ -77,3 +81,29 @@ void BuildCableGroup(const CQBXQtuListArray& groups, const CTvArray<int>& chosen
 // the combined group's slots.
 CQBXSensorMap* MakeCablePlan(CQBXQtuListArray& groups, CQBXSensorMapList& plans, const CQBXQtuList& combined,
                              const CQBXSensorMap& working, const CTvArray<int>& cables);
+
+// ---- subsystems earlier plans cover -------------------------------------------------------------
+// The plan's subsystems, in entry order, that earlier plans measure already (the side flags the
+// plan list sets): every pair experiment on the subsystem has both side flags set (so does a
+// subsystem without one), and every source set's experiment towards it has side flag 0 set.
+// The count of subsystems found.
+int CollectCoveredPlanSubsystems(const CQBXSensorMap& plan, CHSEADaqData& data, CHSEASubsystemTable& covered);
+
+// A subsystem the add-subsystem dialog offers: its index in the local-point assignment and
+// whether earlier plans cover its experiment with the source.
+struct CPlanSubsystemOffer {
+    CString strName;
+    int nAssignIndex = -1;
+    BOOL bCovered = FALSE;
+};
+// The subsystems the source's experiments reach, in the order found: the other subsystem of each
+// pair experiment on the source and, when the source names the plan's network and has its own
+// set, the response of each of that set's ER experiments from the source. A subsystem is left
+// out when it is covered (unless bShowAll), the plan holds it, it has its own experiment set,
+// the assignment does not know it or it was offered already.
+std::vector<CPlanSubsystemOffer> CollectPlanResponseOffers(CHSEADaqData& data, const CQBXSensorMap& plan,
+                                                           LPCTSTR lpszSource, BOOL bShowAll);
+// The subsystems of the source sets other than the source that the plan does not hold and the
+// assignment knows, in set order.
+std::vector<CPlanSubsystemOffer> CollectPlanSourceOffers(CHSEADaqData& data, const CQBXSensorMap& plan,
+                                                         LPCTSTR lpszSource);

@@ -5,7 +5,10 @@
 #include <exception>
 
 #include "automation/ExcelWrapper.h"
+#include "core/TreeNode.h"
 #include "daq/DaqIds.h"
+#include "expsea/HSEADaqData.h"
+#include "expsea/HSEAExp.h"
 #include "measure/DAQExperiment.h"
 #include "measure/DAQOptions.h"
 #include "platform/base/Exception.h"
@@ -226,6 +229,31 @@ int CImportLPTable::WriteOptions() const {
         if (bWhole) ++nWritten;
     }
     return nWritten;
+}
+
+BOOL ImportLocalPointTable(CHSEADaqData& data, LPCTSTR lpszPath) {
+    std::vector<CDAQExperiment*> runs;
+    for (int nKind : {1, 0}) {
+        std::vector<CHSEAExp*> experiments;
+        data.GetExperiments(experiments, nKind, TRUE);
+        for (CHSEAExp* pExp : experiments)
+            for (int i = 0; i < pExp->GetChildCount(); ++i)
+                if (auto* pRun = dynamic_cast<CDAQExperiment*>(pExp->GetChild(i)); pRun && CHSEAExp::HoldsData(pRun))
+                    runs.push_back(pRun);
+    }
+    CImportLPTable table(&data, std::move(runs));
+    CString strTitle;
+    table.ReadFile(lpszPath, strTitle);
+    if (!table.Import()) return FALSE;
+    table.WriteOptions();
+    if (CTreeNode* pRoot = data.GetTreeNode())
+        if (CTreeNode* pNode = pRoot->GetNode("IMPORTED FILE\\IMPORT LOCAL POINT TABLE", FALSE, TRUE, nullptr)) {
+            if (CTreeNode* pVersion = pNode->GetNode("IMPORTED FILE VERSION", FALSE, FALSE, nullptr))
+                pVersion->SetValue(strTitle);
+            else
+                pNode->AddChild("IMPORTED FILE VERSION", strTitle, nullptr);
+        }
+    return TRUE;
 }
 
 // ---- the sensor list workbook -------------------------------------------------------------------

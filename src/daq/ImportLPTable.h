@@ -74,6 +74,13 @@ private:
     CExpLPTblList m_table;
 };
 
+// The experimental data's import of a local-point table file: the DAQ experiments with data of
+// its SEA experiments (kind 1, then kind 0) are keyed, the file is read and imported, every
+// entry is written into its experiment's local-point switches, and the data's property tree
+// records the file's title under "IMPORTED FILE\IMPORT LOCAL POINT TABLE". FALSE (nothing
+// written, nothing recorded) when the import fails.
+BOOL ImportLocalPointTable(CHSEADaqData& data, LPCTSTR lpszPath);
+
 class CImportSensorListFromExcel {
 public:
     enum { kAccel = 0, kMic = 1, kHammer = 2, kSheets = 3 };

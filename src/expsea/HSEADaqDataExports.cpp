@@ -14,6 +14,7 @@
 #include "core/SystemContext.h"
 #include "daq/Sensor.h"
 #include "expsea/HSEADaqData.h"
+#include "expsea/ReportedModel.h"
 #include "expsea/HSEAExp.h"
 #include "expsea/HSEAExpSet.h"
 #include "measure/DAQExperiment.h"
@@ -88,7 +89,7 @@ void CHSEADaqData::GetUnconnectedMeasuredPairs(std::vector<std::pair<CString, CS
 BOOL CHSEADaqData::GetExpVelocityRatios(std::vector<CVelocityRatio>& connected, std::vector<CVelocityRatio>& unconnected) {
     using namespace HSEADaqDataExports_cpp;
     const int n = std::max(GetBandCount(), 0);
-    CHSEAData* pModel = GetSystemContext().GetAnalyticalModel();
+    CHSEAData* pModel = GetReportedAnalyticalModel();
     if (!pModel) return FALSE;
     for (int nKind = 0; nKind <= 1; nKind++) {
         std::vector<CHSEAExp*> list;

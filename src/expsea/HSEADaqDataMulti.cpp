@@ -18,6 +18,7 @@
 #include "core/SystemContext.h"
 #include "expsea/ExpMdFunction.h"
 #include "expsea/HSEADaqData.h"
+#include "expsea/ReportedModel.h"
 #include "solver/CGMSolver.h"
 #include "solver/HSEAGeneralData.h"
 
@@ -211,9 +212,11 @@ private:
     CReleased<CHSEAMatrixFunction> m_M0;
 };
 
-// The modal density of the name from the experimental modal density (or its side-swapped name)
-// when positive in every band, else the analytical model's; FALSE when neither answers.
-BOOL GetModalDensityForClfs(CHSEADaqData& data, const CString& strName, double* pOut, int n) {
+// The modal density of the name (its wave sign appended) from the experimental modal density
+// (or its side-swapped name) when positive in every band, else the analytical model's; FALSE
+// when neither answers.
+BOOL GetModalDensityForClfs(CHSEADaqData& data, const CString& strBareName, double* pOut, int n) {
+    const CString strName = WithSign(strBareName);
     CExpMdFunction* pMd = nullptr;
     for (int i = 0; i < data.GetChildCount() && !pMd; i++) pMd = dynamic_cast<CExpMdFunction*>(data.GetChild(i));
     if (pMd && static_cast<int>(pMd->GetFrequencyCount()) >= n) {
@@ -306,26 +309,28 @@ int CHSEADaqData::CalcMultiClfs(LPCTSTR lpszSource, CHSEASubsystemTable* pList, 
     }
     work.LogReducedErs();
 
-    // The direct ERs as CLFs to s (and back, with reverse).
-    if (!GetSystemContext().GetAnalyticalModel()) return 0;
+    // The direct ERs as CLFs to s (and back, with reverse), stored under the names with their
+    // wave signs, which the models and the updating tools look the spectra up by.
+    if (!GetReportedAnalyticalModel()) return 0;
     const std::size_t nb = static_cast<std::size_t>(std::max(nBands, 1));
     std::vector<double> etaS(nb), nS(nb), nC(nb), K(nb);
-    CString strS = WithSign(s);
+    const CString strS = WithSign(s);
     if (!GetTotalDlfs(strS, etaS.data(), nBands) || !AllPositive(etaS.data(), nBands)) {
         CString strSwapped = strS;
         if (!CGfxUtil::SwapSideSuffix(strSwapped) || !GetTotalDlfs(strSwapped, etaS.data(), nBands) ||
             !AllPositive(etaS.data(), nBands))
             return 0;
     }
-    if (bReverse && !GetModalDensityForClfs(*this, s, nS.data(), nBands)) return 0;
+    if (bReverse && !GetModalDensityForClfs(*this, strS, nS.data(), nBands)) return 0;
     for (int c = 0; c < n; c++) {
+        const CString strC = WithSign(work.Name(c));
         if (bReverse) {
-            if (!GetModalDensityForClfs(*this, work.Name(c), nC.data(), nBands)) return 0;
-            GetClfEstimate(s, work.Name(c), K.data(), nBands);
+            if (!GetModalDensityForClfs(*this, strC, nC.data(), nBands)) return 0;
+            GetClfEstimate(strS, strC, K.data(), nBands);
         }
-        CHSEAClfFunction* pClf = pData->FindOrAddClfFunction(work.Name(c), s, nullptr, TRUE);
+        CHSEAClfFunction* pClf = pData->FindOrAddClfFunction(strC, strS, nullptr, TRUE);
         if (!pClf) continue;
-        const int dTo = pClf->GetSubsystemIndex(work.Name(c)) == 1 ? 1 : 0;
+        const int dTo = pClf->GetSubsystemIndex(strC) == 1 ? 1 : 0;
         const int nPoints = std::min(nBands, static_cast<int>(pClf->GetFrequencyCount()));
         for (int b = 0; b < nPoints; b++) {
             const std::size_t k = static_cast<std::size_t>(b);

@@ -15,6 +15,7 @@
 #include "expsea/SEANarrowEnergy.h"
 #include "expsea/SEAResponse.h"
 #include "measure/ExpProject.h"
+#include "measure/ExpPv2Check.h"
 #include "platform/base/Archive.h"
 
 IMPLEMENT_SERIAL(CSEAProject, CSEAParamElement, VERSIONABLE_SCHEMA | CSEAProject::kSchema)
@@ -32,6 +33,7 @@ public:
         CSEAEnergy* pEnergy = m_pProject->GetEnergy();
         return pEnergy ? pEnergy->GetResponseRatio(p, nBand) : 0.0;
     }
+    CExpPv2Check* FindPv2Check(int s) override { return m_pProject->FindPv2Check(s); }
 
 private:
     CSEAProject* m_pProject;
@@ -112,6 +114,16 @@ CSEAEnergy* CSEAProject::GetEnergyOfSubsystem(int i) {
     CExpProject* pExpProject = GetExpProject();
     if (!pExpProject) return nullptr;
     return dynamic_cast<CSEAEnergy*>(FindByName(pExpProject->GetSubsystemName(i), -1, TRUE));
+}
+
+CExpPv2Check* CSEAProject::FindPv2Check(int i) {
+    CExpProject* pExpProject = GetExpProject();
+    if (!pExpProject) return nullptr;
+    const CString strName = pExpProject->GetSubsystemName(i);
+    for (int k = 0; k < GetChildCount(); k++)
+        if (GetChild(k)->GetID() == kKindExpPv2Check)
+            if (auto* p = dynamic_cast<CExpPv2Check*>(GetChild(k)); p && p->GetSourceName() == strName) return p;
+    return nullptr;
 }
 
 IExpSEAResults* CSEAProject::GetResultsAccess() {

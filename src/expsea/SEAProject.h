@@ -20,6 +20,7 @@ class CSEAEnergy;
 class CSEAInputPower;
 class CSEANarrowEnergy;
 class CSEAResponse;
+class CExpPv2Check;
 
 class CSEAProject : public CSEAParamElement {
     DECLARE_SERIAL(CSEAProject)
@@ -29,9 +30,9 @@ public:
         // Runs the SEA parameter calculation into pResults; FALSE on failure. The run below
         // (RunCalculation) is installed from the start.
         BOOL (*pCalculate)(CSEAProject* pResults, BOOL bMakeLog, LPCTSTR lpszLogPath) = nullptr;
-        // Makes the check curves of (excited slot i, response slot j) when the current
-        // project's experimental SEA data asks for checks; null otherwise. The run adds the
-        // element as its child. Nothing is installed until the check element exists.
+        // Makes the check curves of (excited slot i, response slot j) in place of the run's own
+        // (a CExpPv2Check when the current project's experimental SEA data asks for checks);
+        // null adds none. The run adds the element as its child.
         CMElement* (*pMakePv2Check)(CSEAProject* pResults, int i, int j) = nullptr;
     };
     static CHooks& Hooks();
@@ -96,6 +97,9 @@ public:
     // The first element of the subtree named like subsystem slot i of the measured project
     // (case-insensitive), when it is an energy element.
     CSEAEnergy* GetEnergyOfSubsystem(int i);
+    // The first direct child of kind 24 whose excited subsystem is named (byte for byte) like
+    // subsystem slot i of the measured project; null when there is none.
+    CExpPv2Check* FindPv2Check(int i);
 
     // The CMElement part and the children as objects. Loading reads the children only for
     // schema 2; each gets the project as its parent.

@@ -3,11 +3,14 @@
 #include <algorithm>
 
 #include "core/GfxUtil.h"
+#include "core/HSEAVectorFunction.h"
 #include "core/OctaveManager.h"
 #include "core/SubsystemTable.h"
 #include "core/SystemContext.h"
 #include "daq/QbxQtuChMgr.h"
 #include "daq/Sensor.h"
+#include "expsea/HSEAExp.h"
+#include "expsea/HSEAExpSet.h"
 #include "import/ModelSubsystem.h"
 #include "measure/DAQOptions.h"
 #include "measure/ExpData.h"
@@ -314,7 +317,11 @@ BOOL CDAQExperiment::IsNewerThanOwner() const {
 
 BOOL CDAQExperiment::InitAsCopy(BOOL bTakeNextSerial) {
     // The serial counter belongs to the owning SEA experiment; without one the number stays.
-    (void)bTakeNextSerial;
+    if (bTakeNextSerial)
+        if (auto* pExp = dynamic_cast<CHSEAExp*>(GetParent())) {
+            pExp->SetLastDAQNumber(pExp->GetLastDAQNumber() + 1);
+            m_nSerialNumber = pExp->GetLastDAQNumber();
+        }
     CString strText;
     strText.Format("***%s***\r\n%s", GetName().GetString(), m_strInfoText.GetString());
     m_strInfoText = strText;
@@ -424,7 +431,10 @@ CString CDAQExperiment::GetDefaultDAQFileName() const {
     const int nKeep = 3 * GetSubsystemCount() + 2;
     CString strName;
     if (GetExpType() == 2) {
-        strName.Format("%s_%02d", m_strExpID.Left(nKeep).GetString(), m_nSerialNumber);
+        // In an IE set (the SEA experiment's set) the whole ID names the file.
+        const CMElement* pExp = GetParent();
+        const bool bIESet = pExp && dynamic_cast<const CIEExpSet*>(pExp->GetParent()) != nullptr;
+        strName.Format("%s_%02d", (bIESet ? m_strExpID : m_strExpID.Left(nKeep)).GetString(), m_nSerialNumber);
     } else {
         strName.Format("%s_%02d-%s", m_strExpID.Left(nKeep).GetString(), m_nSerialNumber, m_strExpName.GetString());
     }
@@ -447,6 +457,7 @@ CString CDAQExperiment::GetLegacyDAQFilePattern() const {
 }
 
 CString CDAQExperiment::GetDAQFilePattern() {
+    if (IsInSetWithOwnPath()) return CString();
     if (m_strDAQFileName.IsEmpty()) m_strDAQFileName = GetDefaultDAQFilePattern();
     return m_strDAQFileName;
 }
@@ -456,9 +467,12 @@ void CDAQExperiment::SetDAQFileName(LPCTSTR lpszPath) { m_strDAQFileName = GetFi
 CString CDAQExperiment::GetDataFolder() const { return GetSystemContext().GetExpDataFolder(m_nDataFolderIndex); }
 
 BOOL CDAQExperiment::IsInSetWithOwnPath() const {
-    // Only an experiment set with a path of its own gives its experiments no data file; an
-    // experiment outside such a set has one.
-    return FALSE;
+    // The SEA experiment's set: a first property text is the set's own path, and its
+    // experiments keep no data file of their own.
+    const CMElement* pExp = GetParent();
+    const auto* pSet = pExp ? dynamic_cast<const CHSEAExpSet*>(pExp->GetParent()) : nullptr;
+    const CExpSetProp* pProps = pSet ? pSet->GetProperties() : nullptr;
+    return pProps && !pProps->GetString1().IsEmpty();
 }
 
 BOOL CDAQExperiment::FindDAQFiles(CStringList& list) {
@@ -768,5 +782,20 @@ void CDAQExperiment::SerializeOldLayout(CArchive& ar, int nSchema) {
         ar >> nIgnored;
     }
     SerializeChildren(ar);
+    if (nSchema >= 2) {
+        // The result spectra of these files keep no column table of their own: they label their
+        // columns with the experiment's tables (a spectrum that owns its table keeps it).
+        for (int i = 0; i < GetChildCount(); i++) {
+            CMElement* pChild = GetChild(i);
+            if (pChild->GetRuntimeClass() != RUNTIME_CLASS(CHSEAVectorFunction)) continue;
+            const int nKind = pChild->GetID();
+            int nTable = -1;
+            if (nSchema == 2)
+                nTable = nKind == 4 ? 3 : nKind == 5 ? 0 : -1;
+            else
+                nTable = nKind == 5 || nKind == 52 ? 0 : nKind == 57 ? 1 : 3;
+            if (nTable >= 0) static_cast<CHSEAVectorFunction*>(pChild)->AttachSubsystemTable(GetResultTable(nTable));
+        }
+    }
     FitOptionsToSlots();
 }

@@ -164,7 +164,10 @@ public:
     void BuildResultTables();
 
     // ---- data files ------------------------------------------------------------------------------
+    // The path, the pattern and the found file are empty for an experiment in a set with its
+    // own path (IsInSetWithOwnPath).
     CString GetDAQFilePath();
+    // A kind-2 experiment in an IE set keeps its whole ExpID in the name.
     CString GetDefaultDAQFileName() const;
     // DAQFileName, first filled with the default pattern when empty.
     CString GetDAQFilePattern();
@@ -177,6 +180,8 @@ public:
     BOOL FindDAQFiles(CStringList& list);
     // The folder of the data file: the data folder entry of DataFolderIndex.
     CString GetDataFolder() const;
+    // Whether the SEA experiment (the parent) lies in an experiment set whose properties give a
+    // path of its own (a non-empty first text).
     BOOL IsInSetWithOwnPath() const;
 
     // ---- measured project ---------------------------------------------------------------------

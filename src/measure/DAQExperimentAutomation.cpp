@@ -42,7 +42,6 @@ CMultiVectorFunction* DirectChildNamed(const CMElement& parent, const CString& s
 
 constexpr UINT kIdLPResponse = 8182;
 constexpr UINT kIdsPv2CheckName = 8012;
-constexpr int kKindPv2Check = 101;
 
 // The squared-response check of slot i (0 or 1) against the other slot: named by format 8012
 // with the other slot's name and this slot's.
@@ -263,7 +262,7 @@ IDispatch* CDAQExperiment::AutoAddDataChecker(LONG i, LONG nBands) {
     CheckAutoIndex(i, 2, 1);
     const CString strName = DAQExperimentAutomation_cpp::CheckName(*this, i);
     auto* pCheck = new CExpPv2Check(strName, nBands > 0 ? static_cast<int>(nBands) : 0, this,
-                                    DAQExperimentAutomation_cpp::kKindPv2Check);
+                                    kKindExpDataCheck);
     AddChild(pCheck);
     return DAQExperimentAutomation_cpp::DispatchOf(pCheck);
 }

@@ -15,6 +15,7 @@
 #include "daq/Sensor.h"
 #include "measure/DAQExperiment.h"
 #include "measure/DAQOptions.h"
+#include "measure/ExpPv2Check.h"
 #include "measure/ExpSEAResults.h"
 #include "platform/base/StringTable.h"
 
@@ -678,6 +679,19 @@ BOOL CDAQExperiment::UpdateFromSEAResults(IExpSEAResults* pResults) {
             }
         }
     };
+    // The results' data check of slot s, copied into the experiment's check of the same name
+    // (found anywhere below it, else added as a child of kind 101), so that it outlives the
+    // measured project.
+    auto dataCheck = [&](int s) {
+        CExpPv2Check* pSource = pResults->FindPv2Check(s);
+        if (!pSource) return;
+        auto* p = dynamic_cast<CExpPv2Check*>(FindByName(pSource->GetName()));
+        if (!p) {
+            p = new CExpPv2Check(pSource->GetName(), 0, this, kKindExpDataCheck);
+            AddChild(p);
+        }
+        p->Copy(pSource);
+    };
 
     switch (nType) {
         case 0:
@@ -698,6 +712,10 @@ BOOL CDAQExperiment::UpdateFromSEAResults(IExpSEAResults* pResults) {
             lpResponse(0, 1);
             lpResponse(1, 0);
             lpResponse(1, 1);
+            if (n == 2) {
+                dataCheck(0);
+                dataCheck(1);
+            }
             break;
         case 1:
             energies();
@@ -711,6 +729,7 @@ BOOL CDAQExperiment::UpdateFromSEAResults(IExpSEAResults* pResults) {
             lpQuotient();
             lpResponse(0, 0);
             lpResponse(0, 1);
+            dataCheck(0);
             break;
         case 2:
             kind2Energies();

@@ -83,7 +83,6 @@ BOOL CExpAcquisition::Start(CMElement* pCurrent) {
     if (!pExp) return FALSE;
     m_pWindows->SetEstimates(m_nIndex);
     PrepareRanges(m_nIndex);
-    m_nMissedHits = 0;
     return pExp->GetTriggerType(nSource) == 0 ? ImpactStart() : ContinuousStart();
 }
 
@@ -227,7 +226,6 @@ void CExpAcquisition::OnFailedRecord() {
                                            "OK measures this point again; Cancel leaves it to Next or Abort."),
              pExc ? pExc->GetName().GetString() : "");
     if (GetSystemContext().ShowWarningBox(s, TRUE, nullptr) == IDOK) {
-        m_nMissedHits = 0;
         StartInterface(bImpact ? kTimerImpact : kTimerContinuous);
         return;
     }
@@ -254,23 +252,12 @@ LRESULT CExpAcquisition::OnImpactRecord() {
     if (!pI) return -1;
     auto* pMulti = dynamic_cast<CMultiQBXInterface*>(pI);
     if (pMulti && !pMulti->ExcitationReached()) {
-        // No hammer hit in the record: armed again at once, nothing stored, a bounded number of
-        // times.
-        if (++m_nMissedHits >= kMaxMissedHits) {
-            CString s;
-            s.Format(LoadText(kIdsNoHit, "No hit reached the trigger level %g on channel %d in %d records; the "
-                                            "measurement was stopped."),
-                     static_cast<double>(pI->GetExcitationLevel()), pI->GetExcitationChannel() + 1, m_nMissedHits);
-            GetSystemContext().ShowMessage(kIdsNoHit, s);
-            m_nMissedHits = 0;
-            Stop();
-            return -1;
-        }
+        // No hammer hit in the record: armed again at once, nothing stored; the operator ends a
+        // run that waits for a hit with Abort.
         if (pI->Start()) return 0;
         Warn(kIdsStartFailed, "The acquisition could not be started.");
         return -1;
     }
-    m_nMissedHits = 0;
     if (!pI->IsComplete()) {
         Stop();
         return -1;
@@ -361,7 +348,6 @@ void CExpAcquisition::NextExcitation() {
     m_pWindows->ShowPanelButton(TRUE, FALSE);
     m_pWindows->SetEstimates(m_nIndex);
     PrepareRanges(m_nIndex);
-    m_nMissedHits = 0;
     StartInterface(kTimerImpact);
 }
 

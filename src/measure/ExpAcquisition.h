@@ -63,9 +63,7 @@ public:
     static constexpr UINT kSoundNext = 862, kSoundReady = 863;
     // Messages.
     static constexpr UINT kIdsStartFailed = 7530, kIdsAllDone = 7565, kIdsChannelRead = 8966, kIdsRepeatCount = 8967,
-                          kIdsNoHit = 8972, kIdsRecordFailed = 8973;
-    // Records in a row without a hit that reaches the excitation level before a run stops.
-    static constexpr int kMaxMissedHits = 5;
+                          kIdsRecordFailed = 8973;
 
     CExpAcquisition(CExpDoc* pDoc, IExpAcquisitionWindows* pWindows, HWND hNotify);
 
@@ -90,9 +88,8 @@ public:
     // wait with a message that offers to repeat it, else the panel offers Next.
     void OnStopped(LPARAM nRecord);
     void OnPanel(WPARAM wParam);
-    // A record without a hit that reaches the excitation level arms again, at most
-    // kMaxMissedHits times in a row; then the run stops with a message naming the channel and
-    // the level.
+    // A record without a hit that reaches the excitation level stores nothing and arms again,
+    // however often.
     LRESULT OnImpactRecord();
     LRESULT OnContinuousRecord();
 
@@ -134,5 +131,4 @@ private:
     HWND m_hNotify;
     CExpProject* m_pCurrent = nullptr;
     int m_nIndex = 0;
-    int m_nMissedHits = 0;
 };

@@ -488,7 +488,12 @@ void CExpDoc::LoadDlfMovingAveDB() {
     const CString strPath = GetDlfDBPath();
     if (strPath.IsEmpty()) return;
     m_pDlfDB = ExpDocServices::LoadDlfDB(strPath);
-    if (m_pDlfDB) return;
+    if (m_pDlfDB) {
+        // A database written for other projects gets a table for this one, which Apply of the
+        // decay-rate window fills.
+        ExpDocServices::TakeCurrentProject(m_pDlfDB);
+        return;
+    }
     CFileStatus status;
     if (CFile::GetStatus(strPath, status)) {
         // A file that exists but cannot be read keeps its content: nothing is written back.
@@ -581,13 +586,25 @@ BOOL CExpDoc::CanCloseFrame(CFrameWnd* pFrame) {
         else if (!ChooseProjects(kIdChooseRelease, FALSE, chosen))
             return FALSE;
         const BOOL bOpen = Ask(kIdOpenManagement, "Open the experiment data management?", MB_YESNO) == IDYES;
+        // The views, side windows and panels let go of the measured elements before the chosen
+        // projects are released (the data management the release may open lets them paint).
+        UpdateAllViews(nullptr, kHintClearTree, nullptr);
+        for (CExpProject* p : chosen) UpdateAllViews(nullptr, kHintRemoved, p);
         for (CExpProject* p : chosen) ApplyMeasurement(p->GetExperiment(), bOpen);
     }
     if (m_projects.GetCount() > 0) {
-        UpdateAllViews(nullptr, kHintRebuild, nullptr);
+        // The window goes on with the other projects: its views start again as when it opened.
+        SendInitialUpdate();
         return FALSE;
     }
     return TRUE;
+}
+
+void CExpDoc::SendInitialUpdate() {
+    std::vector<CView*> views;
+    for (POSITION pos = GetFirstViewPosition(); pos;) views.push_back(GetNextView(pos));
+    for (CView* pView : views)
+        if (pView->GetSafeHwnd()) pView->SendMessage(WM_INITIALUPDATE, 0, 0);
 }
 
 void CExpDoc::OnCloseDocument() {

@@ -30,8 +30,9 @@ class CExpDoc : public CDocument {
     DECLARE_DYNCREATE(CExpDoc)
 public:
     // Hints of the measurement window's views: an element added (the element), an element
-    // about to leave the tree (the element), the tree rebuilt (0).
-    enum : LPARAM { kHintRebuild = 0, kHintAdded = 2002, kHintRemoved = 2003 };
+    // about to leave the tree (the element), the tree rebuilt (0), the tree cleared with every
+    // side window and panel that shows a measured element (before projects are released).
+    enum : LPARAM { kHintRebuild = 0, kHintAdded = 2002, kHintRemoved = 2003, kHintClearTree = 2004 };
     // Messages to the tree view: the parameter graph panel hides.
     enum : UINT { kMsgHideGraphPanel = 0x2407 };
     // Commands of the document.
@@ -198,6 +199,8 @@ public:
     BOOL DoFileSave() override;
     BOOL SaveModified() override;
     BOOL CanCloseFrame(CFrameWnd* pFrame) override;
+    // WM_INITIALUPDATE to every view: the window starts again with the projects it keeps.
+    void SendInitialUpdate();
     void OnCloseDocument() override;
 
     // The display settings of the window's plots.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/SubsystemTable.h"
 #include "core/SystemContext.h"
 #include "expsea/CD2ERConverter.h"
 #include "expsea/DlfMovingAveDB.h"
@@ -79,7 +80,15 @@ CMElement* LoadDlfDB(LPCTSTR lpszPath) {
 
 CMElement* NewDlfDB() {
     ISystemContext& context = GetSystemContext();
-    return new CDlfMovingAveDB(context.GetProject(), context.GetProjectBands());
+    auto* pDB = new CDlfMovingAveDB(context.GetProject(), context.GetProjectBands());
+    if (CHSEASubsystemTable* pProjectTable = context.GetProjectSubsystems())
+        if (CHSEASubsystemTable* pTable = pDB->GetSubsystemTable()) pTable->Copy(*pProjectTable);
+    pDB->GetProjectTable();
+    return pDB;
+}
+
+void TakeCurrentProject(CMElement* pDB) {
+    if (auto* p = dynamic_cast<CDlfMovingAveDB*>(pDB)) p->GetProjectTable();
 }
 
 BOOL SaveDlfDB(CMElement* pDB, LPCTSTR lpszPath) { return SaveTreeItemFile(lpszPath, pDB); }

@@ -37,9 +37,12 @@ int EnableSerialNumber(CDAQExperiment* pRun);
 // Derives the ER experiments of a measured pair (pair mode 0).
 void ConvertPairs(CDAQExperiment* pRun, BOOL bOptionsChanged);
 // The DLF moving-average database: read from the file (null when it cannot be read), a new
-// empty one for the current project, written to the file (FALSE on failure).
+// one over the project's bands and a copy of its subsystem table that holds the current
+// project's table from the start, written to the file (FALSE on failure).
 CMElement* LoadDlfDB(LPCTSTR lpszPath);
 CMElement* NewDlfDB();
+// Adds the current project's table to a database read from the file when it has none.
+void TakeCurrentProject(CMElement* pDB);
 BOOL SaveDlfDB(CMElement* pDB, LPCTSTR lpszPath);
 
 }  // namespace ExpDocServices

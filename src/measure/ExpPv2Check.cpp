@@ -80,7 +80,13 @@ void CExpPv2Check::Copy(CExpPv2Check* pOther) {
     if (!pOther || pOther == this) return;
     m_strSource = pOther->m_strSource;
     m_strResponse = pOther->m_strResponse;
+    // The copy stays where it is, with its own kind: the results' check (kind 24) is copied into
+    // the experiment's (kind 101).
+    const int nKind = GetID();
+    CMElement* pParent = GetParent();
     CopyFrom(pOther);
+    SetID(nKind);
+    SetParent(pParent);
 }
 
 int CExpPv2Check::InitBands(CSEAProject* pResults) {

@@ -11,6 +11,10 @@
 
 class CSEAProject;
 
+// The element kind of the check a measured experiment keeps as its own child (the SEA results
+// hold theirs under kind 24).
+inline constexpr int kKindExpDataCheck = 101;
+
 class CExpPv2Check : public CMultiVectorFunction {
     DECLARE_SERIAL(CExpPv2Check)
 public:
@@ -34,7 +38,7 @@ public:
     // and fills the bands, the "Current" column and the database columns. 0 when the results do
     // not hang below a measured project or any step fails; the caller adds the element as a child.
     int Build(CSEAProject* pResults, int a, int b);
-    // The other's name, band count, frequencies and values.
+    // The other's name, band count, frequencies and values; the kind and the parent stay.
     void Copy(CExpPv2Check* pOther);
 
     // The bands of the results' energy element: its band centres, all values 0. 0 without one.

@@ -4,6 +4,7 @@
 // (excited slot, response slot). The SEA results' own classes answer it.
 #pragma once
 
+class CExpPv2Check;
 class CMElement;
 
 class IExpSEAParam {
@@ -58,6 +59,9 @@ public:
     virtual double GetBandCentre(int /*band*/) { return 0.0; }
     // The measured project's selected point index; -1 when none.
     virtual int GetSelectedPoint() { return -1; }
+    // The data check whose excited subsystem is slot s of the measured project; null when the
+    // results hold none.
+    virtual CExpPv2Check* FindPv2Check(int /*s*/) { return nullptr; }
 
     // The SEA results of a measured project, or null; installed by the measured project's layer.
     using Finder = IExpSEAResults* (*)(CMElement* pProject);

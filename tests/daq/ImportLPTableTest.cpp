@@ -8,7 +8,10 @@
 
 #include "core/OctaveManager.h"
 #include "daq/ImportLPTable.h"
+#include "core/TreeNode.h"
 #include "expsea/HSEADaqData.h"
+#include "expsea/HSEAExp.h"
+#include "expsea/HSEAExpSet.h"
 #include "measure/DAQExperiment.h"
 #include "measure/DAQOptions.h"
 #include "platform/ui/UiDefs.h"
@@ -85,6 +88,40 @@ TEST_F(LPTable, HeaderCountsFlagsAndOptions) {
     exp->GetOptions()->CalcLPOptions.Allocate(2, 1);
     EXPECT_EQ(table.WriteOptions(), 0);
     EXPECT_EQ(lp.GetCalcLP(0, 0, 0, 0), 1);
+}
+
+// The data set's import keys its measured runs, writes the table into their switches and
+// records the file's title; a run without data is no key, and a failed import records nothing.
+TEST_F(LPTable, TheDataSetImportsTheTableIntoItsRuns) {
+    CHSEAExpSet* pSet = daq->CreateExpSet("DECK");
+    CHSEAExp* pExp = pSet->NewExperimentFromNames("[DECK] -> [WALL]", 72, "DECK", "WALL", "12345678-X");
+    pExp->AddChild(exp);
+    exp->SetParent(pExp);
+    exp->ExternalAddRef();  // the fixture releases it too
+    auto* pIdle = new CDAQExperiment("Run B", pExp, 84);
+    pIdle->SetSubsystemName(0, "DECK");
+    pIdle->SetSubsystemName(1, "WALL");
+    pIdle->SetExpID("12345678-X");
+    pIdle->SetExpName("Run B");
+    pExp->AddChild(pIdle);
+    exp->AddEnergy(2);  // the run holds data
+    Write(std::string("#@v3\n") + kHeader + "12345678 - Run A\tDECK\tWALL\t1\to\tx\tx\to\n");
+    ASSERT_TRUE(ImportLocalPointTable(*daq, path.c_str()));
+    const CCalcLPOption& lp = exp->GetOptions()->CalcLPOptions;
+    EXPECT_EQ(lp.GetCalcLP(0, 0, 0, 0), 1);
+    EXPECT_EQ(lp.GetCalcLP(0, 0, 0, 1), 0);
+    EXPECT_EQ(lp.GetCalcLP(0, 0, 1, 0), 0);
+    EXPECT_EQ(lp.GetCalcLP(0, 0, 1, 1), 1);
+    CTreeNode* pNode = daq->GetTreeNode()->GetNode("IMPORTED FILE\\IMPORT LOCAL POINT TABLE", FALSE, FALSE, nullptr);
+    ASSERT_NE(nullptr, pNode);
+    CTreeNode* pVersion = pNode->GetNode("IMPORTED FILE VERSION", FALSE, FALSE, nullptr);
+    ASSERT_NE(nullptr, pVersion);
+    EXPECT_EQ(CString("v3"), pVersion->GetValue());
+
+    // Run B holds no data: its row is no key, and a table of only that row fails.
+    Write(std::string("#@v4\n") + kHeader + "12345678 - Run B\tDECK\tWALL\t1\to\to\to\n");
+    EXPECT_FALSE(ImportLocalPointTable(*daq, path.c_str()));
+    EXPECT_EQ(CString("v3"), pVersion->GetValue());
 }
 
 TEST_F(LPTable, AnInvalidRowAsksWhetherToGoOn) {

@@ -9,6 +9,7 @@
 #include "core/HSEAClfFunction.h"
 #include "core/HSEAMatrixFunction.h"
 #include "daq/Sensor.h"
+#include "expsea/ExpMdFunction.h"
 #include "expsea/ExpSEATestUtil.h"
 #include "expsea/PlateModelTestUtil.h"
 #include "platform/base/File.h"
@@ -21,10 +22,11 @@ namespace HSEADaqDataMultiTest_cpp {
 struct CMultiContext : expseatest::CContext {
     platetest::PlateModel plates;
     std::string output;
+    bool bModel = true;
     CMultiContext() {
         onOutput = [this](const CString& s) { output += s.GetString(); };
     }
-    CHSEAData* GetAnalyticalModel() override { return plates.analytical; }
+    CHSEAData* GetAnalyticalModel() override { return bModel ? plates.analytical : nullptr; }
 };
 
 struct CFixture_Multi {
@@ -61,6 +63,15 @@ struct CFixture_Multi {
             for (int i = 0; i < static_cast<int>(eta.size()); i++) *M->GetValuePtr(b, i, i) = eta[static_cast<std::size_t>(i)];
         }
         daq->AddChild(M);
+    }
+    // The experimental modal densities, one value per subsystem in every band.
+    void SetModalDensities(const std::vector<double>& md) {
+        auto* p = new CExpMdFunction("Modal Density", daq->GetSubsystemTable(), static_cast<UINT>(bands.GetCount()), daq);
+        for (int b = 0; b < bands.GetCount(); b++) {
+            *p->GetFrequencyPtr(static_cast<UINT>(b)) = bands.GetFrequency(b);
+            for (int i = 0; i < static_cast<int>(md.size()); i++) *p->GetValuePtr(b, i) = md[static_cast<std::size_t>(i)];
+        }
+        daq->AddChild(p);
     }
 };
 
@@ -107,11 +118,12 @@ TEST(DaqMulti, DirectClfsOfASyntheticNetworkAreRecovered) {
     list.Add("B");
     expseatest::Ref<CHSEAGeneralData> data(new CHSEAGeneralData("multi", nullptr, 95, &f.bands));
     ASSERT_EQ(1, f.daq->CalcMultiClfs("C", &list, data.get(), FALSE, FALSE));
+    // The spectra carry the names with their wave signs.
     for (int c = 0; c < 2; c++) {
-        CString s = names[c], r = "C";
+        CString s = CString(names[c]) + "-F", r = "C-F";
         CHSEAClfFunction* pClf = data->FindClfFunction(s, r, FALSE);
         ASSERT_TRUE(pClf) << names[c];
-        const int d = pClf->GetSubsystemIndex(names[c]);
+        const int d = pClf->GetSubsystemIndex(s);
         for (int b = 0; b < 2; b++) {
             const double got = *pClf->GetClfValuePtr(b, d);
             ASSERT_GT(got, 0.0);
@@ -119,6 +131,42 @@ TEST(DaqMulti, DirectClfsOfASyntheticNetworkAreRecovered) {
             EXPECT_EQ(0.0, *pClf->GetClfValuePtr(b, 1 - d)) << "without reverse nothing goes back";
         }
     }
+    CString bareA = "A", bareC = "C", signedA = "A-F", signedC = "C-F";
+    EXPECT_EQ(nullptr, data->FindClfFunction(bareA, bareC, FALSE));
+
+    // With reverse the CLF back is the forward one times n_c / n_s, capped by the estimate
+    // eta_c x ER(s -> c); the modal densities are found under the signed names.
+    f.SetModalDensities({40.0, 1.0, 2.0});
+    expseatest::Ref<CHSEAGeneralData> back(new CHSEAGeneralData("multi", nullptr, 95, &f.bands));
+    ASSERT_EQ(1, f.daq->CalcMultiClfs("C", &list, back.get(), TRUE, FALSE));
+    for (int c = 0; c < 2; c++) {
+        CString s = CString(names[c]) + "-F";
+        CHSEAClfFunction* pClf = back->FindClfFunction(s, signedC, FALSE);
+        ASSERT_TRUE(pClf) << names[c];
+        const int d = pClf->GetSubsystemIndex(s);
+        std::vector<double> K(2);
+        f.daq->GetClfEstimate("C-F", s, K.data(), 2);
+        for (int b = 0; b < 2; b++) {
+            const double forward = *pClf->GetClfValuePtr(b, d), reverse = *pClf->GetClfValuePtr(b, 1 - d);
+            const double P = forward * (c == 0 ? 40.0 : 1.0) / 2.0;
+            ASSERT_GT(K[static_cast<std::size_t>(b)], 0.0);
+            EXPECT_DOUBLE_EQ(std::min(P, K[static_cast<std::size_t>(b)]), reverse) << names[c] << " band " << b;
+        }
+    }
+    // A's back CLF reaches the cap, B's stays below it.
+    {
+        CHSEAClfFunction* pA = back->FindClfFunction(signedA, signedC, FALSE);
+        std::vector<double> K(2);
+        f.daq->GetClfEstimate("C-F", "A-F", K.data(), 2);
+        EXPECT_DOUBLE_EQ(K[0], *pA->GetClfValuePtr(0, 1 - pA->GetSubsystemIndex("A-F")));
+    }
+    // Without an analytical model the calculation stops with message 7016.
+    f.context.bModel = false;
+    f.context.messages.clear();
+    expseatest::Ref<CHSEAGeneralData> none(new CHSEAGeneralData("multi", nullptr, 95, &f.bands));
+    EXPECT_EQ(0, f.daq->CalcMultiClfs("C", &list, none.get(), FALSE, FALSE));
+    EXPECT_EQ(1u, f.context.messages.size());
+    f.context.bModel = true;
     EXPECT_EQ(0, f.daq->CalcMultiClfs("C", &list, nullptr, FALSE, FALSE)) << "no general data";
     // A source without a measured total DLF on either side.
     expseatest::Ref<CHSEAGeneralData> other(new CHSEAGeneralData("multi", nullptr, 95, &f.bands));
@@ -217,6 +265,14 @@ TEST(DaqDerived, VelocityRatiosOfAMeasuredPair) {
     EXPECT_DOUBLE_EQ(0.25, unconnected[0].ER[59]);
     EXPECT_DOUBLE_EQ(0.25, unconnected[0].VR[59]);
     EXPECT_TRUE(g.context.messages.empty());
+
+    // Without an analytical model nothing is listed and message 7016 says why.
+    g.context.bModel = false;
+    connected.clear();
+    unconnected.clear();
+    EXPECT_FALSE(g.daq->GetExpVelocityRatios(connected, unconnected));
+    EXPECT_TRUE(unconnected.empty());
+    EXPECT_EQ(1u, g.context.messages.size());
 }
 
 TEST(DaqDerived, TextPadValuesMissingLinesGiveTheSentinel) {

@@ -15,6 +15,8 @@
 #include "expsea/SEAEnergy.h"
 #include "expsea/SEALossFactor.h"
 #include "expsea/SEAProject.h"
+#include "core/AttrTestUtil.h"
+#include "measure/ExpPv2Check.h"
 #include "measure/ExpProject.h"
 #include "platform/base/Time.h"
 #include "support/MeasuredProjectBuilder.h"
@@ -322,6 +324,70 @@ TEST(SEAProjectCalc, RunsAppendFramesToTheCalculationLog) {
     EXPECT_EQ(0, p->GetChildCount());
     EXPECT_EQ(std::vector<UINT>{1095}, messages);
     std::remove(path.c_str());
+}
+
+// The check a run makes stays under its results; applying them copies it into the experiment,
+// where the automation finds it after the experiment was stored and read again without its
+// measured project.
+TEST(SEAProjectCalc, TheRunsDataCheckIsKeptByTheExperiment) {
+    using namespace SEAProjectCalcTest_cpp;
+    HooksRestored restored;
+    CSEAProject::Hooks().pMakePv2Check = [](CSEAProject* p, int i, int j) -> CMElement* {
+        auto* pCheck = new CExpPv2Check(_T(""), 0, p, kKindExpPv2Check);
+        pCheck->Build(p, i, j);
+        return pCheck;
+    };
+    CMeasuredTestContext context;
+    CMeasuredProjectBuilder b(context, 72, {{"WALL", false, 2, 20.0}, {"ROOM", true, 1, 50.0}});
+    b.AddExcitation(0, 0, 1, Constant(1.0));
+    b.AddExcitation(0, 1, 1, Constant(0.5));
+    b.Options()->MakeCalcLog = 0;
+    CSEAProject* p = b.Project()->CreateSEAResults();
+    ASSERT_TRUE(p);
+    CExpPv2Check* pRun = p->FindPv2Check(0);
+    ASSERT_NE(nullptr, pRun);
+    EXPECT_EQ(nullptr, p->FindPv2Check(1));  // no check has ROOM as its source
+    EXPECT_EQ(CString("Pv2 Check ROOM/WALL"), pRun->GetName());
+    ASSERT_GT(pRun->GetBandCount(), 0);
+
+    CDAQExperiment* e = b.Experiment();
+    ASSERT_TRUE(e->UpdateFromSEAResults(p->GetResultsAccess()));
+    auto* pKept = dynamic_cast<CExpPv2Check*>(e->FindByName("Pv2 Check ROOM/WALL"));
+    ASSERT_NE(nullptr, pKept);
+    EXPECT_EQ(kKindExpDataCheck, pKept->GetID());
+    EXPECT_EQ(e, pKept->GetParent());
+    // Applying again refreshes the same check.
+    const int nChildren = e->GetChildCount();
+    ASSERT_TRUE(e->UpdateFromSEAResults(p->GetResultsAccess()));
+    EXPECT_EQ(nChildren, e->GetChildCount());
+
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        ar.WriteObject(e);
+        ar.Close();
+    }
+    file.SeekToBegin();
+    CArchive ar(&file, CArchive::load);
+    Released loaded{dynamic_cast<CMElement*>(ar.ReadObject(RUNTIME_CLASS(CDAQExperiment)))};
+    ar.Close();
+    ASSERT_NE(nullptr, loaded.p);
+    const attrtest::Call got = attrtest::GetProperty(loaded.p->GetIDispatch(FALSE), "DataChecker", {attrtest::VI4(0)});
+    ASSERT_EQ(0, got.code());
+    ASSERT_EQ(VT_DISPATCH, got.result.vt);
+    auto* pRead = dynamic_cast<CExpPv2Check*>(loaded.p->FindByName("Pv2 Check ROOM/WALL"));
+    ASSERT_NE(nullptr, pRead);
+    EXPECT_EQ(pRead->GetIDispatch(FALSE), got.result.pdispVal);
+    EXPECT_EQ(CString("WALL"), pRead->GetSourceName());
+    EXPECT_EQ(CString("ROOM"), pRead->GetResponseName());
+    ASSERT_EQ(pRun->GetBandCount(), pRead->GetBandCount());
+    bool bAnyCurrent = false;
+    for (int k = 0; k < pRun->GetBandCount(); k++) {
+        EXPECT_EQ(pRun->GetFrequency(k), pRead->GetFrequency(k));
+        for (int c = 0; c < CExpPv2Check::kColumns; c++) EXPECT_EQ(pRun->GetColumnValue(k, c), pRead->GetColumnValue(k, c));
+        bAnyCurrent = bAnyCurrent || pRead->GetColumnValue(k, CExpPv2Check::kCurrent) > 0.0;
+    }
+    EXPECT_TRUE(bAnyCurrent);
 }
 
 TEST(SEAProjectCalc, TheMeasuredProjectRunsTheCalculation) {

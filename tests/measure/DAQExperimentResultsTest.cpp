@@ -12,6 +12,7 @@
 #include "core/OctaveManager.h"
 #include "daq/Sensor.h"
 #include "measure/DAQExperiment.h"
+#include "measure/ExpPv2Check.h"
 #include "measure/ExpSEAResults.h"
 #include "platform/base/File.h"
 #include "platform/resources/Resources.h"
@@ -248,6 +249,66 @@ TEST(DAQExperimentResults, OlderVectorChildBecomesAMultiVectorOfItsKind) {
     EXPECT_DOUBLE_EQ(9.5, *p->GetValuePtr(19, 0));
     EXPECT_EQ(0.0, *p->GetValuePtr(19, 1));
     EXPECT_EQ(p, e->GetEnergyRatio());
+}
+
+// The result spectra of schema-2 and schema-3 files carry no column table: they take the
+// experiment's tables by kind (schema 2: kind 4 T3, kind 5 T0; schema 3: kinds 5 and 52 T0,
+// kind 57 T1, any other T3), and their stored values stay.
+TEST(DAQExperimentResults, OldLayoutSpectraTakeTheExperimentsColumnTables) {
+    CContext_DAQExperimentResults context;
+    struct Child {
+        int kind;
+        int columns;
+        std::vector<CString> expected;
+    };
+    const std::vector<CString> T0 = {"[A]", "[A]->[B]", "[B]", "[B]->[A]"}, T1 = {"[B]/[A]", "[A]/[B]"},
+                               T3 = {"[A]", "[B]"};
+    struct Case {
+        int schema;
+        std::vector<Child> children;  // a child expecting no table keeps none
+    };
+    const std::vector<Case> cases = {
+        {2, {{4, 2, T3}, {5, 4, T0}, {57, 2, {}}}},
+        {3, {{5, 4, T0}, {52, 4, T0}, {57, 2, T1}, {85, 2, T3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.schema);
+        dstest::ArchiveBytes a;
+        a.NewClass("CDAQExperiment", c.schema).Element("Old", 25, static_cast<DWORD>(c.children.size()));
+        a.Text("A").Double(2.0).Double(1.0).Dword(1).Dword(DWORD(-1));
+        a.Text("B").Double(3.0).Double(1.0).Dword(1).Dword(DWORD(-1));
+        a.Dword(0).Dword(0).Text("Run").Dword(1500000000).Text("ID").Text("");
+        for (int k = 0; k < 16; k++) a.Double(1.0).Dword(0);
+        for (int k = 0; k < 16; k++) a.Dword(DWORD(-1));
+        if (c.schema == 3) a.Null();  // the options
+        bool bFirst = true;
+        for (const Child& child : c.children) {
+            if (bFirst)
+                a.NewClass("CHSEAVectorFunction", 1);
+            else
+                a.Word(0x8000 | 3);  // the class record of the first child
+            bFirst = false;
+            a.Element("spectrum", child.kind, 0).Dword(2).Double(100.0).Double(200.0).Dword(child.columns);
+            for (int col = 0; col < child.columns; col++) a.Dword(col).Double(col + 1.0).Double(10.0 * (col + 1));
+            a.Dword(0xFFFFFFFF);
+        }
+        Released_DAQExperimentResults e{static_cast<CDAQExperiment*>(dstest::LoadObject(a.b, RUNTIME_CLASS(CDAQExperiment)))};
+        ASSERT_TRUE(e.p);
+        ASSERT_EQ(static_cast<int>(c.children.size()), e->GetChildCount());
+        for (int k = 0; k < e->GetChildCount(); k++) {
+            auto* p = dynamic_cast<CHSEAVectorFunction*>(e->GetChild(k));
+            ASSERT_TRUE(p) << k;
+            const Child& child = c.children[static_cast<std::size_t>(k)];
+            EXPECT_EQ(child.kind, p->GetID());
+            if (child.expected.empty()) {
+                EXPECT_EQ(nullptr, p->GetSubsystemTable()) << child.kind;
+                continue;
+            }
+            EXPECT_EQ(child.expected, Columns_DAQExperimentResults(p)) << child.kind;
+            EXPECT_EQ(e->GetResultTable(child.expected == T0 ? 0 : child.expected == T1 ? 1 : 3), p->GetSubsystemTable());
+            EXPECT_DOUBLE_EQ(20.0, *p->GetValuePtr(1, 1)) << child.kind;
+        }
+    }
 }
 
 TEST(DAQExperimentResults, VelocityRatioWithoutAMassOrEnergyIsZero) {
@@ -516,4 +577,50 @@ TEST(DAQExperimentResults, ModalDensitiesComeFromTheModelAndTheMeasuredOnesWin) 
     // The modal energies follow in the same update: E(0,0) / N(A).
     ASSERT_TRUE(e->GetModalEnergy());
     EXPECT_DOUBLE_EQ(4.0 / 5.0, *e->GetModalEnergy()->GetValuePtr(0, 0));
+}
+
+// A CD experiment of two slots keeps a copy of each slot's data check; with one slot, or of
+// another kind, it keeps none.
+TEST(DAQExperimentResults, DataChecksOfBothSlotsAreCopiedIntoACDExperiment) {
+    CContext_DAQExperimentResults context;
+    struct CChecks : CResults_DAQExperimentResults {
+        CExpPv2Check* checks[2] = {new CExpPv2Check("Pv2 Check B/A", 3, nullptr, 24),
+                                   new CExpPv2Check("Pv2 Check A/B", 3, nullptr, 24)};
+        ~CChecks() override {
+            for (CExpPv2Check* p : checks) p->InternalRelease();
+        }
+        CExpPv2Check* FindPv2Check(int s) override { return s == 0 || s == 1 ? checks[s] : nullptr; }
+    };
+    CChecks results;
+    results.params = TwoSourceResults_DAQExperimentResults().params;
+    for (int s = 0; s < 2; s++)
+        for (int k = 0; k < 3; k++) {
+            *results.checks[s]->GetFrequencyPtr(static_cast<UINT>(k)) = 100.0 * (k + 1);
+            results.checks[s]->SetColumnValue(k, CExpPv2Check::kCurrent, s + 0.5 * k);
+        }
+    Released_DAQExperimentResults e{TwoSlotExperiment_DAQExperimentResults(25)};
+    ASSERT_TRUE(e->UpdateFromSEAResults(&results));
+    for (int s = 0; s < 2; s++) {
+        auto* p = dynamic_cast<CExpPv2Check*>(e->FindByName(results.checks[s]->GetName()));
+        ASSERT_NE(nullptr, p) << s;
+        EXPECT_EQ(101, p->GetID());
+        ASSERT_EQ(3, p->GetBandCount());
+        EXPECT_DOUBLE_EQ(300.0, p->GetFrequency(2));
+        EXPECT_DOUBLE_EQ(s + 1.0, p->GetColumnValue(2, CExpPv2Check::kCurrent));
+    }
+    // A new run's values replace those of the copy in place.
+    results.checks[0]->SetColumnValue(2, CExpPv2Check::kCurrent, 9.0);
+    const int nChildren = e->GetChildCount();
+    ASSERT_TRUE(e->UpdateFromSEAResults(&results));
+    EXPECT_EQ(nChildren, e->GetChildCount());
+    EXPECT_DOUBLE_EQ(9.0, dynamic_cast<CExpPv2Check*>(e->FindByName("Pv2 Check B/A"))->GetColumnValue(2, 0));
+
+    Released_DAQExperimentResults one{new CDAQExperiment("Exp", nullptr, 84)};
+    one->SetExpTypeCode(25);
+    one->SetSubsystemName(0, "A");
+    ASSERT_TRUE(one->UpdateFromSEAResults(&results));
+    EXPECT_EQ(nullptr, one->FindByName("Pv2 Check B/A"));
+    Released_DAQExperimentResults ie{TwoSlotExperiment_DAQExperimentResults(29)};
+    ASSERT_TRUE(ie->UpdateFromSEAResults(&results));
+    EXPECT_EQ(nullptr, ie->FindByName("Pv2 Check B/A"));
 }

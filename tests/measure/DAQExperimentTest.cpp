@@ -6,6 +6,8 @@
 #include "core/DataSetTestUtil.h"
 #include "daq/QbxQtuChMgr.h"
 #include "daq/Sensor.h"
+#include "expsea/HSEAExp.h"
+#include "expsea/HSEAExpSet.h"
 #include "measure/DAQExperiment.h"
 #include "measure/DAQOptions.h"
 #include "measure/ExpDoc.h"
@@ -305,6 +307,76 @@ TEST(DAQExperimentFiles, DefaultNamesAndPatterns) {
     e.SetDAQFileName("");
     EXPECT_TRUE(e.GetDAQFileName().IsEmpty());
     EXPECT_EQ(CString("x.daq"), GetFileNamePart("/a/b/x.daq"));
+}
+
+// A copy that takes the next number raises its SEA experiment's counter and takes the new value;
+// without the flag, or outside an SEA experiment, the number stays.
+TEST(DAQExperiment, ACopyTakesTheNextNumberOfItsExperiment) {
+    kvtest::CTestContext context;
+    auto* pSet = new CHSEAExpSet("DECK", nullptr, 23);
+    CHSEAExp* pExp = pSet->NewExperimentFromNames("[DECK] <-> [WALL]", 25, "DECK", "WALL", "CD001002");
+    pExp->SetLastDAQNumber(4);
+    auto* pRun = new CDAQExperiment("Run", pExp, 84);
+    pRun->SetSerialNumber(2);
+    pExp->AddChild(pRun);
+    ASSERT_TRUE(pRun->InitAsCopy(TRUE));
+    EXPECT_EQ(5, pExp->GetLastDAQNumber());
+    EXPECT_EQ(5, pRun->GetSerialNumber());
+    EXPECT_EQ(CString("#05"), pRun->GetName());
+    ASSERT_TRUE(pRun->InitAsCopy(FALSE));
+    EXPECT_EQ(5, pExp->GetLastDAQNumber());
+    EXPECT_EQ(5, pRun->GetSerialNumber());
+    CDAQExperiment loose("Loose", nullptr, 84);
+    loose.SetSerialNumber(7);
+    ASSERT_TRUE(loose.InitAsCopy(TRUE));
+    EXPECT_EQ(7, loose.GetSerialNumber());
+    pSet->InternalRelease();
+}
+
+// A kind-2 run of an SEA experiment in an IE set keeps the whole ID in its file name; in a
+// source set only the first 3n + 2 characters. A set with a path of its own gives its runs no
+// data path, pattern or file, whatever the folder holds.
+TEST(DAQExperimentFiles, TheRunsSetDecidesItsFileName) {
+    kvtest::CTestContext context;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kv_daq_own_path_test";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "12-34-5678_03.daq") << "x";
+    context.expDataFolder = CString(folder.string().c_str());
+    auto* pData = new CMElement("Data", nullptr, 6);
+    auto* pIE = new CIEExpSet(pData);
+    pData->AddChild(pIE);
+    auto* pSource = new CHSEAExpSet("DECK", pData, 23);
+    pData->AddChild(pSource);
+    auto run = [](CHSEAExpSet* pSet) {
+        CHSEAExp* pExp = pSet->NewExperimentFromNames("[DECK] [WALL]", 29, "DECK", "WALL", "12-34-5678");
+        auto* pRun = new CDAQExperiment("Run A", pExp, 84);
+        pRun->SetExpTypeCode(29);
+        pRun->SetSubsystemName(0, "DECK");
+        pRun->SetSubsystemName(1, "WALL");
+        pRun->SetSerialNumber(3);
+        pRun->SetExpID("12-34-5678");
+        pExp->AddChild(pRun);
+        return pRun;
+    };
+    CDAQExperiment* pInIE = run(pIE);
+    CDAQExperiment* pInSource = run(pSource);
+    EXPECT_EQ(CString("12-34-5678_03.daq"), pInIE->GetDefaultDAQFileName());
+    EXPECT_EQ(CString("12-34-56_03.daq"), pInSource->GetDefaultDAQFileName());
+    EXPECT_FALSE(pInSource->IsInSetWithOwnPath());
+    EXPECT_EQ((folder / "12-34-5678_03.daq").string(), std::string(pInSource->FindDAQFile(FALSE).GetString()));
+
+    pSource->GetProperties()->SetString1("D:\\own");
+    EXPECT_TRUE(pInSource->IsInSetWithOwnPath());
+    EXPECT_FALSE(pInIE->IsInSetWithOwnPath());
+    EXPECT_TRUE(pInSource->GetDAQFilePath().IsEmpty());
+    EXPECT_TRUE(pInSource->GetDAQFilePattern().IsEmpty());
+    EXPECT_TRUE(pInSource->FindDAQFile(TRUE).IsEmpty());
+    CStringList found;
+    EXPECT_FALSE(pInSource->FindDAQFiles(found));
+    EXPECT_EQ(0, found.GetCount());
+    pData->InternalRelease();
+    std::filesystem::remove_all(folder);
 }
 
 TEST(DAQExperimentFiles, SeveralMatchingFilesLetTheUserChoose) {

@@ -207,26 +207,23 @@ TEST(ExpAcquisition, AFailedSaveStopsTheRun) {
 }
 
 // A record without a hammer hit at the level adds nothing, changes no counter and re-arms
-// without a timer; after its tries the run stops with a message naming the channel and the level.
-TEST(ExpAcquisition, ARecordWithoutAHitReArmsAndStopsAfterItsTries) {
+// without a timer, every time: the run waits for a hit until the operator aborts it.
+TEST(ExpAcquisition, ARecordWithoutAHitReArmsEveryTime) {
     Fixture f;
     SimGenerator silence;
     ASSERT_TRUE(f.sims[0].SetGenerator(1, 128, silence));
     f.bPressTrigger = true; // a silent hammer triggers nothing: the operator's Trigger does
     ASSERT_TRUE(f.acq->Start(f.Project()));
-    ASSERT_TRUE(f.Pump([&] { return f.sims[0].FindCalls("StartAcquisition(").size() >= 2; }));
+    ASSERT_TRUE(f.Pump([&] { return f.sims[0].FindCalls("StartAcquisition(").size() >= 8; }));
     EXPECT_EQ(0, f.Project()->GetExcitation(0)->GetDataSetCount());
     EXPECT_EQ(0, f.Project()->GetExcitation(0)->GetRecordCounter());
     EXPECT_EQ(0, std::count(f.windows.timerLog.begin(), f.windows.timerLog.end(), CExpAcquisition::kTimerRearm));
     EXPECT_EQ(0, f.doc.IsIdle());
+    EXPECT_TRUE(f.windows.bPanel);
+    EXPECT_TRUE(f.context.messages.empty());
+    f.acq->OnPanel(CExpAcquisition::kPanelAbort);
     ASSERT_TRUE(f.Pump([&] { return f.doc.IsIdle() != 0; }));
-    EXPECT_EQ(static_cast<size_t>(CExpAcquisition::kMaxMissedHits), f.sims[0].FindCalls("StartAcquisition(").size());
     EXPECT_EQ(0, f.Project()->GetExcitation(0)->GetDataSetCount());
-    EXPECT_FALSE(f.windows.bPanel);
-    bool bTold = false;
-    for (const auto& m : f.context.messages)
-        bTold |= m.first == CExpAcquisition::kIdsNoHit && m.second.Find("level 10 on channel 1") >= 0;
-    EXPECT_TRUE(bTold);
 }
 
 // A record the box fails to deliver (here its progress cannot be read) ends the excitation's

@@ -109,7 +109,8 @@ TEST_F(NewExpSetup, ChecksOfOneItem) {
         {"a known bundle passes", "PLATE", {Member_NewExpSetup("A1", 3, b, 0)}, 0, ""},
         {"unknown bundle", "PLATE", {Member_NewExpSetup("A1", 3, 77, 0)}, newexp::IDS_UNKNOWN_BUNDLE, "PLATE"},
         {"unknown sensor", "PLATE", {Member_NewExpSetup("X9", 3)}, newexp::IDS_UNKNOWN_SENSOR, "X9"},
-        {"microphone on a plate", "PLATE", {Member_NewExpSetup("M1", 3)}, newexp::IDS_WRONG_SENSOR_KIND, "PLATE"},
+        // Text 8106 is the sensor table's too: it names the subsystem and the local point number.
+        {"microphone on a plate", "PLATE", {Member_NewExpSetup("M1", 3)}, newexp::IDS_WRONG_SENSOR_KIND, "PLATE: the sensor at LP 1"},
         {"microphone in a cavity passes", "MIC-ROOM", {Member_NewExpSetup("M1", 3)}, 0, ""},
         {"one sensor twice", "PLATE", {Member_NewExpSetup("A1", 1), Member_NewExpSetup("A1", 2)}, newexp::IDS_SENSOR_TWICE, "A1"},
     };

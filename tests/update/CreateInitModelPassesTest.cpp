@@ -11,6 +11,8 @@
 #include "core/SubsystemTable.h"
 #include "platform/base/Exception.h"
 #include "core/HSEAClfFunction.h"
+#include "core/HSEAMatrixFunction.h"
+#include "expsea/HSEADaqData.h"
 #include "solver/GClfData.h"
 #include "solver/HSEAGeneralData.h"
 #include "solver/LossFactorEdit.h"
@@ -320,6 +322,39 @@ TEST(CreateInitModelExterior, EstimatedClfsStayOnlyWithTheOption) {
             nSets += f.project->GetChild(i)->GetName() == "Exterior Model CLFs [M]";
         EXPECT_EQ(nSets, nOption == 1 ? 1 : 0) << "option " << nOption;
     }
+}
+
+// The multi-experiment CLFs between two measured cavities are stored under their signed names,
+// so the exterior pass finds them and logs the pair.
+TEST(CreateInitModelExterior, TheMultiExperimentClfsGiveTheExteriorClfs) {
+    CPassFixture f({100});
+    f.Cavity("A").Cavity("B").Connect("A", "B").Couple("A", "B", 1e-3);
+    f.MeasuredEnergyRatio("A", "B", 0.1).MeasuredEnergyRatio("B", "A", 0.2);
+    f.acousticInputs = {"A", "B"};
+    CHSEAModelData* pModel = f.Build();
+    f.analyticalModel = pModel;
+    // The measured total DLFs of both cavities.
+    CHSEADaqData* pData = f.GetMeasuredData();
+    CHSEASubsystemTable* pTable = pData->GetSubsystemTable();
+    pTable->Add("A-");
+    pTable->Add("B-");
+    auto* M = new CHSEAMatrixFunction("Measured", pTable, pTable, 1, pData, kKindClfDlfMatrix);
+    *M->GetFrequencyPtr(0) = 100.0;
+    *M->GetValuePtr(0, 0, 0) = 0.02;
+    *M->GetValuePtr(0, 1, 1) = 0.03;
+    pData->AddChild(M);
+    pModel->SetElementName("M");
+    CPassTool tool(pModel, {});
+    CUpdateLog log(pModel);
+    EXPECT_EQ(tool.AddExteriorClfs(&log), 1);
+    // The direct CLF of each pair is its ER times the receiver's measured total DLF; nothing is
+    // left for a global CLF.
+    ExpectEntries(log,
+                  {{"A-", "B-", UPDATE_DIRECT_CLF, 0.1 * 0.03},
+                   {"A-", "B-", UPDATE_GLOBAL_CLF, 0.0},
+                   {"B-", "A-", UPDATE_DIRECT_CLF, 0.2 * 0.02},
+                   {"B-", "A-", UPDATE_GLOBAL_CLF, 0.0}},
+                  "exterior");
 }
 
 }  // namespace CreateInitModelPassesTest_cpp

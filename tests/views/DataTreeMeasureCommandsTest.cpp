@@ -293,6 +293,23 @@ TEST_F(DataTreeMeasureCommands, ARunOpensTheNewExperimentSheetWhoseOkKeepsItAndC
     EXPECT_EQ(CDlgExpProperty2::FindFor(pExp), nullptr);
 }
 
+// Opening measured data (modes 2 and 3) needs the run's measured project: a run without one
+// opens no window and is left without a measurement window, so that no run points at a window
+// whose document does not hold it.
+TEST_F(DataTreeMeasureCommands, MeasuredDataWithoutItsProjectOpenNoWindow) {
+    CHSEAExp* pExp = nullptr;
+    CDAQExperiment* pRun = NewERRun(pExp);
+    pExp->AddChild(pRun);
+    ASSERT_EQ(nullptr, pRun->GetProject());
+    for (int nMode : {2, 3}) {
+        EXPECT_EQ(nullptr, Doc()->OpenDAQWindow(pRun, nMode)) << nMode;
+        EXPECT_EQ(nullptr, pRun->GetExpWindow()) << nMode;
+    }
+    CDocTemplate* pTemplate = theApp.GetDocTemplate("DAQSystem");
+    ASSERT_NE(nullptr, pTemplate);
+    EXPECT_EQ(nullptr, pTemplate->GetFirstDocPosition());
+}
+
 TEST_F(DataTreeMeasureCommands, TheIESetAsksItsDialogAndCancelAddsNothing) {
     CScriptedHost host;
     CIEExpSet* pIE = Doc()->AddIEExpSet();

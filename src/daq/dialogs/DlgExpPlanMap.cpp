@@ -5,6 +5,7 @@
 #include "app/HSEAProject.h"
 #include "app/OrvaneApp.h"
 #include "app/OrvaneDoc.h"
+#include "core/SubsystemTable.h"
 #include "daq/ExpPlanIO.h"
 #include "daq/ExpPlanMapOps.h"
 #include "daq/dialogs/DlgAssignCables.h"
@@ -301,8 +302,7 @@ void CDlgExpPlanMap::SetPlan(CQBXSensorMap* pPlan) {
         m_strComments = m_Working.GetComments();
     } else if (m_nMode == kModeNew) {
         m_Working.SetName(m_strName);
-        // Which subsystems earlier plans cover comes from the side flags of the experiments,
-        // which the data does not hold yet: nothing is offered for removal.
+        OfferCoveredSubsystems();
     }
     m_Selected.RemoveAll();
     if (!GetSafeHwnd()) return;
@@ -311,6 +311,20 @@ void CDlgExpPlanMap::SetPlan(CQBXSensorMap* pPlan) {
     RefreshContents();
     FillNetworkList();
     UpdateData(FALSE);
+}
+
+// A new plan made from an earlier one need not measure again what the earlier plans covered:
+// the delete-subsystem dialog offers those subsystems, and the confirmed ones leave the plan.
+void CDlgExpPlanMap::OfferCoveredSubsystems() {
+    if (!m_pData) return;
+    CHSEASubsystemTable covered;
+    if (CollectCoveredPlanSubsystems(m_Working, *m_pData, covered) == 0) return;
+    CDlgExpPlanDelSubsystem dlg(this);
+    dlg.SetPlan(&m_Working);
+    dlg.SetCandidates(&covered);
+    if (dlg.DoModal() != IDOK) return;
+    for (int i = 0; i < covered.GetCount(); ++i) m_Working.ClearSubsystem(covered.GetName(i));
+    if (GetSafeHwnd()) RefreshContents();
 }
 
 CQBXSensorMap* CDlgExpPlanMap::GetEditedPlan() const {

@@ -98,6 +98,9 @@ protected:
     void PostNcDestroy() override;
     void OnOK() override {}
     void OnCancel() override;
+    // Mode 0: the working plan's subsystems that earlier plans cover go to the delete-subsystem
+    // dialog; those it confirms leave the working plan.
+    void OfferCoveredSubsystems();
 
     virtual BOOL IsCableMap() const { return FALSE; }
     virtual void ClearInstance();

@@ -3,6 +3,7 @@
 #include "app/HSEAProject.h"
 #include "app/OrvaneApp.h"
 #include "core/SubsystemTable.h"
+#include "daq/ExpPlanMapOps.h"
 #include "daq/QBXSensorMap.h"
 #include "daq/SensorAssignment.h"
 #include "expsea/HSEADaqData.h"
@@ -14,6 +15,10 @@ constexpr UINT IDS_TOO_FEW_CHANNELS = 7696;
 constexpr UINT IDS_TOO_FEW_UNITS = 7697;
 constexpr UINT IDS_REMOVE_SUBSYSTEMS = 7700;
 constexpr UINT IDS_SUBSYSTEM_NO_FIT = 8170; // "%s": the subsystem's name
+// An offered subsystem whose experiment earlier plans cover is grey in style 16, others style 1.
+constexpr COLORREF kCoveredColour = RGB(128, 128, 128);
+constexpr DWORD kCoveredStyle = 16;
+constexpr DWORD kOfferedStyle = 1;
 
 void SetRatio(CWnd* pDialog, int nID, int a, int b) {
     CString s;
@@ -72,12 +77,31 @@ BOOL CDlgExpPlanAddSubsystem::OnInitDialog() {
     return TRUE;
 }
 
-// The subsystems that the source's experiments reach and the other source subsystems come from
-// the experiments and experiment sets of the data, which it does not hold yet: both lists stay
-// empty, and the source alone is offered for wiring.
+// The subsystems the source's experiments reach (grey in style 16 when earlier plans cover the
+// experiment, else style 1) and the other source subsystems, each new item at the top, unchecked.
 void CDlgExpPlanAddSubsystem::FillLists() {
+    using namespace DlgExpPlanSubsystems_cpp;
     m_Responses.DeleteAllItems();
     m_Sources.DeleteAllItems();
+    if (!m_pData || !m_pPlan) return;
+    const CSensorAssignment* pAssign = m_pData->GetSensorAssignment();
+    // Generic: the styled list's own item members keep its style records in step.
+    auto insert = [pAssign](auto& list, const CPlanSubsystemOffer& o) {
+        list.InsertItem(0, o.strName);
+        CString s;
+        s.Format("%d", pAssign ? pAssign->GetSensorCount(o.nAssignIndex) : 0);
+        list.SetItemText(0, 1, s);
+        list.SetItemData(0, static_cast<DWORD_PTR>(o.nAssignIndex));
+        list.SetCheck(0, FALSE);
+    };
+    for (const CPlanSubsystemOffer& o : CollectPlanResponseOffers(*m_pData, *m_pPlan, m_strSource, m_bShowAll)) {
+        insert(m_Responses, o);
+        for (int c = 0; c < 2; ++c) {
+            if (o.bCovered) m_Responses.SetItemTextColor(0, c, kCoveredColour);
+            m_Responses.SetItemStyle(0, c, o.bCovered ? kCoveredStyle : kOfferedStyle);
+        }
+    }
+    for (const CPlanSubsystemOffer& o : CollectPlanSourceOffers(*m_pData, *m_pPlan, m_strSource)) insert(m_Sources, o);
 }
 
 int CDlgExpPlanAddSubsystem::SensorCount(LPCTSTR lpszName) const {

@@ -127,10 +127,9 @@ void CDlgSensorProperty::SetFromSensor(const CSensor& sensor) {
 
 void CDlgSensorProperty::OnOK() {
     if (!UpdateData(TRUE)) return;
-    // With the numbers kept as measured (sensitivity read-only, or a measured channel's sensor in
-    // the extended layout) only the texts are asked for.
-    const bool bNumbersMissing = m_bSensitivityEditable && !m_bExtendedLayout &&
-                                 (m_fSensitivity == 0.0f || m_nUnit < 0 || !(m_fLimit > 0.0f));
+    // A measured channel's sensor copy (the extended layout) keeps its numbers as measured, and
+    // a record stores no limit: only its texts are asked for.
+    const bool bNumbersMissing = !m_bExtendedLayout && (m_fSensitivity == 0.0f || m_nUnit < 0 || !(m_fLimit > 0.0f));
     if (m_strID.IsEmpty() || bNumbersMissing) {
         AfxMessageBox(DlgSensorProperty_cpp::IDS_SENSOR_FIELDS_MISSING, MB_OK | MB_ICONEXCLAMATION);
         return;

@@ -351,4 +351,90 @@ TEST_F(ExpPlanCommands, SubsystemDialogsCountChannelsAndUnits) {
     EXPECT_EQ(CString("A"), candidates.GetName(0));
 }
 
+// The add dialog offers what the source's experiments reach and the other source subsystems: a
+// pair experiment that earlier plans cover only with show all, grey in style 16; a subsystem
+// with its own set only in the source list; the ER experiments of the source's own set when the
+// source names the plan's network. Subsystems the plan holds or the assignment lacks stay out.
+TEST_F(ExpPlanCommands, AddSubsystemListsHoldTheExperimentsAndTheSets) {
+    CHSEASubsystemTable table;
+    for (const char* n : {"A", "B", "C", "D", "E", "F"}) table.Add(n);
+    CSensorAssignment& assign = *data->GetSensorAssignment();
+    assign.Rebuild(&table);
+    for (int i = 0; i < 6; ++i) {
+        assign.SetSensorCount(i, i + 1);
+        for (int k = 0; k <= i; ++k) {
+            CString sensor;
+            sensor.Format("S%d%d", i, k);
+            assign.SetSensor(i, k, sensor);
+        }
+    }
+    CHSEAExpSet* pPairs = data->AddExpSet();
+    CHSEAExp* pAB = pPairs->NewExperimentFromNames("[A] <-> [B]", 25, "A", "B", "CD001002");
+    pPairs->NewExperimentFromNames("[C] <-> [A]", 25, "C", "A", "CD003001");
+    pPairs->NewExperimentFromNames("[A] <-> [D]", 25, "A", "D", "CD001004");
+    pPairs->NewExperimentFromNames("[A] <-> [F]", 25, "A", "F", "CD001006");
+    pPairs->NewExperimentFromNames("[X] <-> [A]", 25, "X", "A", "CD000001");  // unknown to the assignment
+    data->CreateExpSet("D");
+    CHSEAExpSet* pOwn = data->CreateExpSet("A");
+    pOwn->NewExperimentFromNames("[A] -> [E]", 72, "A", "E", "ER001005");
+    data->SetPlanViewFlag(1);
+    pAB->SetSideFlag(0, 1);
+    pAB->SetSideFlag(1, 1);
+
+    CQBXQtuList group(0);
+    for (int u = 0; u < 4; ++u) {
+        CString serial;
+        serial.Format("000%02d", u);
+        group.SetSerial(0, u, serial);
+    }
+    CQBXSensorMap plan(&group);
+    plan.SetSubsystem(7, "F");  // the plan holds F already
+    auto names = [](CListCtrl& list) {
+        std::vector<std::string> v;
+        for (int i = 0; i < list.GetItemCount(); ++i) v.push_back(list.GetItemText(i, 0).GetString());
+        return v;
+    };
+    struct Case {
+        const char* what;
+        const char* network;
+        BOOL bShowAll;
+        std::vector<std::string> responses, sources;
+    };
+    const std::vector<Case> cases = {
+        // Each new item goes to the top: the list shows the offers in reverse order.
+        {"covered pair left out", "", FALSE, {"C"}, {"D"}},
+        {"show all", "", TRUE, {"C", "B"}, {"D"}},
+        {"the source's network", "A", FALSE, {"E", "C"}, {"D"}},
+    };
+    for (const Case& c : cases) {
+        plan.SetNetwork(c.network);
+        CDlgExpPlanAddSubsystem dlg;
+        dlg.SetSourceSubsystem("A");
+        dlg.SetPlan(&plan);
+        host.OnDialog(CDlgExpPlanAddSubsystem::IDD, [&](CWnd& d) {
+            if (c.bShowAll) CScriptedHost::Click(d, CDlgExpPlanAddSubsystem::IDC_SHOW_ALL);
+            EXPECT_EQ(c.responses, names(dlg.GetResponseList())) << c.what;
+            EXPECT_EQ(c.sources, names(dlg.GetSourceList())) << c.what;
+            CListCtrlStyled& responses = dlg.GetResponseList();
+            for (int i = 0; i < responses.GetItemCount(); ++i) {
+                const bool bCovered = responses.GetItemText(i, 0) == "B";
+                for (int col = 0; col < 2; ++col) {
+                    const iLS_item* pCell = responses.GetCellRecord(i, col);
+                    ASSERT_NE(nullptr, pCell) << c.what;
+                    EXPECT_EQ(bCovered ? 16u : 1u, pCell->dwStyle) << c.what;
+                    if (bCovered) EXPECT_EQ(RGB(128, 128, 128), pCell->txtColor) << c.what;
+                }
+                EXPECT_FALSE(responses.GetCheck(i)) << c.what;
+            }
+            ASSERT_EQ(1, dlg.GetSourceList().GetItemCount());
+            EXPECT_EQ(CString("4"), dlg.GetSourceList().GetItemText(0, 1)) << c.what;  // D's sensors
+            // The checked source subsystem counts: A's one sensor and D's four.
+            dlg.GetSourceList().SetCheck(0, TRUE);
+            EXPECT_EQ(5, dlg.GetNeededChannels()) << c.what;
+            CScriptedHost::Click(d, IDCANCEL);
+        });
+        EXPECT_EQ(IDCANCEL, dlg.DoModal()) << c.what;
+    }
+}
+
 } // namespace

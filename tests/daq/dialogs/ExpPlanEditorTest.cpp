@@ -18,6 +18,11 @@
 #include "daq/dialogs/DlgAssignCables.h"
 #include "daq/dialogs/DlgExpPlanList.h"
 #include "daq/dialogs/DlgExpPlanMap.h"
+#include "daq/dialogs/DlgExpPlanSubsystems.h"
+#include "daq/SensorAssignment.h"
+#include "core/SubsystemTable.h"
+#include "expsea/HSEAExp.h"
+#include "expsea/HSEAExpSet.h"
 #include "daq/dialogs/DlgRegQBXQtu.h"
 #include "expsea/HSEADaqData.h"
 #include "platform/ui/UserInput.h"
@@ -229,8 +234,10 @@ TEST_F(ExpPlanEditor, NewPlansAndTheMeasurementMode) {
     EXPECT_EQ(plans().GetPlan(0)->GetName(), CString("P1"));
     EXPECT_EQ(Entry(*plans().GetPlan(0), 8), "n0/N");
 
-    // A new plan from P1 that keeps its name is stored under a numbered name.
+    // A new plan from P1 that keeps its name is stored under a numbered name. N has no
+    // experiments, so P1 covers it: the delete dialog offers it, and Cancel keeps it.
     pList->GetList().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    host.OnDialog(CDlgExpPlanDelSubsystem::IDD, [](CWnd& d) { CScriptedHost::Click(d, IDCANCEL); });
     CScriptedHost::Click(*pList, CDlgExpPlanList::IDC_NEW_FROM);
     pEditor = CDlgExpPlanMap::GetInstance();
     ASSERT_NE(pEditor, nullptr);
@@ -258,6 +265,51 @@ TEST_F(ExpPlanEditor, NewPlansAndTheMeasurementMode) {
     EXPECT_EQ(plans().GetPlan(0)->GetComments(), CString("measured"));
     ASSERT_EQ(data->GetQtuChDB()->GetItemList()->GetCount(), 1);
     EXPECT_EQ((*data->GetQtuChDB()->GetItemList())[0]->GetSensor(), CString("n0"));
+}
+
+// A new plan made from P1 offers the subsystems that P1 measured already: A, whose only pair
+// experiment P1 covers, but not B, whose experiment with C is still open. The delete dialog's OK
+// takes A out of the new plan; B stays.
+TEST_F(ExpPlanEditor, ANewPlanFromAnEarlierOneOffersTheCoveredSubsystems) {
+    CHSEASubsystemTable table;
+    for (const char* n : {"A", "B", "C"}) {
+        table.Add(n);
+        project->GetSubsystemTable().Add(n);  // the assignment follows the project's subsystems
+    }
+    CSensorAssignment& assign = *data->GetSensorAssignment();
+    assign.Rebuild(&table);
+    assign.SetSensorCount(0, 2);
+    assign.SetSensor(0, 0, "a0");
+    assign.SetSensor(0, 1, "a1");
+    assign.SetSensorCount(1, 1);
+    assign.SetSensor(1, 0, "b0");
+    assign.SetSensorCount(2, 1);
+    assign.SetSensor(2, 0, "c0");
+    CHSEAExpSet* pSet = data->AddExpSet();
+    pSet->NewExperimentFromNames("[A] <-> [B]", 25, "A", "B", "CD001002");
+    pSet->NewExperimentFromNames("[B] <-> [C]", 25, "B", "C", "CD002003");
+    AddPlan("P1");
+    CDlgExpPlanList* pList = OpenList(COrvaneDoc::kCmdExpPlanListEdit, 0);
+    ASSERT_NE(pList, nullptr);
+    std::vector<std::string> offered;
+    host.OnDialog(CDlgExpPlanDelSubsystem::IDD, [&](CWnd& d) {
+        auto& dlg = static_cast<CDlgExpPlanDelSubsystem&>(d);
+        for (int i = 0; i < dlg.GetList().GetItemCount(); ++i) {
+            offered.push_back(dlg.GetList().GetItemText(i, 0).GetString());
+            EXPECT_TRUE(dlg.GetList().GetCheck(i));
+        }
+        host.AnswerMessageBox(IDOK);
+        CScriptedHost::Click(d, IDOK);
+    });
+    CScriptedHost::Click(*pList, CDlgExpPlanList::IDC_NEW_FROM);
+    EXPECT_EQ(offered, std::vector<std::string>{"A"});
+    CDlgExpPlanMap* pEditor = CDlgExpPlanMap::GetInstance();
+    ASSERT_NE(pEditor, nullptr);
+    EXPECT_FALSE(pEditor->GetWorkingPlan().HasSubsystem("A"));
+    EXPECT_EQ(Entry(pEditor->GetWorkingPlan(), 2), "b0/B");
+    EXPECT_EQ(Entry(*plans().GetPlan(0), 0), "a0/A") << "the plan it was made from keeps A";
+    EXPECT_EQ(Cell(*pEditor, 1, 5), "");  // the grid shows A's channel empty
+    EXPECT_EQ(Cell(*pEditor, 3, 5), "B");
 }
 
 TEST_F(ExpPlanEditor, AnImportedWorkbookLeavesTheEditorWithoutItsPlan) {

@@ -131,9 +131,12 @@ TEST_F(SensorDialogs, PropertyRefusesIncompleteFields) {
         {"zero limit", "M", "1", 2, "0"},
         {"negative limit", "M", "1", 2, "-2"},
     };
+    // A read-only sensitivity asks for the same fields (layout 1).
+    for (int nLayout = 0; nLayout < 2; nLayout++)
     for (const Case& c : cases) {
         CDlgSensorProperty dlg;
         dlg.m_nUnit = c.unit;
+        dlg.m_bSensitivityEditable = nLayout == 0;
         host.AnswerMessageBox(IDOK);
         host.OnDialog(CDlgSensorProperty::IDD, [&](CWnd& d) {
             CScriptedHost::SetText(d, CDlgSensorProperty::IDC_ID, c.id);
@@ -141,8 +144,8 @@ TEST_F(SensorDialogs, PropertyRefusesIncompleteFields) {
             CScriptedHost::SetText(d, CDlgSensorProperty::IDC_LIMIT, c.limit);
             const std::size_t before = host.MessageBoxes().size();
             CScriptedHost::Click(d, IDOK);
-            EXPECT_EQ(before + 1, host.MessageBoxes().size()) << c.what;
-            EXPECT_TRUE(::IsWindow(d.GetSafeHwnd())) << c.what;
+            EXPECT_EQ(before + 1, host.MessageBoxes().size()) << c.what << " layout " << nLayout;
+            EXPECT_TRUE(::IsWindow(d.GetSafeHwnd())) << c.what << " layout " << nLayout;
             CScriptedHost::Click(d, IDCANCEL);
         });
         EXPECT_EQ(IDCANCEL, dlg.DoModal()) << c.what;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <complex>
+#include <filesystem>
 
 #include "app/AppSystemContext.h"
 #include "core/MultiMatrixFunction.h"
@@ -15,7 +16,9 @@
 #include "expsea/dialogs/DlgSelectDataByVD.h"
 #include "measure/dialogs/sheets/DlgExpDataManagement.h"
 #include "measure/DAQOptions.h"
+#include "expsea/DlfMovingAveDB.h"
 #include "measure/ExpDoc.h"
+#include "measure/ExpDocServices.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/SliderCtrl.h"
 #include "platform/ui/UserInput.h"
@@ -345,6 +348,78 @@ TEST(DecayRatioMethod, SingleModeAndApply) {
     pDlg->SetWindow(1, TRUE);
     EXPECT_EQ(pDlg->GetCurve().GetRaw(), pDlg->GetCurve().GetSmoothed());
     pDlg->DestroyWindow();
+}
+
+// Apply writes the window into the measurement document's database, which a new database for
+// the project holds a table for at once (the project's subsystems and bands); a document opened
+// later reads it back. A project the file has no table for gets one.
+TEST(DecayRatioMethod, AppliedWindowIsKeptByTheReopenedDatabase) {
+    struct CProjectContext : kvtest::CMeasuredTestContext {
+        CHSEASubsystemTable subsystems;
+        COctaveManager bands;
+        CHSEASubsystemTable* GetProjectSubsystems() override { return &subsystems; }
+        COctaveManager* GetProjectBands() override { return &bands; }
+    };
+    CScriptedHost host;
+    CProjectContext context;
+    for (const char* name : {"DECK-L", "DECK-R", "ROOF-F"}) context.subsystems.Add(name);
+    context.bands.SetDomainType(1);
+    context.bands.AddBand(500.0, 353.0, 707.0);
+    context.bands.AddBand(1000.0, 707.0, 1414.0);
+    context.projectPathName = CString("/data/Hull.orv");
+    static std::string s_folder;
+    s_folder = (std::filesystem::path(::testing::TempDir()) / "dlfdb_apply").string();
+    std::filesystem::remove_all(s_folder);
+    std::filesystem::create_directories(s_folder);
+    ExpDocServices::Hooks().pGetSystemFolder = [] { return CString(s_folder.c_str()); };
+
+    kvtest::CMeasuredProjectBuilder b(context, 24, {{"DECK-L", false, 1, 10.0}}, 4096, 4096.0f);
+    b.SetBands(1, {{500.0, 353.0, 707.0}, {1000.0, 707.0, 1414.0}});
+    b.SetRange(1000.0, 1000.0);
+    CExcitation* pExc = b.AddExcitation(0, 0, 1, [](int, int, int, int, int n) {
+        const double r = n / 1000.0;
+        return 1.0 / std::complex<double>(1.0 - r * r, -0.01 * r);
+    });
+    {
+        CExpDoc doc;
+        doc.LoadDlfMovingAveDB();
+        auto* pDB = dynamic_cast<CDlfMovingAveDB*>(doc.GetDlfDB());
+        ASSERT_NE(nullptr, pDB);
+        ASSERT_NE(nullptr, pDB->FindProjectTable());
+        CDlgDecayRatioMethod* pDlg = CDlgDecayRatioMethod::Make(&doc, nullptr);
+        ASSERT_NE(nullptr, pDlg);
+        pDlg->SetElement(pExc);
+        pDlg->SetBand(1);
+        pDlg->SetWindow(65, TRUE);
+        EXPECT_EQ(2, pDlg->Apply());  // DECK-L and its twin DECK-R
+        pDlg->DestroyWindow();
+    }
+    {
+        CExpDoc doc;
+        doc.LoadDlfMovingAveDB();
+        auto* pDB = dynamic_cast<CDlfMovingAveDB*>(doc.GetDlfDB());
+        ASSERT_NE(nullptr, pDB);
+        CHSEAVectorFunction* pTable = pDB->FindProjectTable();
+        ASSERT_NE(nullptr, pTable);
+        ASSERT_EQ(2u, pTable->GetFrequencyCount());
+        EXPECT_EQ(1000.0, *pTable->GetFrequencyPtr(1));
+        EXPECT_EQ(65.0, *pTable->GetValuePtr(1, pTable->GetSubsystemIndex("DECK-L")));
+        EXPECT_EQ(65.0, *pTable->GetValuePtr(1, pTable->GetSubsystemIndex("DECK-R")));
+        EXPECT_EQ(0.0, *pTable->GetValuePtr(1, pTable->GetSubsystemIndex("ROOF-F")));
+        EXPECT_EQ(0.0, *pTable->GetValuePtr(0, pTable->GetSubsystemIndex("DECK-L")));
+    }
+    context.projectPathName = CString("/data/Tank.orv");
+    {
+        CExpDoc doc;
+        doc.LoadDlfMovingAveDB();
+        auto* pDB = dynamic_cast<CDlfMovingAveDB*>(doc.GetDlfDB());
+        ASSERT_NE(nullptr, pDB);
+        EXPECT_EQ(2, pDB->GetChildCount());
+        ASSERT_NE(nullptr, pDB->FindProjectTable());
+        EXPECT_EQ(CString("Tank"), pDB->FindProjectTable()->GetName());
+    }
+    ExpDocServices::Hooks().pGetSystemFolder = nullptr;
+    std::filesystem::remove_all(s_folder);
 }
 
 // The ER comparison: yellow at exactly 1.0 dB and white on red at 1.05 dB; a third enabled

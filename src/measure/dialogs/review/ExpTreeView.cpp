@@ -14,6 +14,8 @@
 #include "measure/ExpPv2Check.h"
 #include "measure/ExpWindowModel.h"
 #include "measure/MeasurePictures.h"
+#include "measure/dialogs/acquisition/DaqRepeatEstList.h"
+#include "measure/dialogs/acquisition/FormProgress.h"
 #include "measure/dialogs/review/GraphView.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
@@ -185,17 +187,32 @@ void CExpTreeView::OnUpdate(CView*, LPARAM lHint, CObject* pHint) {
     }
     if (!pElement) {
         if (lHint == CExpDoc::kHintRebuild) BuildTree();
+        if (lHint == CExpDoc::kHintClearTree) ClearTree();
         return;
     }
     BuildTree();
     SelectElement(pElement);
+    if (auto* pExc = dynamic_cast<CExcitation*>(pElement))
+        if (m_pDecayWindow) m_pDecayWindow->SetElement(pExc);
     FollowShownEstimate(pElement);
 }
 
+// Every window beside the tree that shows a measured element lets go of it: the acquisition
+// starts again from the first excitation.
 void CExpTreeView::ClearTree() {
     m_nAcquisitionIndex = 0;
+    if (m_pAcquisition) m_pAcquisition->SetIndex(0);
     HideGraph();
+    if (m_pGraphPanel) {
+        m_pGraphPanel->SetElement(nullptr);
+        m_pGraphPanel->SetProject(nullptr, nullptr);
+    }
+    if (m_pProgress && m_pProgress->GetSafeHwnd()) m_pProgress->ShowWindow(SW_HIDE);
     CloseDataCheck();
+    CloseDecayWindow();
+    // The repeat estimates are those of the excitations at the index.
+    CDaqRepeatEstList::Close();
+    m_pShownEstimate = nullptr;
     CMElementTreeView::ClearTree();
 }
 
@@ -340,7 +357,8 @@ void CExpTreeView::OnLButtonDown(UINT nFlags, CPoint point) {
 
 void CExpTreeView::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) {
     CMElementTreeView::OnKeyUp(nChar, nRepCnt, nFlags);
-    if (CDocument* pDoc = GetDocument()) pDoc->UpdateAllViews(this, -1, m_pCurrentElement);
+    // With the decay window open the view updates itself too, so that the window follows.
+    if (CDocument* pDoc = GetDocument()) pDoc->UpdateAllViews(m_pDecayWindow ? nullptr : this, -1, m_pCurrentElement);
 }
 
 void CExpTreeView::OnLButtonDblClk(UINT, CPoint point) {
