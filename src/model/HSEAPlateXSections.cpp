@@ -331,7 +331,8 @@ const TNeutralBlockGrammar<CHSEARibbedPlateXSection>& CHSEARibbedPlateXSection::
                 // the second array, the one place where it is read.
                 [first, second, color](std::string& out, const T& plate, CString& strCause, const std::string& indent,
                                        int nVariant) {
-                    if (plate.m_nRibArrayCount >= 1 && !first->WriteTo(out, plate, strCause, indent, nVariant)) return false;
+                    if (plate.m_nRibArrayCount >= 1 && !first->WriteTo(out, plate, strCause, indent, nVariant))
+                        return false;
                     if (plate.m_nRibArrayCount < 2) return true;
                     if (!second->WriteTo(out, plate, strCause, indent, nVariant)) return false;
                     return !hsea_plate_xsections::Variant22(plate, nVariant) ||

@@ -220,7 +220,8 @@ TEST(ManualHybridScenario, PowerFlowAndTheManualProcessOnTheMeasuredExample) {
     const double dBefore = pModel->GetDirectClf("FLOOR-F", "ROOM-", nBand);
     ASSERT_GT(dBefore, 0.0);
     CUpdateLog raised;
-    raised.AddUpdate(std::make_unique<UPDATE>(UPDATE{"FLOOR-F", "ROOM-", "FLOOR", UPDATE_DIRECT_CLF, nBand, 0.0, 1.5 * dBefore}));
+    raised.AddUpdate(
+        std::make_unique<UPDATE>(UPDATE{"FLOOR-F", "ROOM-", "FLOOR", UPDATE_DIRECT_CLF, nBand, 0.0, 1.5 * dBefore}));
     process.AddTargetUpdates("ROOM", raised, 0);
     const int nLogs = pModel->GetUpdateLogCount();
     CString strAsk;
