@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Gdi.h"
@@ -295,6 +296,16 @@ namespace {
 
 class TopWidget;
 
+// The top-level widget of the window that owns a top-level window (of its owner's top-level
+// window); null for a window without an owner, or whose owner is not shown by this host.
+QWidget* OwnerTop(CWnd* pWnd) {
+    CWnd* owner = pWnd->GetOwner();
+    CWnd* top = owner ? owner->GetTopLevelParent() : nullptr;
+    if (!top || top == pWnd) return nullptr;
+    Mirror* m = FindMirror(top->m_hWnd);
+    return m && m->outer ? m->outer->window() : nullptr;
+}
+
 class TopMirror : public Mirror {
 public:
     explicit TopMirror(HWND h) : Mirror(h) {}
@@ -344,7 +355,9 @@ private:
 
 class TopWidget : public QWidget {
 public:
-    explicit TopWidget(HWND h) : QWidget(nullptr, Qt::Window), m_hWnd(h) {
+    // A window with an owner is a window of the owner's: the window manager keeps it above the
+    // owner and minimises it with it (the owner is its transient parent).
+    TopWidget(HWND h, QWidget* owner) : QWidget(owner, Qt::Window), m_hWnd(h) {
         m_client = new TopClient(this, h);
         m_client->setAutoFillBackground(false);
     }
@@ -589,6 +602,14 @@ void TopMirror::SyncState(CWnd* pWnd) {
     if (visible && !top->isVisible()) {
         if (!shownOnce && (pWnd->m_nFlags & WF_CONTINUEMODAL)) top->setWindowModality(Qt::ApplicationModal);
         shownOnce = true;
+        // The owner's window, when it has one, is the transient parent also where it had none
+        // yet when this window's was made.
+        if (QWidget* owner = top->parentWidget()) {
+            QWindow* ownerWindow = owner->window()->windowHandle();
+            top->winId();
+            QWindow* own = top->windowHandle();
+            if (own && ownerWindow && own->transientParent() != ownerWindow) own->setTransientParent(ownerWindow);
+        }
         top->m_nPlacings = 0;
         if (c->style & WS_MAXIMIZE)
             top->showMaximized();
@@ -616,7 +637,14 @@ void TopMirror::SyncState(CWnd* pWnd) {
         }
     } else if (!visible && top->isVisible()) {
         top->hide();
+    } else if (visible && c->bToFront) {
+        // Asked to the front (a command opened the window again): out of the task bar, above
+        // the other windows, active.
+        if (top->isMinimized()) top->showNormal();
+        top->raise();
+        top->activateWindow();
     }
+    c->bToFront = false;
 }
 
 // ---- plain child windows ----------------------------------------------------------------------------
@@ -844,7 +872,7 @@ void RegisterWindowMirrors() {
     RegisterMirrorFactory([](CWnd* pWnd, QWidget* parentInside) -> std::unique_ptr<Mirror> {
         if (parentInside) return std::make_unique<PlainMirror>(pWnd->m_hWnd, parentInside);
         auto m = std::make_unique<TopMirror>(pWnd->m_hWnd);
-        auto* top = new TopWidget(pWnd->m_hWnd);
+        auto* top = new TopWidget(pWnd->m_hWnd, OwnerTop(pWnd));
         // Pop-up windows without a caption (tips, drop-downs, splash windows) have no frame.
         DWORD style = pWnd->GetStyle();
         if ((style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION) {

@@ -710,7 +710,16 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
     }
     if (!show && t_wnd.hFocus && (t_wnd.hFocus == m_hWnd || IsChild(FromHandle(t_wnd.hFocus))))
         t_wnd.hFocus = nullptr;
-    if (c->style != old) kv_ui::Changed(this);
+    // A top-level window that is shown again with activation comes to the front: a command that
+    // opens a window already open shows it to the user.
+    const bool bActivates = nCmdShow == SW_SHOW || nCmdShow == SW_SHOWNORMAL || nCmdShow == SW_RESTORE ||
+                            nCmdShow == SW_SHOWDEFAULT;
+    if (wasVisible && bActivates && !(c->style & WS_CHILD)) {
+        c->bToFront = true;
+        kv_ui::Changed(this);
+    } else if (c->style != old) {
+        kv_ui::Changed(this);
+    }
     // A top-level window that becomes maximised fills the work area of the screen.
     if ((c->style & WS_MAXIMIZE) && !(old & WS_MAXIMIZE) && !(c->style & WS_CHILD))
         SetWindowPos(nullptr, 0, 0, GetSystemMetrics(SM_CXFULLSCREEN), GetSystemMetrics(SM_CYFULLSCREEN),
@@ -936,10 +945,14 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner) {
     SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
 
-void CWnd::BringWindowToTop() { kv_ui::Changed(this); }
+void CWnd::BringWindowToTop() {
+    if (m_pCore && !(m_pCore->style & WS_CHILD)) m_pCore->bToFront = true;
+    kv_ui::Changed(this);
+}
 
 BOOL CWnd::SetForegroundWindow() {
     SetActiveWindow();
+    if (CWnd* top = GetTopLevelParent()) top->BringWindowToTop();
     return m_hWnd != nullptr;
 }
 

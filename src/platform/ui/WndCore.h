@@ -54,6 +54,7 @@ struct WndCore {
     HICON hIconSmall = nullptr;
     bool bRedraw = true;
     bool bDestroying = false;
+    bool bToFront = false;                      // top-level: asked to come to the front; the host clears it
     LONG_PTR userData = 0;
     SCROLLINFO scroll[2] = {};                  // SB_HORZ, SB_VERT
     std::unique_ptr<CtlState> ctl;
