@@ -353,11 +353,17 @@ private:
     HWND m_hWnd;
 };
 
+constexpr Qt::WindowFlags kOwnedFlags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                        Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                                        Qt::WindowCloseButtonHint;
+
 class TopWidget : public QWidget {
 public:
     // A window with an owner is a window of the owner's: the window manager keeps it above the
-    // owner and minimises it with it (the owner is its transient parent).
-    TopWidget(HWND h, QWidget* owner) : QWidget(owner, Qt::Window), m_hWnd(h) {
+    // owner and minimises it with it (the owner is its transient parent, which X sets for
+    // windows of the dialog kind only); it keeps the title-bar buttons of any window.
+    TopWidget(HWND h, QWidget* owner)
+        : QWidget(owner, owner ? kOwnedFlags : Qt::WindowFlags(Qt::Window)), m_hWnd(h) {
         m_client = new TopClient(this, h);
         m_client->setAutoFillBackground(false);
     }

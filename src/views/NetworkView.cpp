@@ -428,7 +428,12 @@ void CNetworkView::OnUpdateDominantPaths(CCmdUI* pCmdUI) {
 void CNetworkView::OnPowerFlow() {
     CNetworkDoc* pDoc = GetDocument();
     auto* pResult = dynamic_cast<CHSEAResultData*>(GetCurrentResult());
-    if (CDlgPowerFlow::GetInstance() || !pDoc || !pResult) return;
+    // An open power flow comes to the front.
+    if (CDlgPowerFlow* pOpen = CDlgPowerFlow::GetInstance()) {
+        if (pOpen->GetSafeHwnd()) pOpen->ShowWindow(SW_SHOW);
+        return;
+    }
+    if (!pDoc || !pResult) return;
     if (CDlgPowerFlow* pFlow = CDlgPowerFlow::Open(pDoc->GetProject(), pResult, pDoc->GetNetwork(), this))
         pFlow->SetSubsystem(pDoc->GetCurrentSubsystem(), std::max(0, pDoc->GetCurrentBand()));
 }

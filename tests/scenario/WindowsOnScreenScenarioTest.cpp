@@ -1,5 +1,5 @@
 // The windows of the measured example as a user opens them, each checked to lie wholly on the
-// screen, frame included: the data tree, the automatic hybrid process and its setup, the check
+// screen, frame included, the run dialog kept with the main window: the data tree, the automatic hybrid process and its setup, the check
 // and table windows of the measured data and of a model. The run dialog stays where the user
 // moved it while its setup opens and closes; the grids of the tables fill their panes. The suite
 // also runs under a window manager (ctest's test_scenario_window_manager), which adds frames of
@@ -8,8 +8,13 @@
 
 #include <QScreen>
 #include <QTreeWidget>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "ScenarioSupport.h"
 #include "qt/ProgramStart.h"
@@ -377,4 +382,125 @@ TEST(WindowsOnScreenScenario, TheDataTreeTakesTheWorkingAreasHeightFromTheRecent
     EXPECT_EQ(theApp.Run(), 0);
     std::error_code ec;
     fs::remove_all(dir, ec);
+}
+
+namespace WindowsOnScreenScenarioTest_cpp {
+
+// The output of the command (xprop), empty when it failed.
+std::string CommandOutput(const std::string& cmd) {
+    std::string out;
+    if (FILE* f = ::popen((cmd + " 2>/dev/null").c_str(), "r")) {
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, f)) out += buf;
+        ::pclose(f);
+    }
+    return out;
+}
+
+// The X windows named in a property's value ("... window id # 0x1, 0x2").
+std::vector<unsigned long> WindowIds(const std::string& value) {
+    std::vector<unsigned long> ids;
+    const std::size_t at = value.find('#');
+    if (at == std::string::npos) return ids;
+    std::istringstream in(value.substr(at + 1));
+    for (std::string word; in >> word;) ids.push_back(std::stoul(word, nullptr, 16));
+    return ids;
+}
+
+unsigned long XIdOf(QWidget* w) { return static_cast<unsigned long>(w->window()->winId()); }
+
+// The window the X window is transient for (the owner the window manager keeps it with); 0 for none.
+unsigned long TransientFor(QWidget* w) {
+    const std::vector<unsigned long> ids = WindowIds(CommandOutput("xprop -id " + std::to_string(XIdOf(w)) + " WM_TRANSIENT_FOR"));
+    return ids.empty() ? 0 : ids.front();
+}
+
+// Whether a window manager keeps the stacking order of its windows (bottom first).
+std::vector<unsigned long> Stacking() { return WindowIds(CommandOutput("xprop -root _NET_CLIENT_LIST_STACKING")); }
+
+// Whether the window manager has stacked the upper window above the lower one.
+bool StackedAbove(QWidget* upper, QWidget* lower) {
+    const std::vector<unsigned long> order = Stacking();
+    const auto u = std::find(order.begin(), order.end(), XIdOf(upper));
+    const auto l = std::find(order.begin(), order.end(), XIdOf(lower));
+    return u != order.end() && l != order.end() && u > l;
+}
+
+void XClickAt(QWidget* w, QPoint local) {
+    const QPoint at = w->mapToGlobal(local);
+    const std::string cmd = "xdotool mousemove --sync " + std::to_string(at.x()) + " " + std::to_string(at.y()) + " click 1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+}
+
+}  // namespace WindowsOnScreenScenarioTest_cpp
+
+// The run dialog is a window of the main window's: transient for it, above it after a click in
+// the main window and after the message box of its Import; its command brings it back to the
+// front after it was minimised.
+TEST(WindowsOnScreenScenario, TheRunDialogStaysWithTheMainWindow) {
+    using namespace WindowsOnScreenScenarioTest_cpp;
+    CMessageBoxes boxes;
+    SolvedExample ex;
+    ASSERT_NO_FATAL_FAILURE(OpenSolvedExample(ex, "kvowned-XXXXXX", "kelvor2_owned"));
+    QWidget* mainWindow = KvQtWidget(ex.frame)->window();
+    const bool bManaged = !Stacking().empty();
+    ex.SelectModel();
+    ex.treeView->SendMessage(WM_COMMAND, datatree::kCmdAutoHybridProcess, 0);
+    Settle();
+    CDlgAutoHP* pDlg = CDlgAutoHP::FindForModel(ex.pModel);
+    ASSERT_NE(pDlg, nullptr);
+    QWidget* dlgWindow = KvQtWidget(pDlg)->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlgWindow));
+    EXPECT_EQ(TransientFor(dlgWindow), XIdOf(mainWindow));
+
+    // Import: Yes, the workbook, the note that it was imported.
+    CString strAsk, strImported;
+    strAsk.LoadString(CDlgAutoHP::IDS_ASK_IMPORT);
+    strImported.LoadString(CDlgAutoHP::IDS_IMPORTED);
+    boxes.Answer(strAsk.str(), QMessageBox::Yes);
+    boxes.Allow(strImported.str());
+    bool bChosen = false;
+    WhenFileDialog((fs::path(KV_SOURCE_DIR) / "examples" / "two_plates_room_AHP_PARAMS.xls").string(),
+                   StepShot("kelvor2_owned", 2, "import"), &bChosen);
+    Click(*pDlg, CDlgAutoHP::IDC_IMPORT);
+    Settle();
+    ASSERT_TRUE(bChosen);
+    ASSERT_EQ(boxes.Texts().size(), 2u);
+    ASSERT_TRUE(dlgWindow->isVisible());
+    if (bManaged) EXPECT_TRUE(WaitUntil([&] { return StackedAbove(dlgWindow, mainWindow); })) << "after the import's note";
+
+    // A click in the main window's data tree, where the dialog does not cover it, leaves the
+    // dialog above it.
+    QWidget* viewport = ex.tree->viewport();
+    const QRect r = viewport->rect().adjusted(8, 8, -8, -8);
+    QPoint free(-1, -1);
+    for (QPoint at : {r.bottomLeft(), r.topLeft(), r.bottomRight(), r.topRight(), r.center()})
+        if (free.x() < 0 && !dlgWindow->frameGeometry().contains(viewport->mapToGlobal(at))) free = at;
+    ASSERT_GE(free.x(), 0) << "the dialog covers the data tree";
+    XClickAt(viewport, free);
+    Settle();
+    if (bManaged) {
+        EXPECT_TRUE(WaitUntil([&] { return mainWindow->isActiveWindow(); }));
+        EXPECT_TRUE(StackedAbove(dlgWindow, mainWindow)) << "after a click in the main window";
+    }
+    Screenshot(mainWindow, StepShot("kelvor2_owned", 3, "after_click").c_str());
+
+    // Minimised, the dialog comes back to the front by its command.
+    if (bManaged) {
+        dlgWindow->showMinimized();
+        EXPECT_TRUE(WaitUntil([&] { return dlgWindow->isMinimized(); }));
+    }
+    ex.SelectModel();
+    ex.treeView->SendMessage(WM_COMMAND, datatree::kCmdAutoHybridProcess, 0);
+    Settle();
+    EXPECT_EQ(CDlgAutoHP::FindForModel(ex.pModel), pDlg);
+    EXPECT_TRUE(WaitUntil([&] { return !dlgWindow->isMinimized() && dlgWindow->isActiveWindow(); }))
+        << "the command did not bring the dialog to the front";
+    if (bManaged) EXPECT_TRUE(WaitUntil([&] { return StackedAbove(dlgWindow, mainWindow); }));
+    Screenshot(mainWindow, StepShot("kelvor2_owned", 4, "brought_back").c_str());
+    EXPECT_TRUE(boxes.Unexpected().empty()) << boxes.Unexpected().front();
+
+    pDlg->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    Settle();
+    CloseProgram(ex);
 }
