@@ -14,6 +14,7 @@
 #include <string>
 
 #include "ScenarioSupport.h"
+#include "SolvedModel.h"
 #include "qt/ProgramStart.h"
 #include "ahp/dialogs/DlgAutoHP.h"
 #include "app/HSEAProject.h"
@@ -39,63 +40,6 @@ namespace DialogKeysScenarioTest_cpp {
 
 using namespace kvscenario;
 namespace fs = std::filesystem;
-
-// The program on a copy of the measured example, its initial model made, selected and solved.
-struct SolvedModel {
-    std::string dir;
-    CMainFrame* frame = nullptr;
-    COrvaneDoc* doc = nullptr;
-    CHSEADataTreeView* treeView = nullptr;
-    QTreeWidget* tree = nullptr;
-    CHSEAModelData* pModel = nullptr;
-
-    void Select() const {
-        tree->expandAll();
-        Settle();
-        ClickItem(tree, PathOf(FindItem(tree, QString::fromUtf8(pModel->GetName().GetString()))));
-    }
-    void Close() {
-        doc->SetModifiedFlag(FALSE);
-        frame->PostMessage(WM_CLOSE);
-        EXPECT_EQ(theApp.Run(), 0);
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-};
-
-void StartOnSolvedModel(SolvedModel& p, const char* pattern) {
-    InstallImportDialogs();
-    InstallSolverDialogs();
-    InstallDocumentDialogs();
-    InstallDataTreeOwners();
-    SetAutoCheckSetting(0);
-    p.dir = (fs::temp_directory_path() / pattern).string();
-    ASSERT_NE(nullptr, ::mkdtemp(p.dir.data()));
-    const fs::path project = CopyMeasuredExample(fs::path(p.dir) / "Example");
-    p.frame = StartProgram(project.string());
-    ASSERT_NE(p.frame, nullptr);
-    p.doc = dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument());
-    ASSERT_NE(p.doc, nullptr);
-    p.treeView = dynamic_cast<CHSEADataTreeView*>(p.doc->FindDataTreeView());
-    ASSERT_NE(p.treeView, nullptr);
-    p.tree = qobject_cast<QTreeWidget*>(KvQtWidget(p.treeView));
-    ASSERT_NE(p.tree, nullptr);
-    bool bCreated = false;
-    WhenShown(CDlgCreateInitModel::IDD, [&](CWnd& dlg) { Click(dlg, IDOK); }, &bCreated);
-    p.treeView->SendMessage(WM_COMMAND, COrvaneDoc::kCmdCreateInitialModel, 0);
-    Settle();
-    ASSERT_TRUE(bCreated);
-    CHSEAProject& project_ = *p.doc->GetProject();
-    for (int i = 0; i < project_.GetChildCount(); ++i)
-        if (auto* m = dynamic_cast<CHSEAModelData*>(project_.GetChild(i))) p.pModel = m;
-    ASSERT_NE(p.pModel, nullptr);
-    p.Select();
-    bool bSolved = false;
-    WhenShown(CDlgSolveWith1W::IDD, [&](CWnd& dlg) { Click(dlg, IDOK); }, &bSolved);
-    p.treeView->SendMessage(WM_COMMAND, datatree::kCmdSolveWith1W, 0);
-    Settle();
-    ASSERT_TRUE(bSolved);
-}
 
 // Ends the next file dialog as the user does: Escape in its focused field, or its Cancel button.
 // *pDone tells whether one came.
