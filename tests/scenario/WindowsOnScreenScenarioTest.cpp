@@ -25,6 +25,7 @@
 #include "expsea/dialogs/DlgSelectDataByVD.h"
 #include "platform/ui/DocViewDefs.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/GridModel.h"
 #include "solver/HSEAResultData.h"
 #include "update/dialogs/DlgErrEstimation.h"
@@ -435,8 +436,8 @@ void XClickAt(QWidget* w, QPoint local) {
 }  // namespace WindowsOnScreenScenarioTest_cpp
 
 // The run dialog is a window of the main window's: transient for it, above it after a click in
-// the main window and after the message box of its Import; its command brings it back to the
-// front after it was minimised.
+// the main window and after the message box of its Import; its command, and its entry in the
+// Window menu, bring it back to the front after it was minimised.
 TEST(WindowsOnScreenScenario, TheRunDialogStaysWithTheMainWindow) {
     using namespace WindowsOnScreenScenarioTest_cpp;
     CMessageBoxes boxes;
@@ -498,6 +499,31 @@ TEST(WindowsOnScreenScenario, TheRunDialogStaysWithTheMainWindow) {
         << "the command did not bring the dialog to the front";
     if (bManaged) EXPECT_TRUE(WaitUntil([&] { return StackedAbove(dlgWindow, mainWindow); }));
     Screenshot(mainWindow, StepShot("kelvor2_owned", 4, "brought_back").c_str());
+
+    // The Window menu lists it; its entry brings it to the front too.
+    CMenu* pBar = ex.frame->GetMenu();
+    ASSERT_NE(pBar, nullptr);
+    HMENU hWindowMenu = ex.frame->GetWindowMenuPopup(pBar->GetSafeHmenu());
+    ASSERT_NE(hWindowMenu, nullptr);
+    ex.frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(hWindowMenu), 0);
+    CMenu* pWindowMenu = CMenu::FromHandle(hWindowMenu);
+    CString strCaption;
+    pDlg->GetWindowText(strCaption);
+    UINT nEntry = 0;
+    for (int i = 0; i < pWindowMenu->GetMenuItemCount() && !nEntry; ++i) {
+        CString text;
+        pWindowMenu->GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+        if (text.Find(strCaption) >= 0) nEntry = pWindowMenu->GetMenuItemID(i);
+    }
+    ASSERT_NE(nEntry, 0u) << "the Window menu does not list " << strCaption.str();
+    if (bManaged) {
+        dlgWindow->showMinimized();
+        EXPECT_TRUE(WaitUntil([&] { return dlgWindow->isMinimized(); }));
+    }
+    ex.frame->SendMessage(WM_COMMAND, nEntry, 0);
+    Settle();
+    EXPECT_TRUE(WaitUntil([&] { return !dlgWindow->isMinimized() && dlgWindow->isActiveWindow(); }))
+        << "the Window menu's entry did not bring the dialog to the front";
     EXPECT_TRUE(boxes.Unexpected().empty()) << boxes.Unexpected().front();
 
     pDlg->SendMessage(WM_COMMAND, IDCANCEL, 0);

@@ -253,6 +253,37 @@ void DetachAlias(CWnd* pAlias) {
     CWndAccess::Unbind(pAlias);
 }
 
+std::vector<HWND> OwnedTopLevelWindows(HWND hOwner) {
+    std::vector<HWND> all;
+    {
+        auto& t = Handles();
+        std::lock_guard<std::mutex> g(t.m);
+        for (auto& [h, c] : t.map)
+            if (!(c->style & WS_CHILD) && c->hOwner && !c->bDestroying && c->thread == std::this_thread::get_id())
+                all.push_back(h);
+    }
+    std::sort(all.begin(), all.end(), [](HWND a, HWND b) {
+        return reinterpret_cast<ULONG_PTR>(a) < reinterpret_cast<ULONG_PTR>(b);
+    });
+    // The top-level window of a window: itself, or the one its chain of parents ends in.
+    auto topOf = [](HWND h) {
+        for (WndCore* c = CoreFromHandle(h); c; c = CoreFromHandle(c->hParent)) {
+            if (!(c->style & WS_CHILD)) return c->hWnd;
+        }
+        return static_cast<HWND>(nullptr);
+    };
+    std::vector<HWND> owned;
+    for (HWND h : all) {
+        HWND hTop = h;
+        for (int nDepth = 0; nDepth < 64 && hTop && hTop != hOwner; ++nDepth) {
+            WndCore* c = CoreFromHandle(hTop);
+            hTop = c ? topOf(c->hOwner) : nullptr;
+        }
+        if (hTop == hOwner) owned.push_back(h);
+    }
+    return owned;
+}
+
 CWnd* ControlObject(HWND hWnd) {
     WndCore* c = CoreFromHandle(hWnd);
     if (!c) return nullptr;
