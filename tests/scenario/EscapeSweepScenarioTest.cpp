@@ -15,6 +15,7 @@
 #include <QFontDialog>
 #include <QMenu>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -159,8 +160,11 @@ int SweepMenuBar(SolvedModel& p, const std::string& where, bool bCancel) {
     EXPECT_NE(pMenu, nullptr) << where;
     std::vector<UINT> ids;
     CollectMenuIds(pMenu, ids);
+    // Close, which closes a window that answers no question, comes last.
+    std::stable_partition(ids.begin(), ids.end(), [](UINT nID) { return nID != ID_FILE_CLOSE; });
     const std::set<QWidget*> before = ShownTops();
     CWnd* pActive = p.frame->MDIGetActive();
+    const HWND hActive = pActive ? pActive->m_hWnd : nullptr;
     int nSent = 0;
     for (UINT nID : ids) {
         if (nID >= 0xF000) continue;  // system commands and the Window menu's windows
@@ -189,8 +193,9 @@ int SweepMenuBar(SolvedModel& p, const std::string& where, bool bCancel) {
                 w->close();
         }
         Settle();
-        if (pActive && IsWindow(pActive->m_hWnd) && p.frame->MDIGetActive() != pActive)
-            p.frame->MDIActivate(pActive);
+        // A command that closed the window it worked in (its Close) ends the sweep there.
+        if (hActive && !IsWindow(hActive)) return nSent;
+        if (hActive && p.frame->MDIGetActive() != CWnd::FromHandle(hActive)) p.frame->MDIActivate(CWnd::FromHandle(hActive));
         // The program answers: a call another thread posts to its message loop is made.
         bool bCalled = false;
         std::thread([&bCalled] { AfxPostCallToMainLoop([&bCalled] { bCalled = true; }); }).join();
@@ -230,8 +235,9 @@ TEST(EscapeSweepScenario, EscapeAndCancelInEveryDialogOfTheMenus) {
         ASSERT_TRUE(pNetDoc->GetNetworkView()->FindAndSelect("ROOM"));
         pNetFrame->ActivateFrame(SW_SHOW);
         Settle();
+        const HWND hNetFrame = pNetFrame->m_hWnd;
         EXPECT_GT(SweepMenuBar(p, std::string("network window, ") + pass, bCancel), 20);
-        if (IsWindow(pNetFrame->m_hWnd)) pNetFrame->DestroyWindow();
+        if (IsWindow(hNetFrame)) CWnd::FromHandle(hNetFrame)->DestroyWindow();
         Settle();
     }
     p.Close();
