@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdio>
+#include <set>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -528,5 +529,60 @@ TEST(WindowsOnScreenScenario, TheRunDialogStaysWithTheMainWindow) {
 
     pDlg->SendMessage(WM_COMMAND, IDCANCEL, 0);
     Settle();
+    CloseProgram(ex);
+}
+
+// The model's table windows and the measured data's consistency table are the main window's too,
+// and their command, chosen again while the main window is active, brings each to the front.
+TEST(WindowsOnScreenScenario, TheToolWindowsAreTheMainWindowsOwn) {
+    using namespace WindowsOnScreenScenarioTest_cpp;
+    CMessageBoxes boxes;
+    SolvedExample ex;
+    ASSERT_NO_FATAL_FAILURE(OpenSolvedExample(ex, "kvtools-XXXXXX", "kelvor2_tools"));
+    QWidget* mainWindow = KvQtWidget(ex.frame)->window();
+    CHSEADaqData* pData = ex.Project().GetDAQData(FALSE);
+    ASSERT_NE(pData, nullptr);
+    struct ToolWindow {
+        UINT nCommand;
+        bool bOnModel;  // the command works on the model, else on the measured data
+        const char* name;
+    };
+    const ToolWindow windows[] = {
+        {datatree::kCmdUpdateLog, true, "update log"},
+        {datatree::kCmdErrorTable, true, "error table"},
+        {datatree::kCmdGlobalClfTable, true, "global CLF table"},
+        {datatree::kCmdClfDipTable, true, "CLF dip table"},
+        {datatree::kCmdLoopTable, true, "loop table"},
+        {datatree::kCmdVDConsistencyTable, false, "consistency table"},
+    };
+    for (const ToolWindow& t : windows) {
+        auto choose = [&] {
+            if (t.bOnModel) ex.SelectModel();
+            else ASSERT_TRUE(ex.treeView->SelectElement(pData));
+            ex.treeView->SendMessage(WM_COMMAND, t.nCommand, 0);
+            Settle();
+        };
+        const std::set<QWidget*> before = [] {
+            std::set<QWidget*> shown;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible()) shown.insert(w);
+            return shown;
+        }();
+        ASSERT_NO_FATAL_FAILURE(choose());
+        QWidget* window = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && !before.count(w) && KvQtWindowOf(w) && !qobject_cast<QMessageBox*>(w)) window = w;
+        ASSERT_NE(window, nullptr) << t.name << " opened no window";
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window)) << t.name;
+        EXPECT_EQ(TransientFor(window), XIdOf(mainWindow)) << t.name;
+        // The main window active again, the command brings the window back.
+        mainWindow->activateWindow();
+        EXPECT_TRUE(WaitUntil([&] { return mainWindow->isActiveWindow(); })) << t.name;
+        ASSERT_NO_FATAL_FAILURE(choose());
+        EXPECT_TRUE(WaitUntil([&] { return window->isActiveWindow(); })) << t.name << " stayed behind";
+        if (CWnd* pWnd = KvQtWindowOf(window)) pWnd->SendMessage(WM_CLOSE);
+        Settle();
+    }
+    EXPECT_TRUE(boxes.Unexpected().empty()) << boxes.Unexpected().front();
     CloseProgram(ex);
 }
