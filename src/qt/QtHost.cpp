@@ -558,7 +558,14 @@ int CQtHost::MessageBox(CWnd* pOwner, const CString& strText, const CString& str
     if (choices.size() == 1) escape = IDOK;
     if (escape) box->setEscapeButton(escape == IDOK ? QMessageBox::Ok : QMessageBox::Cancel);
     box->exec();
-    QAbstractButton* clicked = box.Gone() ? nullptr : box->clickedButton();
+    if (box.Gone()) {
+        // Its owner went while it was up: the answer that changes nothing.
+        if (escape) return escape;
+        for (auto& c : choices)
+            if (c.id == IDNO) return IDNO;
+        return choices.front().id;
+    }
+    QAbstractButton* clicked = box->clickedButton();
     for (auto& c : choices)
         if (clicked && clicked == box->button(c.button)) return c.id;
     return escape ? escape : choices.front().id;

@@ -608,14 +608,6 @@ void TopMirror::SyncState(CWnd* pWnd) {
     if (visible && !top->isVisible()) {
         if (!shownOnce && (pWnd->m_nFlags & WF_CONTINUEMODAL)) top->setWindowModality(Qt::ApplicationModal);
         shownOnce = true;
-        // The owner's window, when it has one, is the transient parent also where it had none
-        // yet when this window's was made.
-        if (QWidget* owner = top->parentWidget()) {
-            QWindow* ownerWindow = owner->window()->windowHandle();
-            top->winId();
-            QWindow* own = top->windowHandle();
-            if (own && ownerWindow && own->transientParent() != ownerWindow) own->setTransientParent(ownerWindow);
-        }
         top->m_nPlacings = 0;
         if (c->style & WS_MAXIMIZE)
             top->showMaximized();
@@ -644,8 +636,8 @@ void TopMirror::SyncState(CWnd* pWnd) {
     } else if (!visible && top->isVisible()) {
         top->hide();
     } else if (visible && c->bToFront) {
-        // Asked to the front (a command opened the window again): out of the task bar, above
-        // the other windows, active.
+        // Asked to the front (a command opened the window again): restored when minimised,
+        // above the other windows, active.
         if (top->isMinimized()) top->showNormal();
         top->raise();
         top->activateWindow();
