@@ -349,6 +349,12 @@ void CMainFrame::ShowOutputPane(int nPane) {
 void CMainFrame::OnClose() {
     SaveToolBarState();
     if (!theApp.SaveAllModified()) return;
+    // Each document has had its answer (saved, or not to be saved): the frame's own close asks
+    // no second time.
+    for (POSITION pos = theApp.GetFirstDocTemplatePosition(); pos;) {
+        CDocTemplate* pTemplate = theApp.GetNextDocTemplate(pos);
+        for (POSITION d = pTemplate->GetFirstDocPosition(); d;) pTemplate->GetNextDoc(d)->SetModifiedFlag(FALSE);
+    }
     if (theApp.IsInteractive()) theApp.RevokeAppObject();
     CMDIFrameWnd::OnClose();
 }

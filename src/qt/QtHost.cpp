@@ -54,6 +54,24 @@ constexpr DWORD kOfnFileMustExist = 0x00001000;
 
 CQtHost* g_host = nullptr;
 
+// A window of Qt's own (message box, file dialog, menu) that a window of the program owns: the
+// owner may go while it is up (its widget goes with its children), so it lives on the heap and
+// its end is noticed; whatever is left of it goes with the scope.
+template <class W>
+class OwnedByWindow {
+public:
+    explicit OwnedByWindow(W* p) : m_p(p) {}
+    ~OwnedByWindow() { delete m_p.data(); }
+    OwnedByWindow(const OwnedByWindow&) = delete;
+    OwnedByWindow& operator=(const OwnedByWindow&) = delete;
+    W* operator->() const { return m_p.data(); }
+    W* get() const { return m_p.data(); }
+    bool Gone() const { return m_p.isNull(); }
+
+private:
+    QPointer<W> m_p;
+};
+
 // Sees key presses and focus changes of every widget: keys that the window system takes before
 // the control (dialog keys, accelerators) and the focus, which the window system keeps too.
 class InputFilter : public QObject {
@@ -263,6 +281,12 @@ bool InputFilter::eventFilter(QObject* obj, QEvent* ev) {
         return false;
     auto* widget = qobject_cast<QWidget*>(obj);
     if (!widget) return false;
+    // Input to a window of Qt's own (a file dialog or message box a window opened, the drop-down
+    // list of a combo box) is that window's: its Escape and Return never reach the window below.
+    for (QWidget* p = widget; p; p = p->parentWidget()) {
+        if (p->property("kvHwnd").isValid()) break;
+        if (p->isWindow()) return false;
+    }
     HWND h = kvqt::TagOf(widget);
     if (!h || !IsWindow(h)) return false;
     kvqt::Mirror* m = kvqt::FindMirror(h);
@@ -492,15 +516,15 @@ void CQtHost::ProcessInputFor(CWnd* pWnd) {
 // ---- requests --------------------------------------------------------------------------------------
 
 int CQtHost::MessageBox(CWnd* pOwner, const CString& strText, const CString& strCaption, UINT nType) {
-    QMessageBox box(d->OwnerWidget(pOwner));
-    box.setObjectName("kvMessageBox");
-    box.setWindowTitle(ToQ(strCaption));
-    box.setText(ToQ(strText));
+    OwnedByWindow<QMessageBox> box(new QMessageBox(d->OwnerWidget(pOwner)));
+    box->setObjectName("kvMessageBox");
+    box->setWindowTitle(ToQ(strCaption));
+    box->setText(ToQ(strText));
     switch (nType & MB_ICONMASK) {
-    case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
-    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
-    case MB_ICONASTERISK: box.setIcon(QMessageBox::Information); break;
+    case MB_ICONHAND: box->setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box->setIcon(QMessageBox::Question); break;
+    case MB_ICONEXCLAMATION: box->setIcon(QMessageBox::Warning); break;
+    case MB_ICONASTERISK: box->setIcon(QMessageBox::Information); break;
     default: break;
     }
     struct Choice {
@@ -522,55 +546,62 @@ int CQtHost::MessageBox(CWnd* pOwner, const CString& strText, const CString& str
     }
     QMessageBox::StandardButtons buttons;
     for (auto& c : choices) buttons |= c.button;
-    box.setStandardButtons(buttons);
+    box->setStandardButtons(buttons);
     std::size_t def = 0;
     if ((nType & MB_DEFMASK) == MB_DEFBUTTON2) def = 1;
     if ((nType & MB_DEFMASK) == MB_DEFBUTTON3) def = 2;
-    if (def < choices.size()) box.setDefaultButton(choices[def].button);
+    if (def < choices.size()) box->setDefaultButton(choices[def].button);
     // Escape answers Cancel where there is one; a lone OK is answered by Escape too.
     int escape = 0;
     for (auto& c : choices)
         if (c.id == IDCANCEL) escape = IDCANCEL;
     if (choices.size() == 1) escape = IDOK;
-    if (escape) box.setEscapeButton(escape == IDOK ? QMessageBox::Ok : QMessageBox::Cancel);
-    box.exec();
-    QAbstractButton* clicked = box.clickedButton();
+    if (escape) box->setEscapeButton(escape == IDOK ? QMessageBox::Ok : QMessageBox::Cancel);
+    box->exec();
+    if (box.Gone()) {
+        // Its owner went while it was up: the answer that changes nothing.
+        if (escape) return escape;
+        for (auto& c : choices)
+            if (c.id == IDNO) return IDNO;
+        return choices.front().id;
+    }
+    QAbstractButton* clicked = box->clickedButton();
     for (auto& c : choices)
-        if (clicked && clicked == box.button(c.button)) return c.id;
+        if (clicked && clicked == box->button(c.button)) return c.id;
     return escape ? escape : choices.front().id;
 }
 
 INT_PTR CQtHost::FileDialog(CFileDialogRequest& req) {
-    QFileDialog dlg(d->OwnerWidget(req.pOwner));
-    dlg.setObjectName("kvFileDialog");
-    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
-    dlg.setWindowTitle(ToQ(req.strTitle.IsEmpty() ? CString(req.bOpenFileDialog ? "Open" : "Save As") : req.strTitle));
+    OwnedByWindow<QFileDialog> dlg(new QFileDialog(d->OwnerWidget(req.pOwner)));
+    dlg->setObjectName("kvFileDialog");
+    dlg->setOption(QFileDialog::DontUseNativeDialog, true);
+    dlg->setWindowTitle(ToQ(req.strTitle.IsEmpty() ? CString(req.bOpenFileDialog ? "Open" : "Save As") : req.strTitle));
     if (req.bOpenFileDialog) {
-        dlg.setAcceptMode(QFileDialog::AcceptOpen);
-        dlg.setFileMode((req.dwFlags & kOfnAllowMultiSelect) ? QFileDialog::ExistingFiles
+        dlg->setAcceptMode(QFileDialog::AcceptOpen);
+        dlg->setFileMode((req.dwFlags & kOfnAllowMultiSelect) ? QFileDialog::ExistingFiles
                         : (req.dwFlags & (kOfnFileMustExist | kOfnPathMustExist)) ? QFileDialog::ExistingFile
                                                                                   : QFileDialog::AnyFile);
     } else {
-        dlg.setAcceptMode(QFileDialog::AcceptSave);
-        dlg.setFileMode(QFileDialog::AnyFile);
-        dlg.setOption(QFileDialog::DontConfirmOverwrite, !(req.dwFlags & kOfnOverwritePrompt));
+        dlg->setAcceptMode(QFileDialog::AcceptSave);
+        dlg->setFileMode(QFileDialog::AnyFile);
+        dlg->setOption(QFileDialog::DontConfirmOverwrite, !(req.dwFlags & kOfnOverwritePrompt));
     }
     QStringList filters;
     for (auto& [desc, patterns] : req.filters)
         filters << ToQ(KvQtNameFilter(std::string(desc.GetString()), std::string(patterns.GetString())).c_str());
     if (!filters.isEmpty()) {
-        dlg.setNameFilters(filters);
+        dlg->setNameFilters(filters);
         int idx = req.nFilterIndex >= 1 && req.nFilterIndex <= filters.size() ? req.nFilterIndex - 1 : 0;
-        dlg.selectNameFilter(filters[idx]);
+        dlg->selectNameFilter(filters[idx]);
     }
-    if (!req.strDefExt.IsEmpty()) dlg.setDefaultSuffix(ToQ(req.strDefExt));
-    if (!req.strInitialDir.IsEmpty()) dlg.setDirectory(ToQ(req.strInitialDir));
-    if (!req.strFileName.IsEmpty()) dlg.selectFile(ToQ(req.strFileName));
-    if (dlg.exec() != QDialog::Accepted) return IDCANCEL;
+    if (!req.strDefExt.IsEmpty()) dlg->setDefaultSuffix(ToQ(req.strDefExt));
+    if (!req.strInitialDir.IsEmpty()) dlg->setDirectory(ToQ(req.strInitialDir));
+    if (!req.strFileName.IsEmpty()) dlg->selectFile(ToQ(req.strFileName));
+    if (dlg->exec() != QDialog::Accepted || dlg.Gone()) return IDCANCEL;
     req.paths.clear();
-    for (const QString& f : dlg.selectedFiles()) req.paths.push_back(FromQ(f));
+    for (const QString& f : dlg->selectedFiles()) req.paths.push_back(FromQ(f));
     if (req.paths.empty()) return IDCANCEL;
-    int chosen = static_cast<int>(filters.indexOf(dlg.selectedNameFilter()));
+    int chosen = static_cast<int>(filters.indexOf(dlg->selectedNameFilter()));
     if (chosen >= 0) req.nFilterIndex = chosen + 1;
     return IDOK;
 }
@@ -589,18 +620,18 @@ std::string KvQtNameFilter(const std::string& desc, const std::string& patterns)
 }
 
 BOOL CQtHost::BrowseForFolder(CFolderRequest& req) {
-    QFileDialog dlg(d->OwnerWidget(req.pOwner));
-    dlg.setObjectName("kvFolderDialog");
-    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
-    dlg.setOption(QFileDialog::ShowDirsOnly, true);
-    dlg.setFileMode(QFileDialog::Directory);
-    dlg.setWindowTitle(ToQ(req.strTitle));
+    OwnedByWindow<QFileDialog> dlg(new QFileDialog(d->OwnerWidget(req.pOwner)));
+    dlg->setObjectName("kvFolderDialog");
+    dlg->setOption(QFileDialog::DontUseNativeDialog, true);
+    dlg->setOption(QFileDialog::ShowDirsOnly, true);
+    dlg->setFileMode(QFileDialog::Directory);
+    dlg->setWindowTitle(ToQ(req.strTitle));
     if (!req.strInitialFolder.IsEmpty())
-        dlg.setDirectory(ToQ(req.strInitialFolder));
+        dlg->setDirectory(ToQ(req.strInitialFolder));
     else if (!req.strRoot.IsEmpty())
-        dlg.setDirectory(ToQ(req.strRoot));
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return FALSE;
-    QString folder = dlg.selectedFiles().front();
+        dlg->setDirectory(ToQ(req.strRoot));
+    if (dlg->exec() != QDialog::Accepted || dlg.Gone() || dlg->selectedFiles().isEmpty()) return FALSE;
+    QString folder = dlg->selectedFiles().front();
     // A root limits the choice to folders below it.
     if (!req.strRoot.IsEmpty()) {
         QString root = QDir(ToQ(req.strRoot)).absolutePath();
@@ -612,30 +643,30 @@ BOOL CQtHost::BrowseForFolder(CFolderRequest& req) {
 }
 
 BOOL CQtHost::ChooseColor(CWnd* pOwner, COLORREF& clr, DWORD) {
-    QColorDialog dlg(kvqt::ToQColor(clr), d->OwnerWidget(pOwner));
-    dlg.setObjectName("kvColorDialog");
-    dlg.setOption(QColorDialog::DontUseNativeDialog, true);
-    if (dlg.exec() != QDialog::Accepted) return FALSE;
-    clr = kvqt::FromQColor(dlg.selectedColor());
+    OwnedByWindow<QColorDialog> dlg(new QColorDialog(kvqt::ToQColor(clr), d->OwnerWidget(pOwner)));
+    dlg->setObjectName("kvColorDialog");
+    dlg->setOption(QColorDialog::DontUseNativeDialog, true);
+    if (dlg->exec() != QDialog::Accepted || dlg.Gone()) return FALSE;
+    clr = kvqt::FromQColor(dlg->selectedColor());
     return TRUE;
 }
 
 BOOL CQtHost::ChooseFont(CWnd* pOwner, LOGFONT& lf, COLORREF&, DWORD) {
-    QFontDialog dlg(kvqt::ToQFont(lf), d->OwnerWidget(pOwner));
-    dlg.setObjectName("kvFontDialog");
-    dlg.setOption(QFontDialog::DontUseNativeDialog, true);
-    if (dlg.exec() != QDialog::Accepted) return FALSE;
-    lf = kvqt::FromQFont(dlg.selectedFont());
+    OwnedByWindow<QFontDialog> dlg(new QFontDialog(kvqt::ToQFont(lf), d->OwnerWidget(pOwner)));
+    dlg->setObjectName("kvFontDialog");
+    dlg->setOption(QFontDialog::DontUseNativeDialog, true);
+    if (dlg->exec() != QDialog::Accepted || dlg.Gone()) return FALSE;
+    lf = kvqt::FromQFont(dlg->selectedFont());
     return TRUE;
 }
 
 UINT CQtHost::TrackPopupMenu(CMenu* pMenu, UINT, int x, int y, CWnd* pOwner) {
     if (!pMenu) return 0;
-    QMenu menu(d->OwnerWidget(pOwner));
-    menu.setObjectName("kvPopupMenu");
+    OwnedByWindow<QMenu> menu(new QMenu(d->OwnerWidget(pOwner)));
+    menu->setObjectName("kvPopupMenu");
     UINT chosen = 0;
-    kvqt::FillMenu(&menu, pMenu, pOwner ? pOwner->m_hWnd : nullptr, [&](UINT id) { chosen = id; });
-    menu.exec(QPoint(x, y));
+    kvqt::FillMenu(menu.get(), pMenu, pOwner ? pOwner->m_hWnd : nullptr, [&](UINT id) { chosen = id; });
+    menu->exec(QPoint(x, y));
     return chosen;
 }
 

@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Gdi.h"
@@ -295,6 +296,16 @@ namespace {
 
 class TopWidget;
 
+// The top-level widget of the window that owns a top-level window (of its owner's top-level
+// window); null for a window without an owner, or whose owner is not shown by this host.
+QWidget* OwnerTop(CWnd* pWnd) {
+    CWnd* owner = pWnd->GetOwner();
+    CWnd* top = owner ? owner->GetTopLevelParent() : nullptr;
+    if (!top || top == pWnd) return nullptr;
+    Mirror* m = FindMirror(top->m_hWnd);
+    return m && m->outer ? m->outer->window() : nullptr;
+}
+
 class TopMirror : public Mirror {
 public:
     explicit TopMirror(HWND h) : Mirror(h) {}
@@ -342,9 +353,17 @@ private:
     HWND m_hWnd;
 };
 
+constexpr Qt::WindowFlags kOwnedFlags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                        Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                                        Qt::WindowCloseButtonHint;
+
 class TopWidget : public QWidget {
 public:
-    explicit TopWidget(HWND h) : QWidget(nullptr, Qt::Window), m_hWnd(h) {
+    // A window with an owner is a window of the owner's: the window manager keeps it above the
+    // owner and minimises it with it (the owner is its transient parent, which X sets for
+    // windows of the dialog kind only); it keeps the title-bar buttons of any window.
+    TopWidget(HWND h, QWidget* owner)
+        : QWidget(owner, owner ? kOwnedFlags : Qt::WindowFlags(Qt::Window)), m_hWnd(h) {
         m_client = new TopClient(this, h);
         m_client->setAutoFillBackground(false);
     }
@@ -616,7 +635,14 @@ void TopMirror::SyncState(CWnd* pWnd) {
         }
     } else if (!visible && top->isVisible()) {
         top->hide();
+    } else if (visible && c->bToFront) {
+        // Asked to the front (a command opened the window again): restored when minimised,
+        // above the other windows, active.
+        if (top->isMinimized()) top->showNormal();
+        top->raise();
+        top->activateWindow();
     }
+    c->bToFront = false;
 }
 
 // ---- plain child windows ----------------------------------------------------------------------------
@@ -844,7 +870,7 @@ void RegisterWindowMirrors() {
     RegisterMirrorFactory([](CWnd* pWnd, QWidget* parentInside) -> std::unique_ptr<Mirror> {
         if (parentInside) return std::make_unique<PlainMirror>(pWnd->m_hWnd, parentInside);
         auto m = std::make_unique<TopMirror>(pWnd->m_hWnd);
-        auto* top = new TopWidget(pWnd->m_hWnd);
+        auto* top = new TopWidget(pWnd->m_hWnd, OwnerTop(pWnd));
         // Pop-up windows without a caption (tips, drop-downs, splash windows) have no frame.
         DWORD style = pWnd->GetStyle();
         if ((style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION) {

@@ -24,6 +24,9 @@ void CHSEADataTreeView::OnVDConsistencyTable() {
             return;
         }
         pTable->ShowWindow(SW_SHOW);
+    } else if (CDlgVDConsistTable* pOpen = CDlgVDConsistTable::GetInstance(); pOpen && pOpen->GetSafeHwnd()) {
+        // The open table comes to the front.
+        pOpen->ShowWindow(SW_SHOW);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/HSEAProject.h"
+#include "app/IPSSList.h"
 #include "app/OrvaneApp.h"
 #include "app/OrvaneDoc.h"
 #include "ahp/AHPRunGuard.h"
@@ -428,7 +429,12 @@ void CNetworkView::OnUpdateDominantPaths(CCmdUI* pCmdUI) {
 void CNetworkView::OnPowerFlow() {
     CNetworkDoc* pDoc = GetDocument();
     auto* pResult = dynamic_cast<CHSEAResultData*>(GetCurrentResult());
-    if (CDlgPowerFlow::GetInstance() || !pDoc || !pResult) return;
+    // An open power flow comes to the front.
+    if (CDlgPowerFlow* pOpen = CDlgPowerFlow::GetInstance()) {
+        if (pOpen->GetSafeHwnd()) pOpen->ShowWindow(SW_SHOW);
+        return;
+    }
+    if (!pDoc || !pResult) return;
     if (CDlgPowerFlow* pFlow = CDlgPowerFlow::Open(pDoc->GetProject(), pResult, pDoc->GetNetwork(), this))
         pFlow->SetSubsystem(pDoc->GetCurrentSubsystem(), std::max(0, pDoc->GetCurrentBand()));
 }
@@ -624,6 +630,17 @@ void CNetworkView::OnManualHybrid() {
     if (IsChangeRefusedByAHPRun(true)) return;
     CHSEASubsystemTable names;
     pDoc->GetSelectedSubsystems(names);
+    // Symbols that name no subsystem but the network's own leave the choice to the project:
+    // its target subsystems, which the automatic process works towards too, are the targets.
+    const CString strSource = pDoc->GetNetwork() ? pDoc->GetNetwork()->GetName() : CString();
+    bool bChosen = false;
+    for (int i = 0; i < names.GetCount() && !bChosen; ++i) bChosen = names.GetName(i) != strSource;
+    if (!bChosen && pDoc->GetProject() && pDoc->GetProject()->GetInputGroups()) {
+        CHSEASubsystemTable targets;
+        pDoc->GetProject()->GetInputGroups()->GetTargetSubsystems(targets);
+        for (int i = 0; i < targets.GetCount(); ++i)
+            if (names.Index(targets.GetName(i)) < 0) names.Add(targets.GetName(i));
+    }
     CDlgMHP* pDlg = OpenMHPDlg(this);
     if (!pDlg) return;
     auto* pResult = dynamic_cast<CHSEAResultData*>(GetCurrentResult());

@@ -23,6 +23,7 @@
 #include "ahp/AutoHP.h"
 #include "ahp/dialogs/DlgAutoHP.h"
 #include "app/HSEAProject.h"
+#include "app/IPSSList.h"
 #include "app/MainFrm.h"
 #include "app/ModelWindows.h"
 #include "app/OrvaneApp.h"
@@ -39,11 +40,17 @@
 #include "solver/dialogs/DlgSolveWith1W.h"
 #include "solver/dialogs/SolverDialogs.h"
 #include "update/dialogs/DlgCreateInitModel.h"
+#include "update/dialogs/DlgMHP.h"
 #include "update/dialogs/DlgUpdateLog.h"
 #include "update/dialogs/UpdateLogHistory.h"
 #include "views/DataTreeCommands.h"
 #include "views/DataTreeOwners.h"
 #include "views/HSEADataTreeView.h"
+#include "views/NetworkDoc.h"
+#include "views/NetworkFrame.h"
+#include "views/NetworkView.h"
+#include "views/data/HSEANetwork.h"
+#include "views/data/NetworkDiagram.h"
 
 namespace AutoHybridScenarioTest_cpp {
 
@@ -52,6 +59,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kSources[] = {"FLOOR-F", "WALL-F"};
 constexpr const char* kTarget = "ROOM-";
+constexpr UINT kCmdManualHybridProcess = 2687;
 // A band may end this much worse than it began.
 constexpr double kWorseLimitDb = 0.1;
 
@@ -273,7 +281,60 @@ TEST(AutoHybridScenario, TheProcessFromTheDataTreeBringsTheModelToTheMeasuredEne
     EXPECT_LT(Average(after), Average(before));
     EXPECT_TRUE(boxes.Unexpected().empty()) << boxes.Unexpected().front();
 
+    // 10. Saved, closed and opened again: the manual hybrid process on the floor's network, with
+    //     only the floor's symbol chosen, reads the room as the project's target, as the input
+    //     and target subsystems do.
     CDlgAutoHP::DestroyForModel(pModel);
+    const CString strModelName = pModel->GetName();
+    frame->SendMessage(WM_COMMAND, ID_FILE_SAVE, 0);
+    Settle();
+    ASSERT_FALSE(doc->IsModified());
+    frame->SendMessage(WM_COMMAND, ID_FILE_CLOSE, 0);
+    Settle();
+    ASSERT_EQ(theApp.GetMainDocument(), nullptr);
+    ASSERT_TRUE(OpenThroughFileDialog(frame, projectFile, HybridShot(10, "open_again")));
+    doc = dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument());
+    ASSERT_NE(doc, nullptr);
+    CHSEAProject& reopened = *doc->GetProject();
+    CHSEASubsystemTable targets;
+    reopened.GetInputGroups()->GetTargetSubsystems(targets);
+    ASSERT_EQ(targets.GetCount(), 1);
+    EXPECT_EQ(targets.GetName(0), CString("ROOM"));
+    CHSEAModelData* pSaved = nullptr;
+    for (CHSEAModelData* p : HybridModels(reopened))
+        if (p->GetName() == strModelName) pSaved = p;
+    ASSERT_NE(pSaved, nullptr);
+    CHSEAResultData* pFloor = ResultAt(reopened, pSaved, "FLOOR-F");
+    ASSERT_NE(pFloor, nullptr);
+    CHSEANetwork* pNetwork = reopened.FindNetwork("FLOOR");
+    ASSERT_NE(pNetwork, nullptr);
+    auto* pNetFrame = dynamic_cast<CNetworkFrame*>(doc->OpenNetworkView(pNetwork));
+    ASSERT_NE(pNetFrame, nullptr);
+    CNetworkDoc* pNetDoc = pNetFrame->GetNetworkDocument();
+    for (const char* name : {"WALL", "ROOM"})
+        if (!pNetDoc->GetDiagram()->FindComponent(name)) pNetDoc->AddSubsystem(name, FALSE);
+    ASSERT_TRUE(pNetFrame->SelectData(pFloor));
+    Settle();
+    pNetDoc->GetSelection()->RemoveAll();
+    pNetDoc->GetSelection()->Add(pNetDoc->GetDiagram()->FindComponent("FLOOR"));
+    const std::size_t nBoxes = boxes.Texts().size();
+    pNetDoc->GetNetworkView()->SendMessage(WM_COMMAND, kCmdManualHybridProcess, 0);
+    Settle();
+    CDlgMHP* pMHP = GetMHPDlg();
+    ASSERT_NE(pMHP, nullptr) << "the manual hybrid process closed at once";
+    EXPECT_EQ(boxes.Texts().size(), nBoxes) << boxes.Texts().back();
+    ASSERT_EQ(pMHP->GetCavityBox().GetCount(), 1);
+    CString strCavity;
+    pMHP->GetCavityBox().GetLBText(0, strCavity);
+    EXPECT_EQ(strCavity, CString("ROOM"));
+    bool bRoomListed = false;
+    for (int i = 0; i < pMHP->GetTargetList().GetItemCount(); ++i)
+        bRoomListed = bRoomListed || pMHP->GetTargetList().GetItemText(i, 0) == "ROOM";
+    EXPECT_TRUE(bRoomListed) << pMHP->GetTargetList().GetItemCount() << " targets listed";
+    Screenshot(KvQtWidget(pMHP)->window(), HybridShot(10, "manual_process_after_reopening").c_str());
+    pNetFrame->DestroyWindow();
+    Settle();
+
     doc->SetModifiedFlag(FALSE);
     frame->PostMessage(WM_CLOSE);
     EXPECT_EQ(theApp.Run(), 0);

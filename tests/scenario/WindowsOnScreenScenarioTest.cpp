@@ -1,5 +1,5 @@
 // The windows of the measured example as a user opens them, each checked to lie wholly on the
-// screen, frame included: the data tree, the automatic hybrid process and its setup, the check
+// screen, frame included, the run dialog kept with the main window: the data tree, the automatic hybrid process and its setup, the check
 // and table windows of the measured data and of a model. The run dialog stays where the user
 // moved it while its setup opens and closes; the grids of the tables fill their panes. The suite
 // also runs under a window manager (ctest's test_scenario_window_manager), which adds frames of
@@ -8,8 +8,14 @@
 
 #include <QScreen>
 #include <QTreeWidget>
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "ScenarioSupport.h"
 #include "qt/ProgramStart.h"
@@ -20,6 +26,7 @@
 #include "expsea/dialogs/DlgSelectDataByVD.h"
 #include "platform/ui/DocViewDefs.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/GridModel.h"
 #include "solver/HSEAResultData.h"
 #include "update/dialogs/DlgErrEstimation.h"
@@ -377,4 +384,205 @@ TEST(WindowsOnScreenScenario, TheDataTreeTakesTheWorkingAreasHeightFromTheRecent
     EXPECT_EQ(theApp.Run(), 0);
     std::error_code ec;
     fs::remove_all(dir, ec);
+}
+
+namespace WindowsOnScreenScenarioTest_cpp {
+
+// The output of the command (xprop), empty when it failed.
+std::string CommandOutput(const std::string& cmd) {
+    std::string out;
+    if (FILE* f = ::popen((cmd + " 2>/dev/null").c_str(), "r")) {
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, f)) out += buf;
+        ::pclose(f);
+    }
+    return out;
+}
+
+// The X windows named in a property's value ("... window id # 0x1, 0x2").
+std::vector<unsigned long> WindowIds(const std::string& value) {
+    std::vector<unsigned long> ids;
+    const std::size_t at = value.find('#');
+    if (at == std::string::npos) return ids;
+    std::istringstream in(value.substr(at + 1));
+    for (std::string word; in >> word;) ids.push_back(std::stoul(word, nullptr, 16));
+    return ids;
+}
+
+unsigned long XIdOf(QWidget* w) { return static_cast<unsigned long>(w->window()->winId()); }
+
+// The window the X window is transient for (the owner the window manager keeps it with); 0 for none.
+unsigned long TransientFor(QWidget* w) {
+    const std::vector<unsigned long> ids = WindowIds(CommandOutput("xprop -id " + std::to_string(XIdOf(w)) + " WM_TRANSIENT_FOR"));
+    return ids.empty() ? 0 : ids.front();
+}
+
+// Whether a window manager keeps the stacking order of its windows (bottom first).
+std::vector<unsigned long> Stacking() { return WindowIds(CommandOutput("xprop -root _NET_CLIENT_LIST_STACKING")); }
+
+// Whether the window manager has stacked the upper window above the lower one.
+bool StackedAbove(QWidget* upper, QWidget* lower) {
+    const std::vector<unsigned long> order = Stacking();
+    const auto u = std::find(order.begin(), order.end(), XIdOf(upper));
+    const auto l = std::find(order.begin(), order.end(), XIdOf(lower));
+    return u != order.end() && l != order.end() && u > l;
+}
+
+void XClickAt(QWidget* w, QPoint local) {
+    const QPoint at = w->mapToGlobal(local);
+    const std::string cmd = "xdotool mousemove --sync " + std::to_string(at.x()) + " " + std::to_string(at.y()) + " click 1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+}
+
+}  // namespace WindowsOnScreenScenarioTest_cpp
+
+// The run dialog is a window of the main window's: transient for it, above it after a click in
+// the main window and after the message box of its Import; its command, and its entry in the
+// Window menu, bring it back to the front after it was minimised.
+TEST(WindowsOnScreenScenario, TheRunDialogStaysWithTheMainWindow) {
+    using namespace WindowsOnScreenScenarioTest_cpp;
+    CMessageBoxes boxes;
+    SolvedExample ex;
+    ASSERT_NO_FATAL_FAILURE(OpenSolvedExample(ex, "kvowned-XXXXXX", "kelvor2_owned"));
+    QWidget* mainWindow = KvQtWidget(ex.frame)->window();
+    const bool bManaged = !Stacking().empty();
+    ex.SelectModel();
+    ex.treeView->SendMessage(WM_COMMAND, datatree::kCmdAutoHybridProcess, 0);
+    Settle();
+    CDlgAutoHP* pDlg = CDlgAutoHP::FindForModel(ex.pModel);
+    ASSERT_NE(pDlg, nullptr);
+    QWidget* dlgWindow = KvQtWidget(pDlg)->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlgWindow));
+    EXPECT_EQ(TransientFor(dlgWindow), XIdOf(mainWindow));
+
+    // Import: Yes, the workbook, the note that it was imported.
+    CString strAsk, strImported;
+    strAsk.LoadString(CDlgAutoHP::IDS_ASK_IMPORT);
+    strImported.LoadString(CDlgAutoHP::IDS_IMPORTED);
+    boxes.Answer(strAsk.str(), QMessageBox::Yes);
+    boxes.Allow(strImported.str());
+    bool bChosen = false;
+    WhenFileDialog((fs::path(KV_SOURCE_DIR) / "examples" / "two_plates_room_AHP_PARAMS.xls").string(),
+                   StepShot("kelvor2_owned", 2, "import"), &bChosen);
+    Click(*pDlg, CDlgAutoHP::IDC_IMPORT);
+    Settle();
+    ASSERT_TRUE(bChosen);
+    ASSERT_EQ(boxes.Texts().size(), 2u);
+    ASSERT_TRUE(dlgWindow->isVisible());
+    if (bManaged) EXPECT_TRUE(WaitUntil([&] { return StackedAbove(dlgWindow, mainWindow); })) << "after the import's note";
+
+    // A click in the main window's data tree, where the dialog does not cover it, leaves the
+    // dialog above it.
+    QWidget* viewport = ex.tree->viewport();
+    const QRect r = viewport->rect().adjusted(8, 8, -8, -8);
+    QPoint free(-1, -1);
+    for (QPoint at : {r.bottomLeft(), r.topLeft(), r.bottomRight(), r.topRight(), r.center()})
+        if (free.x() < 0 && !dlgWindow->frameGeometry().contains(viewport->mapToGlobal(at))) free = at;
+    ASSERT_GE(free.x(), 0) << "the dialog covers the data tree";
+    XClickAt(viewport, free);
+    Settle();
+    if (bManaged) {
+        EXPECT_TRUE(WaitUntil([&] { return mainWindow->isActiveWindow(); }));
+        EXPECT_TRUE(StackedAbove(dlgWindow, mainWindow)) << "after a click in the main window";
+    }
+    Screenshot(mainWindow, StepShot("kelvor2_owned", 3, "after_click").c_str());
+
+    // Minimised, the dialog comes back to the front by its command.
+    if (bManaged) {
+        dlgWindow->showMinimized();
+        EXPECT_TRUE(WaitUntil([&] { return dlgWindow->isMinimized(); }));
+    }
+    ex.SelectModel();
+    ex.treeView->SendMessage(WM_COMMAND, datatree::kCmdAutoHybridProcess, 0);
+    Settle();
+    EXPECT_EQ(CDlgAutoHP::FindForModel(ex.pModel), pDlg);
+    EXPECT_TRUE(WaitUntil([&] { return !dlgWindow->isMinimized() && dlgWindow->isActiveWindow(); }))
+        << "the command did not bring the dialog to the front";
+    if (bManaged) EXPECT_TRUE(WaitUntil([&] { return StackedAbove(dlgWindow, mainWindow); }));
+    Screenshot(mainWindow, StepShot("kelvor2_owned", 4, "brought_back").c_str());
+
+    // The Window menu lists it; its entry brings it to the front too.
+    CMenu* pBar = ex.frame->GetMenu();
+    ASSERT_NE(pBar, nullptr);
+    HMENU hWindowMenu = ex.frame->GetWindowMenuPopup(pBar->GetSafeHmenu());
+    ASSERT_NE(hWindowMenu, nullptr);
+    ex.frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(hWindowMenu), 0);
+    CMenu* pWindowMenu = CMenu::FromHandle(hWindowMenu);
+    CString strCaption;
+    pDlg->GetWindowText(strCaption);
+    UINT nEntry = 0;
+    for (int i = 0; i < pWindowMenu->GetMenuItemCount() && !nEntry; ++i) {
+        CString text;
+        pWindowMenu->GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+        if (text.Find(strCaption) >= 0) nEntry = pWindowMenu->GetMenuItemID(i);
+    }
+    ASSERT_NE(nEntry, 0u) << "the Window menu does not list " << strCaption.str();
+    if (bManaged) {
+        dlgWindow->showMinimized();
+        EXPECT_TRUE(WaitUntil([&] { return dlgWindow->isMinimized(); }));
+    }
+    ex.frame->SendMessage(WM_COMMAND, nEntry, 0);
+    Settle();
+    EXPECT_TRUE(WaitUntil([&] { return !dlgWindow->isMinimized() && dlgWindow->isActiveWindow(); }))
+        << "the Window menu's entry did not bring the dialog to the front";
+    EXPECT_TRUE(boxes.Unexpected().empty()) << boxes.Unexpected().front();
+
+    pDlg->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    Settle();
+    CloseProgram(ex);
+}
+
+// The model's table windows and the measured data's consistency table are the main window's too,
+// and their command, chosen again while the main window is active, brings each to the front.
+TEST(WindowsOnScreenScenario, TheToolWindowsAreTheMainWindowsOwn) {
+    using namespace WindowsOnScreenScenarioTest_cpp;
+    CMessageBoxes boxes;
+    SolvedExample ex;
+    ASSERT_NO_FATAL_FAILURE(OpenSolvedExample(ex, "kvtools-XXXXXX", "kelvor2_tools"));
+    QWidget* mainWindow = KvQtWidget(ex.frame)->window();
+    CHSEADaqData* pData = ex.Project().GetDAQData(FALSE);
+    ASSERT_NE(pData, nullptr);
+    struct ToolWindow {
+        UINT nCommand;
+        bool bOnModel;  // the command works on the model, else on the measured data
+        const char* name;
+    };
+    const ToolWindow windows[] = {
+        {datatree::kCmdUpdateLog, true, "update log"},
+        {datatree::kCmdErrorTable, true, "error table"},
+        {datatree::kCmdGlobalClfTable, true, "global CLF table"},
+        {datatree::kCmdClfDipTable, true, "CLF dip table"},
+        {datatree::kCmdLoopTable, true, "loop table"},
+        {datatree::kCmdVDConsistencyTable, false, "consistency table"},
+    };
+    for (const ToolWindow& t : windows) {
+        auto choose = [&] {
+            if (t.bOnModel) ex.SelectModel();
+            else ASSERT_TRUE(ex.treeView->SelectElement(pData));
+            ex.treeView->SendMessage(WM_COMMAND, t.nCommand, 0);
+            Settle();
+        };
+        const std::set<QWidget*> before = [] {
+            std::set<QWidget*> shown;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible()) shown.insert(w);
+            return shown;
+        }();
+        ASSERT_NO_FATAL_FAILURE(choose());
+        QWidget* window = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && !before.count(w) && KvQtWindowOf(w) && !qobject_cast<QMessageBox*>(w)) window = w;
+        ASSERT_NE(window, nullptr) << t.name << " opened no window";
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window)) << t.name;
+        EXPECT_EQ(TransientFor(window), XIdOf(mainWindow)) << t.name;
+        // The main window active again, the command brings the window back.
+        mainWindow->activateWindow();
+        EXPECT_TRUE(WaitUntil([&] { return mainWindow->isActiveWindow(); })) << t.name;
+        ASSERT_NO_FATAL_FAILURE(choose());
+        EXPECT_TRUE(WaitUntil([&] { return window->isActiveWindow(); })) << t.name << " stayed behind";
+        if (CWnd* pWnd = KvQtWindowOf(window)) pWnd->SendMessage(WM_CLOSE);
+        Settle();
+    }
+    EXPECT_TRUE(boxes.Unexpected().empty()) << boxes.Unexpected().front();
+    CloseProgram(ex);
 }

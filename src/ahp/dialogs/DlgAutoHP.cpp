@@ -100,7 +100,11 @@ BOOL RunAHP(CHSEAModelData* pModel, LPCTSTR lpszSettings) {
 
 const bool g_bDlgAutoHPInstalled = [] {
     DataTreeHooks().OpenAutoHybridProcess = [](CHSEAModelData* pModel, CWnd* pParent) {
-        CDlgAutoHP::OpenForModel(pModel, pParent);
+        // The model's dialog, when it is open already, comes to the front.
+        if (CDlgAutoHP* pOpen = CDlgAutoHP::FindForModel(pModel); pOpen && pOpen->GetSafeHwnd())
+            pOpen->ShowWindow(SW_SHOW);
+        else
+            CDlgAutoHP::OpenForModel(pModel, pParent);
     };
     COrvaneDoc::GetWindowHooks().pRunAHP = &RunAHP;
     return true;

@@ -698,6 +698,10 @@ void CFrameWnd::OnClose() {
             PostQuitMessage(0);
             return;
         }
+        // Documents of no template (a network window's) go with the main window: the close
+        // ends here, whichever of them is active.
+        DestroyWindow();
+        return;
     }
     // The last frame of its document closes the document (which destroys the frame).
     pDocument = GetActiveDocument();

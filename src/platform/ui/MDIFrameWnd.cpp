@@ -390,17 +390,37 @@ BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
     return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
+// The windows of the Window menu's list: the visible children, then the visible windows with a
+// caption that the frame owns (the program's tool windows and modeless dialogs; no floating
+// bar), at most the list's length.
+static std::vector<CWnd*> WindowListOf(const CMDIFrameWnd* pFrame) {
+    std::vector<CWnd*> listed;
+    for (CMDIChildWnd* pChild : pFrame->GetChildFrames())
+        if (pChild->GetStyle() & WS_VISIBLE) listed.push_back(pChild);
+    for (HWND h : kv_ui::OwnedTopLevelWindows(pFrame->m_hWnd)) {
+        CWnd* pWnd = CWnd::FromHandlePermanent(h);
+        if (!pWnd || (pWnd->GetStyle() & (WS_VISIBLE | WS_CAPTION)) != (WS_VISIBLE | WS_CAPTION)) continue;
+        if ((pWnd->m_nFlags & WF_CONTINUEMODAL) || (pWnd->GetExStyle() & WS_EX_TOOLWINDOW)) continue;
+        listed.push_back(pWnd);
+    }
+    if (listed.size() > AFX_IDM_MDICHILD_COUNT) listed.resize(AFX_IDM_MDICHILD_COUNT);
+    return listed;
+}
+
 BOOL CMDIFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
-    // An entry of the window list activates its child.
+    // An entry of the window list activates its child, or brings its window to the front.
     const UINT nID = LOWORD(wParam);
     if (lParam == 0 && nID >= AFX_IDM_FIRST_MDICHILD && nID < AFX_IDM_FIRST_MDICHILD + AFX_IDM_MDICHILD_COUNT) {
-        std::vector<CMDIChildWnd*> listed;
-        for (CMDIChildWnd* pChild : GetChildFrames())
-            if (pChild->GetStyle() & WS_VISIBLE) listed.push_back(pChild);
+        const std::vector<CWnd*> listed = WindowListOf(this);
         const std::size_t n = nID - AFX_IDM_FIRST_MDICHILD;
         if (n < listed.size()) {
-            listed[n]->MDIActivate();
-            if (listed[n]->IsIconic()) MDIRestore(listed[n]);
+            if (auto* pChild = dynamic_cast<CMDIChildWnd*>(listed[n])) {
+                pChild->MDIActivate();
+                if (pChild->IsIconic()) MDIRestore(pChild);
+            } else {
+                listed[n]->ShowWindow(listed[n]->IsIconic() ? SW_RESTORE : SW_SHOW);
+                listed[n]->SetForegroundWindow();
+            }
         }
         return TRUE;
     }
@@ -430,8 +450,9 @@ BOOL CMDIFrameWnd::OnMDIWindowCmd(UINT nID) {
 
 void CMDIFrameWnd::OnUpdateMDIWindowCmd(CCmdUI* pCmdUI) { pCmdUI->Enable(MDIGetActive() != nullptr); }
 
-// The Window menu ends with the list of the visible children ("&1 title"), after a separator,
-// the active one checked; the list is made anew each time the menu opens.
+// The Window menu ends with the list of the visible children and the frame's own windows ("&1
+// title"), after a separator, the active child checked; the list is made anew each time the menu
+// opens.
 void CMDIFrameWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu) {
     CFrameWnd::OnInitMenuPopup(pPopupMenu, nIndex, bSysMenu);
     CMenu* pBar = GetMenu();
@@ -448,14 +469,13 @@ void CMDIFrameWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu
     }
     CMDIChildWnd* pActive = MDIGetActive();
     UINT n = 0;
-    for (CMDIChildWnd* pChild : GetChildFrames()) {
-        if (!(pChild->GetStyle() & WS_VISIBLE) || n >= AFX_IDM_MDICHILD_COUNT) continue;
+    for (CWnd* pWnd : WindowListOf(this)) {
         if (n == 0) pPopupMenu->AppendMenu(MF_SEPARATOR);
         CString title;
-        pChild->GetWindowText(title);
+        pWnd->GetWindowText(title);
         CString text;
         text.Format("&%u %s", n + 1, title.GetString());
-        pPopupMenu->AppendMenu(MF_STRING | (pChild == pActive ? MF_CHECKED : MF_UNCHECKED), AFX_IDM_FIRST_MDICHILD + n, text);
+        pPopupMenu->AppendMenu(MF_STRING | (pWnd == pActive ? MF_CHECKED : MF_UNCHECKED), AFX_IDM_FIRST_MDICHILD + n, text);
         ++n;
     }
 }

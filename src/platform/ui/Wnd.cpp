@@ -253,6 +253,37 @@ void DetachAlias(CWnd* pAlias) {
     CWndAccess::Unbind(pAlias);
 }
 
+std::vector<HWND> OwnedTopLevelWindows(HWND hOwner) {
+    std::vector<HWND> all;
+    {
+        auto& t = Handles();
+        std::lock_guard<std::mutex> g(t.m);
+        for (auto& [h, c] : t.map)
+            if (!(c->style & WS_CHILD) && c->hOwner && !c->bDestroying && c->thread == std::this_thread::get_id())
+                all.push_back(h);
+    }
+    std::sort(all.begin(), all.end(), [](HWND a, HWND b) {
+        return reinterpret_cast<ULONG_PTR>(a) < reinterpret_cast<ULONG_PTR>(b);
+    });
+    // The top-level window of a window: itself, or the one its chain of parents ends in.
+    auto topOf = [](HWND h) {
+        for (WndCore* c = CoreFromHandle(h); c; c = CoreFromHandle(c->hParent)) {
+            if (!(c->style & WS_CHILD)) return c->hWnd;
+        }
+        return static_cast<HWND>(nullptr);
+    };
+    std::vector<HWND> owned;
+    for (HWND h : all) {
+        HWND hTop = h;
+        for (int nDepth = 0; nDepth < 64 && hTop && hTop != hOwner; ++nDepth) {
+            WndCore* c = CoreFromHandle(hTop);
+            hTop = c ? topOf(c->hOwner) : nullptr;
+        }
+        if (hTop == hOwner) owned.push_back(h);
+    }
+    return owned;
+}
+
 CWnd* ControlObject(HWND hWnd) {
     WndCore* c = CoreFromHandle(hWnd);
     if (!c) return nullptr;
@@ -710,7 +741,16 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
     }
     if (!show && t_wnd.hFocus && (t_wnd.hFocus == m_hWnd || IsChild(FromHandle(t_wnd.hFocus))))
         t_wnd.hFocus = nullptr;
-    if (c->style != old) kv_ui::Changed(this);
+    // A top-level window that is shown again with activation comes to the front: a command that
+    // opens a window already open shows it to the user.
+    const bool bActivates = nCmdShow == SW_SHOW || nCmdShow == SW_SHOWNORMAL || nCmdShow == SW_RESTORE ||
+                            nCmdShow == SW_SHOWDEFAULT;
+    if (wasVisible && bActivates && !(c->style & WS_CHILD)) {
+        c->bToFront = true;
+        kv_ui::Changed(this);
+    } else if (c->style != old) {
+        kv_ui::Changed(this);
+    }
     // A top-level window that becomes maximised fills the work area of the screen.
     if ((c->style & WS_MAXIMIZE) && !(old & WS_MAXIMIZE) && !(c->style & WS_CHILD))
         SetWindowPos(nullptr, 0, 0, GetSystemMetrics(SM_CXFULLSCREEN), GetSystemMetrics(SM_CYFULLSCREEN),
@@ -936,10 +976,14 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner) {
     SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
 
-void CWnd::BringWindowToTop() { kv_ui::Changed(this); }
+void CWnd::BringWindowToTop() {
+    if (m_pCore && !(m_pCore->style & WS_CHILD)) m_pCore->bToFront = true;
+    kv_ui::Changed(this);
+}
 
 BOOL CWnd::SetForegroundWindow() {
     SetActiveWindow();
+    if (CWnd* top = GetTopLevelParent()) top->BringWindowToTop();
     return m_hWnd != nullptr;
 }
 

@@ -54,6 +54,7 @@ struct WndCore {
     HICON hIconSmall = nullptr;
     bool bRedraw = true;
     bool bDestroying = false;
+    bool bToFront = false;                      // top-level: asked to come to the front; the host clears it
     LONG_PTR userData = 0;
     SCROLLINFO scroll[2] = {};                  // SB_HORZ, SB_VERT
     std::unique_ptr<CtlState> ctl;
@@ -87,6 +88,10 @@ void NotifyParent(CWnd* pCtl, UINT nCode);
 LRESULT SendNotify(CWnd* pCtl, NMHDR& hdr, UINT nCode);
 // Tells the host that a window's visible state changed (text, items, check, selection ...).
 void Changed(const CWnd* pWnd);
+
+// The live top-level windows of this thread that the window owns, itself or through one of its
+// child windows, or through a window it owns: in the order they were made.
+std::vector<HWND> OwnedTopLevelWindows(HWND hOwner);
 
 // Creates a window for pObject, or, when pObject is null, for an object of the window's class
 // that the window system makes and owns. Null when creation failed.

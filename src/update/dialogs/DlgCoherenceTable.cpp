@@ -81,7 +81,11 @@ void CDlgCoherenceTable::CloseTables() {
 BOOL CDlgCoherenceTable::OpenTable(int nKind, const std::vector<CDAQExperiment*>& runs, CWnd* pParent) {
     if (!CohValidKind(nKind)) return FALSE;
     CDlgCoherenceTable* pTable = CreateTable(nKind, pParent);
-    if (!pTable) return TRUE;
+    if (!pTable) {
+        // The kind's table is open already: it comes to the front.
+        if (CDlgCoherenceTable* pOpen = GetTable(nKind); pOpen && pOpen->GetSafeHwnd()) pOpen->ShowWindow(SW_SHOW);
+        return TRUE;
+    }
     for (CDAQExperiment* pRun : runs)
         if (pRun && pRun->GetCoherence()) pTable->m_Experiments.push_back(pRun);
     if (pTable->m_Experiments.empty()) {

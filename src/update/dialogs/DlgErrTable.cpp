@@ -105,7 +105,10 @@ CDlgErrTable::~CDlgErrTable() = default;
 
 BOOL CDlgErrTable::OpenForModel(CHSEAModelData* pModel, int nBand, CWnd* pParent) {
     if (!pModel) return FALSE;
-    if (CModelWindows::Find(pModel, EModelWindow::ErrTable)) return TRUE;
+    if (CWnd* pOpen = CModelWindows::Find(pModel, EModelWindow::ErrTable)) {
+        if (pOpen->GetSafeHwnd()) pOpen->ShowWindow(SW_SHOW);
+        return TRUE;
+    }
     g_nPendingBand = nBand;
     const BOOL bShown = CModelWindows::Show(pModel, EModelWindow::ErrTable, pParent, nullptr);
     g_nPendingBand = 0;
