@@ -248,6 +248,7 @@ Mirror* CQtHost::Impl::Make(CWnd* pWnd) {
         Mirror* raw = m.get();
         mirrors[pWnd->m_hWnd] = std::move(m);
         if (raw->outer) kvqt::Tag(raw->outer, pWnd->m_hWnd);
+        if (raw->outer) kvqt::AddBarControlTips(pWnd, raw->outer);
         raw->Sync(pWnd);
         return raw;
     }

@@ -204,7 +204,7 @@ void CHSEADataTreeView::OnCopySubsystemPair() {
 }
 
 void CHSEADataTreeView::OnUpdateCopySubsystemPair(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(DataTreeHooks().CopySubsystemPair != nullptr);
+    pCmdUI->Enable(DataTreeHooks().CopySubsystemPair != nullptr && dynamic_cast<CSEAModelData*>(m_pCurrentElement) != nullptr);
 }
 
 void CHSEADataTreeView::OnMassLawClf() {

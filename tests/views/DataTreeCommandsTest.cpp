@@ -473,9 +473,12 @@ TEST_F(DataTreeCommands, PairCopyOfAModel) {
         copies.push_back(model->GetName().str() + ":" + source + ">" + receiver);
         return TRUE;
     };
-    EXPECT_TRUE(Enabled(kCmdCopySubsystemPair));
+    // Enabled with the hook on a model only.
+    m_view->SelectElement(Project());
+    EXPECT_FALSE(Enabled(kCmdCopySubsystemPair));
     CSEAModelData* model = Analytical();
     m_view->SelectElement(model);
+    EXPECT_TRUE(Enabled(kCmdCopySubsystemPair));
     Command(kCmdCopySubsystemPair);
     CDlgSelectSubsystemPair* picker = m_view->GetPairPicker();
     ASSERT_NE(picker, nullptr);

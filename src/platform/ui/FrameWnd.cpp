@@ -676,7 +676,25 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
     return pApp && pApp->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
-BOOL CFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) { return CWnd::OnCommand(wParam, lParam); }
+// A command's status tip on a status bar told what the button or item under the pointer would do;
+// once the command is chosen the tip gives way to the idle text, on this frame's bar and on the
+// top-level frame's (where the tool bars of child frames show their tips).
+BOOL CFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+    const UINT nID = LOWORD(wParam);
+    if (nID != 0 && HIWORD(wParam) <= 1) {
+        CString strTip;
+        GetMessageString(nID, strTip);
+        CFrameWnd* pTop = GetTopLevelFrame();
+        for (CFrameWnd* pFrame : {this, pTop != this ? pTop : nullptr}) {
+            CWnd* pBar = pFrame ? pFrame->GetMessageBar() : nullptr;
+            if (!pBar || strTip.IsEmpty()) continue;
+            CString strShown;
+            pBar->GetWindowText(strShown);
+            if (strShown == strTip) pFrame->SetMessageText(AFX_IDS_IDLEMESSAGE);
+        }
+    }
+    return CWnd::OnCommand(wParam, lParam);
+}
 
 BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg) {
     if (CWnd::PreTranslateMessage(pMsg)) return TRUE;
