@@ -113,6 +113,18 @@ TEST_F(AppStart, InteractiveStartShowsTheMaximisedFrameAndTheSplash) {
     EXPECT_TRUE(theApp.PreTranslateMessage(&key));
     EXPECT_EQ(CSplashWnd::GetSplashWnd(), nullptr);
     EXPECT_FALSE(theApp.PreTranslateMessage(&key));
+    // Untouched, the splash goes by itself once its time is up.
+    ULONGLONG now = 1000;
+    AfxSetUiClock([&now] { return now; });
+    CSplashWnd::ShowSplashScreen(pFrame);
+    ASSERT_NE(CSplashWnd::GetSplashWnd(), nullptr);
+    now += CSplashWnd::kHideAfterMs - 1;
+    AfxPumpMessages();
+    EXPECT_NE(CSplashWnd::GetSplashWnd(), nullptr);
+    now += 1;
+    AfxPumpMessages();
+    EXPECT_EQ(CSplashWnd::GetSplashWnd(), nullptr);
+    AfxSetUiClock({});
 
     // Output shows the "Output" pane of the bar, also when the bar was hidden.
     pFrame->SendMessage(WM_COMMAND, kCmdToggleOutputBar);
