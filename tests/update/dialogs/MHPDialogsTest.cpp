@@ -206,6 +206,23 @@ TEST(MHPDialog, ErrorListAndPowerShareTip) {
     pShares->GetDataTip().SetText("");
     pShares->ShowDataTip(6);
     EXPECT_EQ(pShares->GetDataTip().GetTip(), CString(""));
+    // Each window closes by its own Close button, whose place follows the window's size.
+    for (CDialog* pWindow : {static_cast<CDialog*>(pList), static_cast<CDialog*>(pShares)}) {
+        CWnd* pClose = pWindow->GetDlgItem(IDCANCEL);
+        ASSERT_NE(pClose, nullptr);
+        pWindow->SetWindowPos(nullptr, 0, 0, 500, 400, SWP_NOMOVE | SWP_NOZORDER);
+        CRect client, button;
+        pWindow->GetClientRect(&client);
+        pClose->GetWindowRect(&button);
+        pWindow->ScreenToClient(&button);
+        EXPECT_LE(button.right, client.right);
+        EXPECT_GT(button.right, client.right - 20);
+        EXPECT_GT(button.bottom, client.bottom - 20);
+    }
+    CScriptedHost::Click(*pList, IDCANCEL);
+    EXPECT_EQ(GetMHPErrListDlg(), nullptr);
+    CScriptedHost::Click(*pShares, IDCANCEL);
+    EXPECT_EQ(GetMHPShowPcDlg(), nullptr);
 }
 
 TEST(MHPDialog, PickersAddAndSelectTargets) {
