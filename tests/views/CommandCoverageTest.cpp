@@ -514,3 +514,39 @@ TEST_F(CommandCoverage, TheTreesModelAndDataCommandsAreOnTheMenuBar) {
     Frame()->SendMessage(WM_COMMAND, 2227, 0);
     ASSERT_EQ(host.MessageBoxes().size(), 1u);
 }
+
+// A window's item that the program's menu of the same title already has, by command or by label,
+// takes that item's place: the network window's Save Project stays above the recent files, and
+// its Edit menu has one Delete, the window's own.
+TEST_F(CommandCoverage, AWindowsItemsTakeThePlaceOfTheProgramsLikeThem) {
+    CNetworkFrame* pNetwork = OpenNetwork();
+    ASSERT_NE(pNetwork, nullptr);
+    const std::vector<CString> bar = ActiveMenuBar(pNetwork);
+    CMenu* pBar = Frame()->GetMenu();
+    auto popup = [&](const char* title) -> CMenu* {
+        for (int i = 0; i < static_cast<int>(bar.size()); i++)
+            if (bar[static_cast<std::size_t>(i)] == title) return pBar->GetSubMenu(i);
+        return nullptr;
+    };
+    auto position = [](CMenu* pMenu, UINT nID) {
+        for (int i = 0; i < pMenu->GetMenuItemCount(); i++)
+            if (pMenu->GetMenuItemID(i) == nID) return i;
+        return -1;
+    };
+    CMenu* pFile = popup("File");
+    ASSERT_NE(pFile, nullptr);
+    const int nSave = position(pFile, ID_FILE_SAVE), nRecent = position(pFile, ID_FILE_MRU_FILE1);
+    ASSERT_GE(nSave, 0);
+    ASSERT_GE(nRecent, 0);
+    EXPECT_LT(nSave, nRecent);
+    CMenu* pEdit = popup("Edit");
+    ASSERT_NE(pEdit, nullptr);
+    std::vector<UINT> deletes;
+    for (int i = 0; i < pEdit->GetMenuItemCount(); i++) {
+        CString text;
+        pEdit->GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+        text.Remove('&');
+        if (text.Left(6) == "Delete") deletes.push_back(pEdit->GetMenuItemID(i));
+    }
+    EXPECT_EQ(deletes, std::vector<UINT>{static_cast<UINT>(ID_EDIT_CLEAR)});
+}
