@@ -569,11 +569,12 @@ CString CMainFrame::GetManualPath() {
 
 void CMainFrame::OnHelp() {
     const CString manual = GetManualPath();
-    if (!FileExists(manual) || !AfxShellOpen(manual)) {
-        CString text;
+    CString text;
+    if (!FileExists(manual))
+        text.Format(LoadText(kMsgManualNotInstalled, "The manual is not installed: %s was not found.").GetString(), manual.GetString());
+    else if (!AfxShellOpen(manual))
         text.Format(LoadText(kMsgNoManual, "No program is associated with the manual %s.").GetString(), manual.GetString());
-        AfxMessageBox(text, MB_ICONWARNING | MB_OK);
-    }
+    if (!text.IsEmpty()) AfxMessageBox(text, MB_ICONWARNING | MB_OK);
 }
 
 void CMainFrame::WinHelp(DWORD_PTR, UINT) { ShowHelpTopic(0); }

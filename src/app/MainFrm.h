@@ -34,6 +34,8 @@ constexpr UINT kCmdToggleToolBarLast = 2684;
 constexpr UINT kCmdLanguageEnglish = 44561;
 constexpr UINT kCmdLanguageJapanese = 44562;
 constexpr UINT kNetworkComboId = 4610;
+// What Help > Manual tells: the manual's file is missing (%s where it was looked for).
+constexpr UINT kMsgManualNotInstalled = 9359;
 
 // The main frame's resources: menus without and with a project, the tool-bar images.
 constexpr UINT kMainFrameResource = 100;

@@ -126,6 +126,16 @@ TEST_F(AppStart, InteractiveStartShowsTheMaximisedFrameAndTheSplash) {
     EXPECT_EQ(CSplashWnd::GetSplashWnd(), nullptr);
     AfxSetUiClock({});
 
+    // Help > Manual without the manual's file says that the manual is not installed.
+    ASSERT_FALSE(FileExists(CMainFrame::GetManualPath()));
+    host.AnswerMessageBox(IDOK);
+    const std::size_t nBoxes = host.MessageBoxes().size();
+    pFrame->SendMessage(WM_COMMAND, ID_HELP);
+    ASSERT_EQ(host.MessageBoxes().size(), nBoxes + 1);
+    CString strNotInstalled;
+    strNotInstalled.Format(LoadText(kMsgManualNotInstalled), CMainFrame::GetManualPath().GetString());
+    EXPECT_EQ(host.MessageBoxes().back().text, strNotInstalled);
+
     // Output shows the "Output" pane of the bar, also when the bar was hidden.
     pFrame->SendMessage(WM_COMMAND, kCmdToggleOutputBar);
     EXPECT_FALSE(pFrame->GetOutputBar().IsVisible());
