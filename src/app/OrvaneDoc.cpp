@@ -22,6 +22,7 @@
 #include "expsea/HSEAExp.h"
 #include "platform/base/Archive.h"
 #include "platform/base/Path.h"
+#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/UiHost.h"
@@ -263,6 +264,8 @@ BOOL COrvaneDoc::OnOpenDocument(LPCTSTR lpszPathName) {
         return FALSE;
     }
     if (CMainFrame* pFrame = DocMainFrame()) pFrame->FillNetworkCombo();
+    // File dialogs start in the project's folder.
+    AfxSetFileDialogFolder(GetFolderOf(lpszPathName));
     if (CCommandLogWnd* pLog = theApp.GetCommandLogWnd()) {
         pLog->LoadCommandLog();
         pLog->SetNewTempLogName();
@@ -284,6 +287,7 @@ BOOL COrvaneDoc::OnSaveDocument(LPCTSTR lpszPathName) {
     }
     // Saved under a new path: the project is named by it, and its item shows the new name.
     if (strOldPath != lpszPathName) UpdateAllViews(nullptr, kHintRenamed, m_pProject);
+    AfxSetFileDialogFolder(GetFolderOf(lpszPathName));
     if (CCommandLogWnd* pLog = theApp.GetCommandLogWnd()) {
         if (pLog->SaveCommandLog()) {
             pLog->DeleteTempLog();
