@@ -259,6 +259,10 @@ BOOL COrvaneDoc::OnOpenDocument(LPCTSTR lpszPathName) {
     // A file named while the program starts is opened once the start has parsed its command
     // line; until then the document stays empty.
     if (theApp.IsStartingUp()) return CDocument::OnNewDocument();
+    // The project is named by its file's full path, also when it was named relative to the folder
+    // the program started in: the saves of the document (by its full path) keep that name.
+    const CString strPath = AfxFullPath(lpszPathName);
+    lpszPathName = strPath;
     if (!CDocument::OnOpenDocument(lpszPathName) || !m_pProject) {
         ReleaseProject();
         return FALSE;
