@@ -95,6 +95,20 @@ TEST(QtNetworkHost, TheNetworkOfAResultAndItsPrint) {
         EXPECT_EQ(shown, CString("Ready"));
     }
     EXPECT_EQ(nControls, 4);
+    // The window's messages go to the main window's status bar; its own keeps the error panes.
+    EXPECT_EQ(netFrame->GetMessageBar(), frame->GetMessageBar());
+
+    // In the detailed display the labels of neighbouring subsystems keep apart.
+    netFrame->SetDisplayMode(1);
+    Settle();
+    Screenshot(top, "kelvor2_network_of_a_result_detail");
+    const CRect wallLabel = diagram->FindComponent("WALL")->GetLabel(1)->GetBounds();
+    const CRect roomLabel = diagram->FindComponent("ROOM")->GetLabel(1)->GetBounds();
+    EXPECT_FALSE(wallLabel.IsRectEmpty());
+    CRect both;
+    EXPECT_FALSE(both.IntersectRect(&wallLabel, &roomLabel));
+    netFrame->SetDisplayMode(0);
+    Settle();
 
     CNetworkView* view = netDoc->GetNetworkView();
     QWidget* viewWidget = KvQtWidget(view);

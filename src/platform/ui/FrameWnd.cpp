@@ -587,7 +587,13 @@ void CFrameWnd::GetMessageString(UINT nID, CString& rMessage) const {
     AfxExtractSubString(rMessage, s, 0);
 }
 
-CWnd* CFrameWnd::GetMessageBar() { return GetDescendantWindow(AFX_IDW_STATUS_BAR, TRUE); }
+// A child frame's messages (tips, the idle text) go to the status bar of the frame it lies in, as
+// the class library's MDI child frames do; its own status bar, when it has one, keeps its panes.
+CWnd* CFrameWnd::GetMessageBar() {
+    if (GetStyle() & WS_CHILD)
+        if (CFrameWnd* pParent = GetParentFrame(); pParent && pParent != this) return pParent->GetMessageBar();
+    return GetDescendantWindow(AFX_IDW_STATUS_BAR, TRUE);
+}
 
 void CFrameWnd::SetMessageText(LPCTSTR lpszText) { SendMessage(WM_SETMESSAGESTRING, 0, reinterpret_cast<LPARAM>(lpszText)); }
 
