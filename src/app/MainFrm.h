@@ -93,8 +93,14 @@ public:
     // The hidden buttons of the bars in the settings store, under the bar layout's name.
     void SaveToolBarButtons();
     void LoadToolBarButtons();
-    // The settings store's bar layout and buttons, as the frame writes them when it closes.
+    // The settings store's bar layout and buttons and the frame's place, as the frame writes them
+    // when it closes.
     void SaveToolBarState();
+    // The frame's place in the settings store: maximised, or its rectangle when it stood normal.
+    void SaveFramePlacement();
+    // Puts the frame where it stood when it was closed normal (not maximised) and on this screen;
+    // FALSE (nothing moved) when it was maximised, nothing was stored or the place is off screen.
+    BOOL RestoreFramePlacement();
     // Restores the output bar when it is hidden and shows its pane (0 "Command Log", 1 "Output").
     void ShowOutputPane(int nPane);
     CComboBox* GetNetworkCombo() const { return m_pNetworkCombo; }

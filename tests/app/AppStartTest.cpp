@@ -156,6 +156,40 @@ TEST_F(AppStart, InteractiveStartShowsTheMaximisedFrameAndTheSplash) {
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {}
 }
 
+// The frame opens where the user left it: maximised when it was, else at its rectangle as long
+// as that lies on the screen; a frame closed maximised opens maximised.
+TEST_F(AppStart, TheFrameOpensWhereItWasLeft) {
+    CScriptedHost host;
+    SetAutoCheckSetting(0);
+    Start({"kelvor2"});
+    ASSERT_TRUE(theApp.InitInstance());
+    CMainFrame* pFrame = Frame();
+    ASSERT_TRUE(pFrame->IsZoomed());
+    pFrame->ShowWindow(SW_RESTORE);
+    pFrame->SetWindowPos(nullptr, 40, 30, 700, 500, SWP_NOZORDER);
+    ASSERT_FALSE(pFrame->IsZoomed());
+    pFrame->SendMessage(kMsgCloseRequest, 0, 0);
+    ASSERT_EQ(static_cast<CWnd*>(theApp.m_pMainWnd), nullptr);
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {}
+
+    ASSERT_TRUE(theApp.InitInstance());
+    pFrame = Frame();
+    EXPECT_FALSE(pFrame->IsZoomed());
+    CRect rc;
+    pFrame->GetWindowRect(&rc);
+    EXPECT_EQ(rc, CRect(40, 30, 740, 530));
+    // Closed maximised, it opens maximised again; a place off the screen is not taken.
+    pFrame->ShowWindow(SW_SHOWMAXIMIZED);
+    pFrame->SendMessage(kMsgCloseRequest, 0, 0);
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {}
+    ASSERT_TRUE(theApp.InitInstance());
+    EXPECT_TRUE(Frame()->IsZoomed());
+    theApp.WriteProfileInt("Frame Placement", "Maximized", 0);
+    theApp.WriteProfileInt("Frame Placement", "Left", 30000);
+    EXPECT_FALSE(Frame()->RestoreFramePlacement());
+}
+
 // The progress messages other parts send: range, begin, text, steps and end.
 TEST_F(AppStart, ProgressMessagesDriveTheStatusBar) {
     CScriptedHost host;
