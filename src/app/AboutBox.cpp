@@ -1,5 +1,7 @@
 #include "app/AboutBox.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "app/MainFrm.h"
@@ -68,6 +70,21 @@ CString CAboutBox::MemoryText(unsigned long long ullAvailable) {
     return s;
 }
 
+CString CAboutBox::MountPointOf(LPCTSTR lpszFolder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path path = fs::absolute(lpszFolder ? lpszFolder : "", ec);
+    struct stat st{};
+    if (ec || ::stat(path.c_str(), &st) != 0) return lpszFolder ? lpszFolder : "";
+    // Up the folders while the parent lies on the same device.
+    for (fs::path parent = path.parent_path(); !parent.empty() && parent != path; parent = path.parent_path()) {
+        struct stat up{};
+        if (::stat(parent.c_str(), &up) != 0 || up.st_dev != st.st_dev) break;
+        path = parent;
+    }
+    return path.string().c_str();
+}
+
 CString CAboutBox::DiskText(BOOL bKnown, unsigned long long ullTotal, unsigned long long ullFree, LPCTSTR lpszFolder,
                             int& nPercent) {
     nPercent = bKnown && ullTotal > 0 ? static_cast<int>(ullFree * 100 / ullTotal) : 0;
@@ -92,7 +109,8 @@ void CAboutBox::FillGauges() {
     unsigned long long diskTotal = 0, diskFree = 0;
     const BOOL bKnown = AfxGetDiskFreeSpace(folder, diskTotal, diskFree);
     int nPercent = 0;
-    const CString text = DiskText(bKnown, diskTotal, diskFree, folder, nPercent);
+    // The disk is named by where it is mounted, as short as a drive letter.
+    const CString text = DiskText(bKnown, diskTotal, diskFree, MountPointOf(folder), nPercent);
     m_diskGauge.SetPos(nPercent);
     m_diskGauge.SetWindowText(text);
 }

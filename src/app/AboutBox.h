@@ -20,6 +20,8 @@ public:
     // bKnown FALSE (the query failed) or a position of 0 give string 1019.
     static CString DiskText(BOOL bKnown, unsigned long long ullTotal, unsigned long long ullFree, LPCTSTR lpszFolder,
                             int& nPercent);
+    // Where the folder's file system is mounted ("/" or "/home"): the disk's name in the gauge.
+    static CString MountPointOf(LPCTSTR lpszFolder);
     // 1234567 -> "1,234,567".
     static CString GroupThousands(unsigned long long ullValue);
 

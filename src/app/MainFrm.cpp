@@ -57,6 +57,10 @@ constexpr int kComboWidth = 180;
 constexpr int kComboDropHeight = 300;
 constexpr UINT kMsgNoManual = 8058;
 LPCTSTR const kBarStateName = "Customize";
+// The settings section of the frame's place when it was closed, and the least size taken from it.
+LPCTSTR const kPlacementSection = "Frame Placement";
+constexpr int kMinFrameWidth = 320;
+constexpr int kMinFrameHeight = 200;
 
 // The tool bars' message: a window of a tool bar made itself known (low word: its id).
 const UINT g_msgToolBarWndNotify = RegisterWindowMessage("WM_SECTOOLBARWNDNOTIFY");
@@ -331,6 +335,38 @@ void CMainFrame::LoadToolBarButtons() {
 void CMainFrame::SaveToolBarState() {
     SaveBarState(kBarStateName);
     SaveToolBarButtons();
+    SaveFramePlacement();
+}
+
+// ---- where the frame stands -------------------------------------------------------------------------
+
+void CMainFrame::SaveFramePlacement() {
+    CWinApp* pApp = AfxGetApp();
+    if (!pApp || !GetSafeHwnd() || !IsWindowVisible() || IsIconic()) return;
+    const BOOL bMaximized = IsZoomed();
+    pApp->WriteProfileInt(kPlacementSection, "Maximized", bMaximized ? 1 : 0);
+    if (bMaximized) return;
+    CRect rc;
+    GetWindowRect(&rc);
+    pApp->WriteProfileInt(kPlacementSection, "Left", rc.left);
+    pApp->WriteProfileInt(kPlacementSection, "Top", rc.top);
+    pApp->WriteProfileInt(kPlacementSection, "Width", rc.Width());
+    pApp->WriteProfileInt(kPlacementSection, "Height", rc.Height());
+}
+
+BOOL CMainFrame::RestoreFramePlacement() {
+    CWinApp* pApp = AfxGetApp();
+    if (!pApp || !GetSafeHwnd() || pApp->GetProfileInt(kPlacementSection, "Maximized", 1) != 0) return FALSE;
+    const CRect rc(CPoint(pApp->GetProfileInt(kPlacementSection, "Left", 0), pApp->GetProfileInt(kPlacementSection, "Top", 0)),
+                   CSize(pApp->GetProfileInt(kPlacementSection, "Width", 0), pApp->GetProfileInt(kPlacementSection, "Height", 0)));
+    // A place off the screen (another screen then) or too small to use is not taken.
+    const CRect screen(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    CRect visible;
+    if (rc.Width() < kMinFrameWidth || rc.Height() < kMinFrameHeight || !visible.IntersectRect(&rc, &screen) ||
+        visible.Width() < kMinFrameWidth || visible.Height() < kMinFrameHeight)
+        return FALSE;
+    SetWindowPos(nullptr, rc.left, rc.top, rc.Width(), rc.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    return TRUE;
 }
 
 void CMainFrame::OnCustomizeToolBars() {
@@ -576,11 +612,12 @@ CString CMainFrame::GetManualPath() {
 
 void CMainFrame::OnHelp() {
     const CString manual = GetManualPath();
-    if (!FileExists(manual) || !AfxShellOpen(manual)) {
-        CString text;
+    CString text;
+    if (!FileExists(manual))
+        text.Format(LoadText(kMsgManualNotInstalled, "The manual is not installed: %s was not found.").GetString(), manual.GetString());
+    else if (!AfxShellOpen(manual))
         text.Format(LoadText(kMsgNoManual, "No program is associated with the manual %s.").GetString(), manual.GetString());
-        AfxMessageBox(text, MB_ICONWARNING | MB_OK);
-    }
+    if (!text.IsEmpty()) AfxMessageBox(text, MB_ICONWARNING | MB_OK);
 }
 
 void CMainFrame::WinHelp(DWORD_PTR, UINT) { ShowHelpTopic(0); }

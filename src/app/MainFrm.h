@@ -41,6 +41,8 @@ constexpr UINT kCmdToggleToolBarLast = 2684;
 constexpr UINT kCmdLanguageEnglish = 44561;
 constexpr UINT kCmdLanguageJapanese = 44562;
 constexpr UINT kNetworkComboId = 4610;
+// What Help > Manual tells: the manual's file is missing (%s where it was looked for).
+constexpr UINT kMsgManualNotInstalled = 9359;
 
 // The main frame's resources: menus without and with a project, the tool-bar images.
 constexpr UINT kMainFrameResource = 100;
@@ -98,8 +100,14 @@ public:
     // The hidden buttons of the bars in the settings store, under the bar layout's name.
     void SaveToolBarButtons();
     void LoadToolBarButtons();
-    // The settings store's bar layout and buttons, as the frame writes them when it closes.
+    // The settings store's bar layout and buttons and the frame's place, as the frame writes them
+    // when it closes.
     void SaveToolBarState();
+    // The frame's place in the settings store: maximised, or its rectangle when it stood normal.
+    void SaveFramePlacement();
+    // Puts the frame where it stood when it was closed normal (not maximised) and on this screen;
+    // FALSE (nothing moved) when it was maximised, nothing was stored or the place is off screen.
+    BOOL RestoreFramePlacement();
     // Restores the output bar when it is hidden and shows its pane (0 "Command Log", 1 "Output").
     void ShowOutputPane(int nPane);
     CComboBox* GetNetworkCombo() const { return m_pNetworkCombo; }

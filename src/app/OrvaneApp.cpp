@@ -367,7 +367,8 @@ BOOL COrvaneApp::InitInstance() {
     m_strHelpFilePath = help;
     m_pszHelpFilePath = m_strHelpFilePath.GetString();
 
-    m_nCmdShow = SW_SHOWMAXIMIZED;
+    // The frame opens where the user left it, else maximised.
+    m_nCmdShow = pMainFrame->RestoreFramePlacement() ? SW_SHOWNORMAL : SW_SHOWMAXIMIZED;
     pMainFrame->ShowWindow(m_nCmdShow);
     // A project named on the command line opened its data tree in the frame before it was
     // maximised: the tree takes its place again in the working area the user sees, a third of

@@ -23,6 +23,7 @@
 #include "expsea/HSEAExp.h"
 #include "platform/base/Archive.h"
 #include "platform/base/Path.h"
+#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/UiHost.h"
@@ -266,6 +267,10 @@ BOOL COrvaneDoc::OnOpenDocument(LPCTSTR lpszPathName) {
     // A file named while the program starts is opened once the start has parsed its command
     // line; until then the document stays empty.
     if (theApp.IsStartingUp()) return CDocument::OnNewDocument();
+    // The project is named by its file's full path, also when it was named relative to the folder
+    // the program started in: the saves of the document (by its full path) keep that name.
+    const CString strPath = AfxFullPath(lpszPathName);
+    lpszPathName = strPath;
     if (!TakeProjectLock(lpszPathName)) return FALSE;
     if (!CDocument::OnOpenDocument(lpszPathName) || !m_pProject) {
         ReleaseProject();
@@ -274,6 +279,8 @@ BOOL COrvaneDoc::OnOpenDocument(LPCTSTR lpszPathName) {
         return FALSE;
     }
     if (CMainFrame* pFrame = DocMainFrame()) pFrame->FillNetworkCombo();
+    // File dialogs start in the project's folder.
+    AfxSetFileDialogFolder(GetFolderOf(lpszPathName));
     if (CCommandLogWnd* pLog = theApp.GetCommandLogWnd()) {
         pLog->LoadCommandLog();
         pLog->SetNewTempLogName();
@@ -319,6 +326,7 @@ BOOL COrvaneDoc::OnSaveDocument(LPCTSTR lpszPathName) {
     }
     // Saved under a new path: the project is named by it, and its item shows the new name.
     if (strOldPath != lpszPathName) UpdateAllViews(nullptr, kHintRenamed, m_pProject);
+    AfxSetFileDialogFolder(GetFolderOf(lpszPathName));
     if (CCommandLogWnd* pLog = theApp.GetCommandLogWnd()) {
         if (pLog->SaveCommandLog()) {
             pLog->DeleteTempLog();

@@ -20,6 +20,7 @@ CSplashWnd* CSplashWnd::c_pSplashWnd = nullptr;
 BEGIN_MESSAGE_MAP(CSplashWnd, CWnd)
     ON_WM_CREATE()
     ON_WM_PAINT()
+    ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 CSplashWnd::~CSplashWnd() {
@@ -74,7 +75,14 @@ BOOL CSplashWnd::Create(CWnd* pParentWnd) {
 int CSplashWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CWnd::OnCreate(lpCreateStruct) == -1) return -1;
     CenterWindow();
+    SetTimer(kHideTimer, kHideAfterMs, nullptr);
     return 0;
+}
+
+void CSplashWnd::OnTimer(UINT_PTR nIDEvent) {
+    if (nIDEvent != kHideTimer) return;
+    KillTimer(kHideTimer);
+    HideSplashScreen();
 }
 
 void CSplashWnd::HideSplashScreen() {

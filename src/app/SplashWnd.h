@@ -1,6 +1,7 @@
 // The splash window shown while the program starts: the splash bitmap (resource 3012) with the
 // product version drawn over it. The first key or mouse-button press anywhere in the program
-// takes it away (and is not passed on); moving the mouse does not. It has no time-out.
+// takes it away (and is not passed on); moving the mouse does not. Untouched, it goes by itself
+// a little while after the start-up has ended (its timer runs only once the message loop does).
 #pragma once
 
 #include "platform/ui/Gdi.h"
@@ -9,6 +10,8 @@
 class CSplashWnd : public CWnd {
 public:
     enum { IDB_SPLASH = 3012 };
+    // The splash's own timer, and how long it stays once the message loop runs.
+    enum { kHideTimer = 1, kHideAfterMs = 2500 };
 
     ~CSplashWnd() override;
 
@@ -35,6 +38,7 @@ protected:
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnPaint();
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
 
     CBitmap m_bitmap;
 

@@ -92,6 +92,38 @@ void MoveMenuItem(CMenu& from, int nPos, CMenu& to, UINT nInsert) {
     }
 }
 
+// The window's items that the common popup of the same title has already, by command or by
+// label ("Save Project", "Delete"), take the common item's place: the common item goes, and the
+// window's keeps where the user knows it. Returns the commands placed so.
+std::set<UINT> ReplaceInPlace(CMenu& common, CMenu& own) {
+    std::set<UINT> placed;
+    for (int o = 0; o < own.GetMenuItemCount(); ++o) {
+        CMenu* pOwnPopup = own.GetSubMenu(o);
+        if (!pOwnPopup) continue;
+        CMenu* pCommonPopup = nullptr;
+        for (int c = 0; c < common.GetMenuItemCount() && !pCommonPopup; ++c)
+            if (common.GetSubMenu(c) && PlainMenuTitle(common, c) == PlainMenuTitle(own, o)) pCommonPopup = common.GetSubMenu(c);
+        if (!pCommonPopup) continue;
+        for (int i = pOwnPopup->GetMenuItemCount() - 1; i >= 0; --i) {
+            if (pOwnPopup->GetSubMenu(i) || IsSeparator(*pOwnPopup, i)) continue;
+            const UINT nID = pOwnPopup->GetMenuItemID(i);
+            const CString label = PlainMenuTitle(*pOwnPopup, i);
+            int nAt = -1;
+            for (int k = 0; k < pCommonPopup->GetMenuItemCount() && nAt < 0; ++k)
+                if (!pCommonPopup->GetSubMenu(k) && !IsSeparator(*pCommonPopup, k) &&
+                    (pCommonPopup->GetMenuItemID(k) == nID || PlainMenuTitle(*pCommonPopup, k) == label))
+                    nAt = k;
+            if (nAt < 0) continue;
+            CString text;
+            pOwnPopup->GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+            pCommonPopup->ModifyMenu(static_cast<UINT>(nAt), MF_BYPOSITION | MF_STRING, nID, text);
+            pOwnPopup->DeleteMenu(static_cast<UINT>(i), MF_BYPOSITION);
+            placed.insert(nID);
+        }
+    }
+    return placed;
+}
+
 // The window's menu merged into the common one (see CTvMultiDocTemplate). A command of the
 // window's menu is the window's wherever the common menu has it: the window handles it first,
 // and the same id may mean another thing there, so the common item goes.
@@ -100,8 +132,10 @@ void MergeWindowMenu(CMenu& common, CMenu& own) {
     HMENU hWindowPopup = nullptr;
     for (int i = 0; i < common.GetMenuItemCount() && !hWindowPopup; ++i)
         if (CMenu* pSub = common.GetSubMenu(i); pSub && HoldsCommand(*pSub, ID_WINDOW_CASCADE)) hWindowPopup = pSub->GetSafeHmenu();
+    const std::set<UINT> placed = ReplaceInPlace(common, own);
     std::set<UINT> ownIds;
     CollectCommands(own, ownIds);
+    for (UINT nID : placed) ownIds.erase(nID);
     RemoveCommands(common, ownIds);
     while (own.GetMenuItemCount() > 0) {
         CMenu* pOwnPopup = own.GetSubMenu(0);

@@ -305,10 +305,17 @@ public:
     // to it with the source excited ("Sectional SPLs of <cavity> [Src:<source>]", a child); null
     // when the cavity is not one of the imported model.
     CMultiVectorFunction* CalcSectionalSpls(LPCTSTR lpszSource, LPCTSTR lpszCavity);
+    // Why CalcRealAndExpSpl made no spectrum, and the subsystem (or the source and the cavity of
+    // a missing ER) it concerns.
+    struct SplComparisonFault {
+        enum EKind { kNone, kNoSource, kNotACavity, kNoIeEnergy, kNoEnergyRatio } nKind = kNone;
+        CString strSubsystem, strCavity;
+    };
     // The cavity's SPL from the IE experiments ("Real SPL") beside the one estimated from the
     // sources' IE energies and ERs ("Exp SPL"), a child named by 8000; null when a value is
-    // missing.
-    CMultiVectorFunction* CalcRealAndExpSpl(LPCTSTR lpszCavity, CHSEASubsystemTable* pSources);
+    // missing, and then pFault (when given) says which.
+    CMultiVectorFunction* CalcRealAndExpSpl(LPCTSTR lpszCavity, CHSEASubsystemTable* pSources,
+                                            SplComparisonFault* pFault = nullptr);
     // The mean energy of the subsystem over the IE experiments with data; 0 when none has it.
     int GetIeEnergy(LPCTSTR lpszSubsystem, double* pOut, int n);
     // The sensor channels of every run of the project, one line per slot; FALSE when there is

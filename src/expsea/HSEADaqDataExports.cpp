@@ -179,12 +179,37 @@ CMultiVectorFunction* CHSEADaqData::CalcSectionalSpls(LPCTSTR lpszSource, LPCTST
     return pSpl;
 }
 
-CMultiVectorFunction* CHSEADaqData::CalcRealAndExpSpl(LPCTSTR lpszCavity, CHSEASubsystemTable* pSources) {
+CMultiVectorFunction* CHSEADaqData::CalcRealAndExpSpl(LPCTSTR lpszCavity, CHSEASubsystemTable* pSources,
+                                                      SplComparisonFault* pFault) {
     using namespace HSEADaqDataExports_cpp;
     const CString B = lpszCavity ? lpszCavity : "";
+    SplComparisonFault fault;
+    auto fail = [&](SplComparisonFault::EKind nKind, const CString& strSubsystem) -> CMultiVectorFunction* {
+        fault.nKind = nKind;
+        fault.strSubsystem = strSubsystem;
+        fault.strCavity = B;
+        if (pFault) *pFault = fault;
+        return nullptr;
+    };
+    if (pFault) *pFault = fault;
     double V = 0.0;
-    if (B.IsEmpty() || !pSources || pSources->GetCount() == 0 || !CavityVolume(B, V) || !(V > 0.0)) return nullptr;
+    if (!pSources || pSources->GetCount() == 0) return fail(SplComparisonFault::kNoSource, CString());
+    if (B.IsEmpty() || !CavityVolume(B, V) || !(V > 0.0)) return fail(SplComparisonFault::kNotACavity, B);
     const int n = GetBandCount();
+    const std::size_t nb = static_cast<std::size_t>(std::max(n, 1));
+    std::vector<double> E(nb), R(nb);
+    // Every value is read before the spectrum is made, so a missing one leaves nothing behind.
+    if (!GetIeEnergy(B, E.data(), n)) return fail(SplComparisonFault::kNoIeEnergy, B);
+    const std::vector<double> real(E);
+    std::vector<double> estimated(nb, 0.0);
+    const bool bSymmetric = GetSystemContext().CopiesSymmetrically() != FALSE;
+    for (int i = 0; i < pSources->GetCount(); i++) {
+        const CString S = pSources->GetName(i);
+        if (!GetIeEnergy(S, E.data(), n)) return fail(SplComparisonFault::kNoIeEnergy, S);
+        if (!GetEnergyRatio(S, B, R.data(), n, FALSE, 0)) return fail(SplComparisonFault::kNoEnergyRatio, S);
+        const double w = bSymmetric && HasSide(S) ? 2.0 : 1.0;
+        for (std::size_t b = 0; b < static_cast<std::size_t>(n); b++) estimated[b] += w * E[b] * R[b];
+    }
     auto* pTable = new CHSEASubsystemTable;
     pTable->Add("Real SPL");
     pTable->Add("Exp SPL");
@@ -192,22 +217,9 @@ CMultiVectorFunction* CHSEADaqData::CalcRealAndExpSpl(LPCTSTR lpszCavity, CHSEAS
     strName.Format(kRealExpSplNameID, B.GetString());
     auto* pSpl = new CMultiVectorFunction(strName, pTable, static_cast<UINT>(n), nullptr, kSplKind);
     for (int b = 0; b < n; b++) *pSpl->GetFrequencyPtr(static_cast<UINT>(b)) = GetOctaveManager()->GetFrequency(b);
-    const std::size_t nb = static_cast<std::size_t>(std::max(n, 1));
-    std::vector<double> E(nb), R(nb);
-    if (!GetIeEnergy(B, E.data(), n)) {
-        pSpl->InternalRelease();
-        return nullptr;
-    }
-    for (int b = 0; b < n; b++) *pSpl->GetValuePtr(b, 0) = E[static_cast<std::size_t>(b)];
-    const bool bSymmetric = GetSystemContext().CopiesSymmetrically() != FALSE;
-    for (int i = 0; i < pSources->GetCount(); i++) {
-        const CString S = pSources->GetName(i);
-        if (!GetIeEnergy(S, E.data(), n) || !GetEnergyRatio(S, B, R.data(), n, FALSE, 0)) {
-            pSpl->InternalRelease();
-            return nullptr;
-        }
-        const double w = bSymmetric && HasSide(S) ? 2.0 : 1.0;
-        for (int b = 0; b < n; b++) *pSpl->GetValuePtr(b, 1) += w * E[static_cast<std::size_t>(b)] * R[static_cast<std::size_t>(b)];
+    for (int b = 0; b < n; b++) {
+        *pSpl->GetValuePtr(b, 0) = real[static_cast<std::size_t>(b)];
+        *pSpl->GetValuePtr(b, 1) = estimated[static_cast<std::size_t>(b)];
     }
     for (int b = 0; b < n; b++)
         for (int c = 0; c < 2; c++) {

@@ -760,11 +760,21 @@ public:
         v->selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
         int focus = l->GetNextItem(-1, LVNI_FOCUSED);
         if (focus >= 0) v->selectionModel()->setCurrentIndex(m_model->index(focus, 0), QItemSelectionModel::NoUpdate);
-        v->verticalScrollBar()->setValue(scroll);
+        // The widget keeps where the user scrolled it, until the window scrolls itself (a key such
+        // as End, EnsureVisible): then it shows the window's top item and its focused one.
+        const int top = l->GetTopIndex();
+        if (top != m_nTop && top >= 0 && top < n) {
+            m_nTop = top;
+            v->scrollTo(m_model->index(top, 0), QAbstractItemView::PositionAtTop);
+            if (focus >= 0) v->scrollTo(m_model->index(focus, 0), QAbstractItemView::EnsureVisible);
+        } else {
+            v->verticalScrollBar()->setValue(scroll);
+        }
     }
 
 private:
     ListModel* m_model;
+    int m_nTop = 0;
 };
 
 // ---- tree controls -------------------------------------------------------------------------------------

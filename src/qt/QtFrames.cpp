@@ -188,6 +188,29 @@ private:
     int m_nIndex;
 };
 
+// A control on a tool bar with tips (a list, a push-like button) shows its id's tool tip, and its
+// status tip on the frame's status bar while the pointer is on it, as the bar's buttons do.
+class BarControlTips : public QObject {
+public:
+    BarControlTips(QWidget* pWidget, HWND hControl, UINT nID) : QObject(pWidget), m_hControl(hControl), m_nID(nID) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::Enter && e->type() != QEvent::Leave) return false;
+        const UINT nMessage = e->type() == QEvent::Enter ? m_nID : AFX_IDS_IDLEMESSAGE;
+        UserAction([&] {
+            CWnd* pControl = IsWindow(m_hControl) ? CWnd::FromHandlePermanent(m_hControl) : nullptr;
+            if (CFrameWnd* pFrame = pControl ? pControl->GetTopLevelFrame() : nullptr)
+                pFrame->SendMessage(WM_SETMESSAGESTRING, nMessage, 0);
+        });
+        return false;
+    }
+
+private:
+    HWND m_hControl;
+    UINT m_nID;
+};
+
 class ToolBarMirror : public Mirror {
 public:
     ToolBarMirror(CWnd* pWnd, QWidget* parent) : Mirror(pWnd->m_hWnd) {
@@ -469,6 +492,17 @@ private:
 };
 
 } // namespace
+
+void AddBarControlTips(CWnd* pWnd, QWidget* pWidget) {
+    if (!pWnd || !pWidget || !(pWnd->GetStyle() & WS_CHILD)) return;
+    auto* pBar = dynamic_cast<CControlBar*>(pWnd->GetParent());
+    const int nID = pWnd->GetDlgCtrlID();
+    CString strTip, strStatus;
+    if (!pBar || !(pBar->GetBarStyle() & CBRS_TOOLTIPS) || nID <= 0 || !AfxGetCommandTips(static_cast<UINT>(nID), strTip, strStatus))
+        return;
+    pWidget->setToolTip(ToQ(strTip));
+    pWidget->installEventFilter(new BarControlTips(pWidget, pWnd->m_hWnd, static_cast<UINT>(nID)));
+}
 
 void RegisterFrameMirrors() {
     RegisterMirrorFactory([](CWnd* pWnd, QWidget* parent) -> std::unique_ptr<Mirror> {

@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
@@ -19,6 +20,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QStyleFactory>
 #include <QThread>
 #include <QTimer>
@@ -266,6 +268,7 @@ Mirror* CQtHost::Impl::Make(CWnd* pWnd) {
         Mirror* raw = m.get();
         mirrors[pWnd->m_hWnd] = std::move(m);
         if (raw->outer) kvqt::Tag(raw->outer, pWnd->m_hWnd);
+        if (raw->outer) kvqt::AddBarControlTips(pWnd, raw->outer);
         raw->Sync(pWnd);
         return raw;
     }
@@ -515,6 +518,10 @@ void CQtHost::ProcessInputFor(CWnd* pWnd) {
 
 // ---- requests --------------------------------------------------------------------------------------
 
+// The narrowest message box, and the room a window manager takes beside a caption for its buttons.
+constexpr int kMessageBoxMinWidth = 240;
+constexpr int kCaptionButtonsWidth = 120;
+
 int CQtHost::MessageBox(CWnd* pOwner, const CString& strText, const CString& strCaption, UINT nType) {
     OwnedByWindow<QMessageBox> box(new QMessageBox(d->OwnerWidget(pOwner)));
     box->setObjectName("kvMessageBox");
@@ -557,6 +564,13 @@ int CQtHost::MessageBox(CWnd* pOwner, const CString& strText, const CString& str
         if (c.id == IDCANCEL) escape = IDCANCEL;
     if (choices.size() == 1) escape = IDOK;
     if (escape) box->setEscapeButton(escape == IDOK ? QMessageBox::Ok : QMessageBox::Cancel);
+    // A short text ("Done.") still gives a box wide enough for its caption beside the window
+    // manager's buttons.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+        const int nWidth = std::max(kMessageBoxMinWidth, box->fontMetrics().horizontalAdvance(box->windowTitle()) + kCaptionButtonsWidth);
+        grid->addItem(new QSpacerItem(nWidth, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
     box->exec();
     if (box.Gone()) {
         // Its owner went while it was up: the answer that changes nothing.

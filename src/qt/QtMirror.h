@@ -111,6 +111,8 @@ void UserAction(const std::function<void()>& fn);
 void RegisterWindowMirrors();
 void RegisterControlMirrors();
 void RegisterFrameMirrors();
+// Gives a control on a tool bar with tips its tool tip and status tip.
+void AddBarControlTips(CWnd* pWnd, QWidget* pWidget);
 
 // Plain child windows paint through this hook (views and other windows that draw with CDC); the
 // default fills the background.

@@ -238,6 +238,9 @@ inline constexpr UINT kStrMassLawClfName = 8067;
 inline constexpr UINT kStrIntrinsicDlfName = 8014;
 inline constexpr UINT kStrTotalDlfName = 8015;
 inline constexpr UINT kMsgAskClearTinyGlobalClfs = 7418;
+// What 2227 did: nothing to clear (%s the model), or %d values set to 0 in the model %s by update #%d.
+inline constexpr UINT kMsgNoTinyGlobalClfs = 9354;
+inline constexpr UINT kMsgTinyGlobalClfsCleared = 9355;
 inline constexpr UINT kMsgAskGClfDataManagement = 7582;
 inline constexpr UINT kMsgAskBandsNoExpData = 7437;
 inline constexpr UINT kMsgAskBandsWithExpData = 7438;

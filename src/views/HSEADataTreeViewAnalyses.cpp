@@ -204,7 +204,7 @@ void CHSEADataTreeView::OnCopySubsystemPair() {
 }
 
 void CHSEADataTreeView::OnUpdateCopySubsystemPair(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(DataTreeHooks().CopySubsystemPair != nullptr);
+    pCmdUI->Enable(DataTreeHooks().CopySubsystemPair != nullptr && dynamic_cast<CSEAModelData*>(m_pCurrentElement) != nullptr);
 }
 
 void CHSEADataTreeView::OnMassLawClf() {
@@ -299,16 +299,26 @@ void CHSEADataTreeView::OnClearTinyGlobalClfs() {
     auto* pModel = dynamic_cast<CHSEAModelData*>(m_pCurrentElement);
     if (!pModel) return;
     if (AfxMessageBox(kMsgAskClearTinyGlobalClfs, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-    CWaitCursor wait;
-    const int nLogs = pModel->GetUpdateLogCount();
-    if (!pModel->ClearTinyGlobalClfs()) return;
-    if (COrvaneDoc* pDoc = GetDocument()) pDoc->SetModifiedFlag(TRUE);
-    // The change is an update of the model: the command log says so as for any other update.
-    if (pModel->GetUpdateLogCount() > nLogs) {
-        CString strUpdate;
-        strUpdate.Format("Update #:%d", pModel->GetUpdateLog(pModel->GetUpdateLogCount() - 1)->GetUpdateNumber());
-        AddCommandLog(theApp.GetCommandLogWnd(), kLogUpdateModel, 2, pModel->GetName().GetString(), strUpdate.GetString());
+    CString strDone;
+    {
+        CWaitCursor wait;
+        const int nLogs = pModel->GetUpdateLogCount();
+        if (!pModel->ClearTinyGlobalClfs()) {
+            strDone.Format(LoadText(kMsgNoTinyGlobalClfs), pModel->GetName().GetString());
+        } else {
+            if (COrvaneDoc* pDoc = GetDocument()) pDoc->SetModifiedFlag(TRUE);
+            // The change is an update of the model: the command log says so as for any other update.
+            if (pModel->GetUpdateLogCount() > nLogs) {
+                CUpdateLog* pLog = pModel->GetUpdateLog(pModel->GetUpdateLogCount() - 1);
+                CString strUpdate;
+                strUpdate.Format("Update #:%d", pLog->GetUpdateNumber());
+                AddCommandLog(theApp.GetCommandLogWnd(), kLogUpdateModel, 2, pModel->GetName().GetString(), strUpdate.GetString());
+                strDone.Format(LoadText(kMsgTinyGlobalClfsCleared), pLog->GetUpdateCount(), pModel->GetName().GetString(),
+                               pLog->GetUpdateNumber());
+            }
+        }
     }
+    if (!strDone.IsEmpty()) AfxMessageBox(strDone, MB_OK | MB_ICONINFORMATION);
 }
 
 // Global-CLF markers from the model's results; 7510 when they were applied, 7511 otherwise.

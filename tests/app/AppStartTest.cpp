@@ -135,6 +135,28 @@ TEST_F(AppStart, InteractiveStartShowsTheMaximisedFrameAndTheSplash) {
     EXPECT_TRUE(theApp.PreTranslateMessage(&key));
     EXPECT_EQ(CSplashWnd::GetSplashWnd(), nullptr);
     EXPECT_FALSE(theApp.PreTranslateMessage(&key));
+    // Untouched, the splash goes by itself once its time is up.
+    ULONGLONG now = 1000;
+    AfxSetUiClock([&now] { return now; });
+    CSplashWnd::ShowSplashScreen(pFrame);
+    ASSERT_NE(CSplashWnd::GetSplashWnd(), nullptr);
+    now += CSplashWnd::kHideAfterMs - 1;
+    AfxPumpMessages();
+    EXPECT_NE(CSplashWnd::GetSplashWnd(), nullptr);
+    now += 1;
+    AfxPumpMessages();
+    EXPECT_EQ(CSplashWnd::GetSplashWnd(), nullptr);
+    AfxSetUiClock({});
+
+    // Help > Manual without the manual's file says that the manual is not installed.
+    ASSERT_FALSE(FileExists(CMainFrame::GetManualPath()));
+    host.AnswerMessageBox(IDOK);
+    const std::size_t nBoxes = host.MessageBoxes().size();
+    pFrame->SendMessage(WM_COMMAND, ID_HELP);
+    ASSERT_EQ(host.MessageBoxes().size(), nBoxes + 1);
+    CString strNotInstalled;
+    strNotInstalled.Format(LoadText(kMsgManualNotInstalled), CMainFrame::GetManualPath().GetString());
+    EXPECT_EQ(host.MessageBoxes().back().text, strNotInstalled);
 
     // Output shows the "Output" pane of the bar, also when the bar was hidden.
     pFrame->SendMessage(WM_COMMAND, kCmdToggleOutputBar);
@@ -154,6 +176,40 @@ TEST_F(AppStart, InteractiveStartShowsTheMaximisedFrameAndTheSplash) {
     EXPECT_EQ(static_cast<CWnd*>(theApp.m_pMainWnd), nullptr);
     MSG msg;
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {}
+}
+
+// The frame opens where the user left it: maximised when it was, else at its rectangle as long
+// as that lies on the screen; a frame closed maximised opens maximised.
+TEST_F(AppStart, TheFrameOpensWhereItWasLeft) {
+    CScriptedHost host;
+    SetAutoCheckSetting(0);
+    Start({"kelvor2"});
+    ASSERT_TRUE(theApp.InitInstance());
+    CMainFrame* pFrame = Frame();
+    ASSERT_TRUE(pFrame->IsZoomed());
+    pFrame->ShowWindow(SW_RESTORE);
+    pFrame->SetWindowPos(nullptr, 40, 30, 700, 500, SWP_NOZORDER);
+    ASSERT_FALSE(pFrame->IsZoomed());
+    pFrame->SendMessage(kMsgCloseRequest, 0, 0);
+    ASSERT_EQ(static_cast<CWnd*>(theApp.m_pMainWnd), nullptr);
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {}
+
+    ASSERT_TRUE(theApp.InitInstance());
+    pFrame = Frame();
+    EXPECT_FALSE(pFrame->IsZoomed());
+    CRect rc;
+    pFrame->GetWindowRect(&rc);
+    EXPECT_EQ(rc, CRect(40, 30, 740, 530));
+    // Closed maximised, it opens maximised again; a place off the screen is not taken.
+    pFrame->ShowWindow(SW_SHOWMAXIMIZED);
+    pFrame->SendMessage(kMsgCloseRequest, 0, 0);
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {}
+    ASSERT_TRUE(theApp.InitInstance());
+    EXPECT_TRUE(Frame()->IsZoomed());
+    theApp.WriteProfileInt("Frame Placement", "Maximized", 0);
+    theApp.WriteProfileInt("Frame Placement", "Left", 30000);
+    EXPECT_FALSE(Frame()->RestoreFramePlacement());
 }
 
 // The progress messages other parts send: range, begin, text, steps and end.

@@ -396,6 +396,20 @@ TEST_F(ProjectDoc, ProjectPathSetsTheFoldersAndKeepsAName) {
     theApp.SetProjectName("");
     doc->SetProjectPath((other + "/Second.orv").c_str());
     EXPECT_EQ(theApp.GetProjectName(), "Second");
+    // A project opened by a path relative to the current folder is named by its full path, as its
+    // document names the file, and a save of the document (as a run's) keeps that name.
+    const std::string third = other + "/Third.orv";
+    ASSERT_TRUE(doc->OnSaveDocument(third.c_str()));
+    const fs::path before = fs::current_path();
+    fs::current_path(Path(""));
+    COrvaneDoc* opened = NewDoc();
+    ASSERT_TRUE(opened->OnOpenDocument("elsewhere/./Third.orv"));
+    EXPECT_EQ(opened->GetProject()->GetName(), CString(third.c_str()));
+    opened->SetPathName("elsewhere/Third.orv", FALSE);
+    EXPECT_EQ(opened->GetPathName(), CString(third.c_str()));
+    ASSERT_TRUE(opened->DoFileSave());
+    EXPECT_EQ(opened->GetProject()->GetName(), CString(third.c_str()));
+    fs::current_path(before);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // The program's version data and what shows it: the about box, the splash text and the build
 // string of the version check.
+#include <filesystem>
+
 #include "app/AboutBox.h"
 #include "app/AppTestUtil.h"
 #include "app/ModuleFileInfo.h"
@@ -72,6 +74,12 @@ TEST_F(VersionData, GaugeTexts) {
     EXPECT_EQ(nPercent, 0);
     EXPECT_EQ(CAboutBox::DiskText(FALSE, 0, 0, "/data", nPercent), none);
     EXPECT_EQ(CAboutBox::DiskText(TRUE, 4ull << 30, 1ull << 30, "/data", nPercent), "1,048,576 KB free on /data");
+    // The disk is named by its mount point: the root's is "/", and a folder below it names its own
+    // file system's, never a longer path.
+    EXPECT_EQ(CAboutBox::MountPointOf("/"), "/");
+    const CString mount = CAboutBox::MountPointOf(std::filesystem::temp_directory_path().string().c_str());
+    EXPECT_EQ(mount.Left(1), "/");
+    EXPECT_LE(mount.GetLength(), static_cast<int>(std::filesystem::temp_directory_path().string().size()));
     EXPECT_EQ(nPercent, 25);
 }
 

@@ -367,7 +367,27 @@ TEST(DaqDerived, RealAndExperimentalSplOfACavity) {
     EXPECT_NEAR(10.0 * std::log10(k * 0.001), *pSpl->GetValuePtr(0, 0), 1e-9);
     EXPECT_NEAR(10.0 * std::log10(k * 2.0 * 0.004 * 0.1), *pSpl->GetValuePtr(0, 1), 1e-9) << "a side counts twice";
     EXPECT_EQ(f.daq, pSpl->GetParent());
-    sources.Add("NONE");
-    EXPECT_FALSE(f.daq->CalcRealAndExpSpl("CAV", &sources)) << "a source without IE energy";
-    EXPECT_FALSE(f.daq->CalcRealAndExpSpl("P-L", &sources)) << "no cavity";
+    // Each fault says which, and leaves no spectrum behind.
+    using Fault = CHSEADaqData::SplComparisonFault;
+    struct Case {
+        const char* what;
+        const char* cavity;
+        std::vector<const char*> sources;
+        Fault::EKind kind;
+        const char* subsystem;
+    };
+    const int nChildren = f.daq->GetChildCount();
+    for (const Case& c : {Case{"no source ticked", "CAV", {}, Fault::kNoSource, ""},
+                          Case{"no cavity", "P-L", {"P-L"}, Fault::kNotACavity, "P-L"},
+                          Case{"a source without IE energy", "CAV", {"P-L", "NONE"}, Fault::kNoIeEnergy, "NONE"},
+                          Case{"a source without an ER to the cavity", "CAV", {"CAV"}, Fault::kNoEnergyRatio, "CAV"}}) {
+        CHSEASubsystemTable table;
+        for (const char* n : c.sources) table.Add(n);
+        Fault fault;
+        EXPECT_FALSE(f.daq->CalcRealAndExpSpl(c.cavity, &table, &fault)) << c.what;
+        EXPECT_EQ(fault.nKind, c.kind) << c.what;
+        EXPECT_EQ(fault.strSubsystem, CString(c.subsystem)) << c.what;
+        EXPECT_EQ(fault.strCavity, CString(c.cavity)) << c.what;
+    }
+    EXPECT_EQ(f.daq->GetChildCount(), nChildren);
 }

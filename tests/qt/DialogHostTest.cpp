@@ -254,6 +254,18 @@ TEST(QtDialogHost, MessageBoxAnswersWithTheClickedButton) {
         EXPECT_EQ(c.expected, AfxMessageBox("Replace the file?", c.type));
         EXPECT_EQ("Replace the file?", seen.toStdString());
     }
+    // A box of a short text is still wide enough for its caption beside the window's buttons.
+    int nWidth = 0, nCaption = 0;
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(WaitUntil([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; }));
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(WaitUntil([&] { return box->isVisible(); }));
+        nWidth = box->width();
+        nCaption = box->fontMetrics().horizontalAdvance(box->windowTitle());
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    EXPECT_EQ(IDOK, AfxMessageBox("Done.", MB_OK | MB_ICONINFORMATION));
+    EXPECT_GE(nWidth, nCaption + 100);
 }
 
 namespace {

@@ -75,6 +75,41 @@ TEST(QtNetworkHost, TheNetworkOfAResultAndItsPrint) {
     netFrame->ActivateFrame(SW_SHOWMAXIMIZED);
     Settle();
 
+    // The bar's lists and display-mode buttons show their tool tips, and their status tips on the
+    // main window's status bar while the pointer is on them.
+    int nControls = 0;
+    for (CWnd* pChild = netFrame->GetBar().GetWindow(GW_CHILD); pChild; pChild = pChild->GetWindow(GW_HWNDNEXT), nControls++) {
+        QWidget* w = KvQtWidget(pChild);
+        ASSERT_NE(w, nullptr);
+        CString tip, status;
+        ASSERT_TRUE(AfxGetCommandTips(static_cast<UINT>(pChild->GetDlgCtrlID()), tip, status));
+        EXPECT_EQ(w->toolTip(), kvqt::ToQ(tip));
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(w, &enter);
+        CString shown;
+        frame->GetMessageBar()->GetWindowText(shown);
+        EXPECT_EQ(shown, status);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(w, &leave);
+        frame->GetMessageBar()->GetWindowText(shown);
+        EXPECT_EQ(shown, CString("Ready"));
+    }
+    EXPECT_EQ(nControls, 4);
+    // The window's messages go to the main window's status bar; its own keeps the error panes.
+    EXPECT_EQ(netFrame->GetMessageBar(), frame->GetMessageBar());
+
+    // In the detailed display the labels of neighbouring subsystems keep apart.
+    netFrame->SetDisplayMode(1);
+    Settle();
+    Screenshot(top, "kelvor2_network_of_a_result_detail");
+    const CRect wallLabel = diagram->FindComponent("WALL")->GetLabel(1)->GetBounds();
+    const CRect roomLabel = diagram->FindComponent("ROOM")->GetLabel(1)->GetBounds();
+    EXPECT_FALSE(wallLabel.IsRectEmpty());
+    CRect both;
+    EXPECT_FALSE(both.IntersectRect(&wallLabel, &roomLabel));
+    netFrame->SetDisplayMode(0);
+    Settle();
+
     CNetworkView* view = netDoc->GetNetworkView();
     QWidget* viewWidget = KvQtWidget(view);
     ASSERT_NE(viewWidget, nullptr);

@@ -1,8 +1,9 @@
 // The update-log window on the screen, opened by the data tree's command on a hybrid model of
-// the example project after three manual updates, expanded with its history graph.
+// the example project after twenty manual updates, expanded with its history graph.
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QTreeView>
 #include <QWidget>
 
 #include "ExampleProgramHost.h"
@@ -30,15 +31,15 @@ protected:
     QtUpdateLogHost() : ExampleProgramHost("History.orv") {}
 };
 
-TEST_F(QtUpdateLogHost, TheHistoryOfAModelAfterThreeUpdates) {
+TEST_F(QtUpdateLogHost, TheHistoryOfAModelAfterManyUpdates) {
     CHSEAModelData* model = NewMergedModel(project);
     ASSERT_NE(model, nullptr);
     // Announced as the document's model creation does, so the data tree shows it.
     doc->UpdateAllViews(nullptr, COrvaneDoc::kHintChanged, model);
     ASSERT_NE(project->Create1WResult(model, "FLOOR", FALSE, TRUE, FALSE, FALSE), nullptr);
-    // Three manual updates of the floor's CLF to the wall at band 0.
+    // Manual updates of the floor's CLF to the wall at band 0, more than the list shows at once.
     const double dClf = model->GetDirectClf("FLOOR-F", "WALL-F", 0);
-    for (int k = 1; k <= 3; k++) {
+    for (int k = 1; k <= 20; k++) {
         auto* pLog = new CUpdateLog(model);
         pLog->AddUpdate("FLOOR-F", "WALL-F", UPDATE_DIRECT_CLF, 0, dClf * (1.0 + 0.2 * k));
         ASSERT_TRUE(project->UpdateModel(model, pLog, TRUE, TRUE));
@@ -68,7 +69,16 @@ TEST_F(QtUpdateLogHost, TheHistoryOfAModelAfterThreeUpdates) {
     EXPECT_EQ(dlg->GetSelectedLog(), dlg->GetHistory().GetLog(1));
     QTest::keyClick(list, Qt::Key_End);
     Settle();
-    EXPECT_EQ(dlg->GetSelectedEntry(), dlg->GetLogList().GetItemCount() - 1);
+    const int nLast = dlg->GetLogList().GetItemCount() - 1;
+    EXPECT_EQ(dlg->GetSelectedEntry(), nLast);
+    // End scrolls the list to the last entry.
+    auto* tree = qobject_cast<QTreeView*>(list);
+    ASSERT_NE(tree, nullptr);
+    const QRect last = tree->visualRect(tree->model()->index(nLast, 0));
+    EXPECT_TRUE(tree->viewport()->rect().contains(last.center())) << last.y() << " of " << tree->viewport()->height();
+    QTest::keyClick(list, Qt::Key_Home);
+    Settle();
+    EXPECT_TRUE(tree->viewport()->rect().contains(tree->visualRect(tree->model()->index(0, 0)).center()));
     EXPECT_GT(DistinctColours(Screenshot(KvQtWidget(dlg), "kelvor2_update_log_after_three_updates")), 4);
 
     model->CloseUpdateLogDlg();

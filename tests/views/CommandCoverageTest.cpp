@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -37,6 +38,7 @@
 #include "platform/ui/View.h"
 #include "solver/HSEAModelData.h"
 #include "support/MeasuredExampleCopy.h"
+#include "support/ScriptedHost.h"
 #include "views/DataTreeCommands.h"
 #include "views/DataTreeOwners.h"
 #include "views/HSEADataTreeView.h"
@@ -360,6 +362,18 @@ TEST_F(CommandCoverage, EveryToolBarButtonHasItsTips) {
     Frame()->SendMessage(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
     pStatus->GetWindowText(text);
     EXPECT_EQ(text, CString("Ready"));
+    // A chosen command's tip gives way to "Ready" (the output window shown and hidden again).
+    for (int i = 0; i < 2; i++) {
+        Frame()->SendMessage(WM_MENUSELECT, MAKEWPARAM(2130, 0), reinterpret_cast<LPARAM>(Frame()->GetMenu()->GetSafeHmenu()));
+        Frame()->SendMessage(WM_COMMAND, 2130, 0);
+        pStatus->GetWindowText(text);
+        EXPECT_EQ(text, CString("Ready"));
+    }
+    // The network bar's own controls (its lists and display-mode buttons) have their tips too.
+    int nControls = 0;
+    for (CWnd* pChild = pNetwork->GetBar().GetWindow(GW_CHILD); pChild; pChild = pChild->GetWindow(GW_HWNDNEXT), nControls++)
+        EXPECT_TRUE(AfxGetCommandTips(static_cast<UINT>(pChild->GetDlgCtrlID()), tip, status)) << "network bar control " << pChild->GetDlgCtrlID();
+    EXPECT_EQ(nControls, 4);
 }
 
 // The menu bar keeps the program's menus whichever window is active; a window adds its own
@@ -440,4 +454,99 @@ TEST_F(CommandCoverage, TheMenuBarKeepsItsMenusInEveryWindow) {
     const UINT nOther = listed.front() == nChecked ? listed.back() : listed.front();
     Frame()->SendMessage(WM_COMMAND, nOther, 0);
     EXPECT_NE(Frame()->MDIGetActive(), pMeasure);
+}
+
+// The data tree's commands on a model and on the experimental data are on the menu bar too: the
+// main frame's menu routes them to the tree with its current selection, enabled only where the
+// selection fits, and a chosen item reaches the tree's handler.
+TEST_F(CommandCoverage, TheTreesModelAndDataCommandsAreOnTheMenuBar) {
+    const std::vector<UINT> kModelCommands = {2227, 2601, 2163, 2228, 2040, 2707};
+    const std::vector<UINT> kDataCommands = {2595, 2719, 2021, 2105, 2597, 2217, 2653, 2602};
+    auto* pTreeFrame = dynamic_cast<CMDIChildWnd*>(Tree()->GetParentFrame());
+    ASSERT_NE(pTreeFrame, nullptr);
+    ActiveMenuBar(pTreeFrame);
+    CMenu* pBar = Frame()->GetMenu();
+    ASSERT_NE(pBar, nullptr);
+    // The popup of the menu bar that holds the command, opened as the user opens it.
+    std::function<CMenu*(CMenu*, UINT)> popupOf = [&](CMenu* pMenu, UINT nID) -> CMenu* {
+        for (int i = 0; i < pMenu->GetMenuItemCount(); i++) {
+            CMenu* pSub = pMenu->GetSubMenu(i);
+            if (!pSub) {
+                if (pMenu->GetMenuItemID(i) == nID) return pMenu;
+                continue;
+            }
+            if (CMenu* pFound = popupOf(pSub, nID)) return pFound;
+        }
+        return nullptr;
+    };
+    auto enabled = [&](UINT nID) {
+        CMenu* pPopup = popupOf(pBar, nID);
+        if (!pPopup) return -1;
+        Frame()->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(pPopup->GetSafeHmenu()), 0);
+        return (pPopup->GetMenuState(nID, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) ? 0 : 1;
+    };
+    CMElement* pModel = nullptr;
+    std::vector<CMElement*> todo{Project()};
+    while (!todo.empty() && !pModel) {
+        CMElement* p = todo.back();
+        todo.pop_back();
+        if (dynamic_cast<CHSEAModelData*>(p)) pModel = p;
+        for (int i = 0; i < p->GetChildCount(); i++) todo.push_back(p->GetChild(i));
+    }
+    CMElement* pData = Project()->GetDAQData(FALSE);
+    ASSERT_TRUE(pModel && pData);
+    struct Case {
+        const char* what;
+        CMElement* pSelected;
+        int nModel, nData;  // 1 enabled, 0 disabled, -1 not checked
+    };
+    // Comparing the SPLs needs only the project's experimental data, whatever is selected.
+    for (const Case& c : {Case{"model", pModel, 1, 0}, Case{"experimental data", pData, 0, 1}, Case{"project", Project(), 0, 0}}) {
+        ASSERT_TRUE(Tree()->SelectElement(c.pSelected)) << c.what;
+        for (UINT nID : kModelCommands) EXPECT_EQ(enabled(nID), c.nModel) << c.what << ": command " << nID;
+        for (UINT nID : kDataCommands)
+            EXPECT_EQ(enabled(nID), nID == 2597 ? 1 : c.nData) << c.what << ": command " << nID;
+    }
+    // Chosen from the menu bar, the command reaches the tree: the model's question is asked.
+    CScriptedHost host;
+    host.AnswerMessageBox(IDNO);
+    ASSERT_TRUE(Tree()->SelectElement(pModel));
+    Frame()->SendMessage(WM_COMMAND, 2227, 0);
+    ASSERT_EQ(host.MessageBoxes().size(), 1u);
+}
+
+// A window's item that the program's menu of the same title already has, by command or by label,
+// takes that item's place: the network window's Save Project stays above the recent files, and
+// its Edit menu has one Delete, the window's own.
+TEST_F(CommandCoverage, AWindowsItemsTakeThePlaceOfTheProgramsLikeThem) {
+    CNetworkFrame* pNetwork = OpenNetwork();
+    ASSERT_NE(pNetwork, nullptr);
+    const std::vector<CString> bar = ActiveMenuBar(pNetwork);
+    CMenu* pBar = Frame()->GetMenu();
+    auto popup = [&](const char* title) -> CMenu* {
+        for (int i = 0; i < static_cast<int>(bar.size()); i++)
+            if (bar[static_cast<std::size_t>(i)] == title) return pBar->GetSubMenu(i);
+        return nullptr;
+    };
+    auto position = [](CMenu* pMenu, UINT nID) {
+        for (int i = 0; i < pMenu->GetMenuItemCount(); i++)
+            if (pMenu->GetMenuItemID(i) == nID) return i;
+        return -1;
+    };
+    CMenu* pFile = popup("File");
+    ASSERT_NE(pFile, nullptr);
+    const int nSave = position(pFile, ID_FILE_SAVE), nRecent = position(pFile, ID_FILE_MRU_FILE1);
+    ASSERT_GE(nSave, 0);
+    ASSERT_GE(nRecent, 0);
+    EXPECT_LT(nSave, nRecent);
+    CMenu* pEdit = popup("Edit");
+    ASSERT_NE(pEdit, nullptr);
+    std::vector<UINT> deletes;
+    for (int i = 0; i < pEdit->GetMenuItemCount(); i++) {
+        CString text;
+        pEdit->GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+        text.Remove('&');
+        if (text.Left(6) == "Delete") deletes.push_back(pEdit->GetMenuItemID(i));
+    }
+    EXPECT_EQ(deletes, std::vector<UINT>{static_cast<UINT>(ID_EDIT_CLEAR)});
 }

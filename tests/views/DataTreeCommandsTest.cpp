@@ -502,9 +502,12 @@ TEST_F(DataTreeCommands, PairCopyOfAModel) {
         copies.push_back(model->GetName().str() + ":" + source + ">" + receiver);
         return TRUE;
     };
-    EXPECT_TRUE(Enabled(kCmdCopySubsystemPair));
+    // Enabled with the hook on a model only.
+    m_view->SelectElement(Project());
+    EXPECT_FALSE(Enabled(kCmdCopySubsystemPair));
     CSEAModelData* model = Analytical();
     m_view->SelectElement(model);
+    EXPECT_TRUE(Enabled(kCmdCopySubsystemPair));
     Command(kCmdCopySubsystemPair);
     CDlgSelectSubsystemPair* picker = m_view->GetPairPicker();
     ASSERT_NE(picker, nullptr);
@@ -954,11 +957,22 @@ TEST_F(DataTreeCommands, LossFactorCommandsOfModels) {
     EXPECT_EQ(*global->GetClfValuePtr(0, 0), -1e-5);
     EXPECT_EQ(host.MessageBoxes().back().text, LoadText(kMsgAskClearTinyGlobalClfs));
     host.AnswerMessageBox(IDYES);
+    host.AnswerMessageBox(IDOK);
     const int nLogs = hybrid->GetUpdateLogCount();
     Command(kCmdClearTinyGlobalClfs);
     EXPECT_EQ(*global->GetClfValuePtr(0, 0), 0.0);
     EXPECT_EQ(*global->GetClfValuePtr(0, 1), 2e-20);
     EXPECT_TRUE(Doc()->IsModified());
+    // It tells what it changed, and a second time that nothing was left to change.
+    CString strCleared, strNothing;
+    strCleared.Format(LoadText(kMsgTinyGlobalClfsCleared), 1, hybrid->GetName().GetString(),
+                      hybrid->GetUpdateLog(hybrid->GetUpdateLogCount() - 1)->GetUpdateNumber());
+    EXPECT_EQ(host.MessageBoxes().back().text, strCleared);
+    host.AnswerMessageBox(IDYES);
+    host.AnswerMessageBox(IDOK);
+    Command(kCmdClearTinyGlobalClfs);
+    strNothing.Format(LoadText(kMsgNoTinyGlobalClfs), hybrid->GetName().GetString());
+    EXPECT_EQ(host.MessageBoxes().back().text, strNothing);
     // The change is an update of the model, in its history and in the command log.
     ASSERT_EQ(hybrid->GetUpdateLogCount(), nLogs + 1);
     CCommandLogWnd* pLog = theApp.GetCommandLogWnd();

@@ -290,6 +290,15 @@ TEST_F(SlaveExpPairs, OkGivesTheModelTheTickedPairs) {
     EXPECT_FALSE(list->GetCheck(0));
     EXPECT_FALSE(dlg->GetPairList(0)->GetAt(0)->m_bEnabled);
     EXPECT_TRUE(dlg->GetPairList(1)->GetAt(0)->m_bEnabled);
+    // A list with pairs has no note; the empty user list says how to fill it.
+    CString note;
+    dlg->GetDlgItemText(Pairs::IDC_NOTE, note);
+    EXPECT_TRUE(note.IsEmpty());
+    CScriptedHost::Click(*dlg, Pairs::IDC_USER);
+    EXPECT_EQ(list->GetItemCount(), 0);
+    dlg->GetDlgItemText(Pairs::IDC_NOTE, note);
+    EXPECT_EQ(note, LoadText(Pairs::IDS_NO_USER_PAIRS));
+    CScriptedHost::Click(*dlg, Pairs::IDC_KIND0);
 
     // The model is rebuilt by the document's secondary transmission-CLF step: its dialog is
     // confirmed without triples, and the step reports that it is done.

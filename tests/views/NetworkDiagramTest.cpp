@@ -205,6 +205,12 @@ TEST(NetworkDiagram, SymbolLabelsAndRenames) {
     EXPECT_EQ(d.SetSymbolLabelByName("A", "12 dB", RGB(0, 0, 255)), 1);
     EXPECT_EQ(a->GetLabel(1)->GetText(), "12 dB");
     EXPECT_EQ(a->GetLabel(1)->GetProperties().GetValue(OD_PROP_TRANSPARENT), 0);
+    // A label of several lines stacks them: as wide as its longest line, a line high for each.
+    const CSize one = a->GetLabel(1)->GetBounds().Size();
+    EXPECT_EQ(d.SetSymbolLabelByName("A", "Calc 1.00\nMeas 2.00\nErr 12.00 dB", RGB(0, 0, 255)), 1);
+    const CSize three = a->GetLabel(1)->GetBounds().Size();
+    EXPECT_EQ(three.cy, 3 * one.cy);
+    EXPECT_EQ(three.cx - 4, (one.cx - 4) * 12 / 5);  // "Err 12.00 dB" against "12 dB"
     EXPECT_EQ(d.ClearSymbolLabels(), 2);
     EXPECT_EQ(a->GetLabel(1)->GetText(), "");
     EXPECT_EQ(a->GetLabel(1)->GetProperties().GetValue(OD_PROP_TRANSPARENT), 1);

@@ -1,7 +1,9 @@
 // The chooser of the SPL comparison: an acoustic target and the source subsystems.
 #include "expsea/dialogs/DlgCompearExpSpl.h"
 
+#include "platform/base/StringTable.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/UiHost.h"
 
 #include "app/HSEAProject.h"
 #include "core/MultiMatrixFunction.h"
@@ -25,9 +27,34 @@ CMultiVectorFunction* CDlgCompearExpSpl::CompareFor(CHSEAProject* pProject, CWnd
     CDlgCompearExpSpl dlg(pProject, pParent);
     CHSEADaqData* pData = dlg.GetData();
     if (!pData || dlg.DoModal() != IDOK) return nullptr;
-    CMultiVectorFunction* pResult = pData->CalcRealAndExpSpl(dlg.GetTarget(), &dlg.GetSources());
-    if (pResult) GetSystemContext().UpdateViews(2002, pResult);
-    return pResult;
+    CHSEADaqData::SplComparisonFault fault;
+    CMultiVectorFunction* pResult = pData->CalcRealAndExpSpl(dlg.GetTarget(), &dlg.GetSources(), &fault);
+    if (pResult) {
+        GetSystemContext().UpdateViews(2002, pResult);
+        return pResult;
+    }
+    // Nothing was made: the engineer is told why.
+    using Fault = CHSEADaqData::SplComparisonFault;
+    CString strText;
+    switch (fault.nKind) {
+    case Fault::kNoSource:
+        strText = LoadText(IDS_NO_SOURCE, "Tick at least one source subsystem.");
+        break;
+    case Fault::kNotACavity:
+        strText.Format(LoadText(IDS_NOT_A_CAVITY, "%s is not a cavity of the imported model."), fault.strSubsystem.GetString());
+        break;
+    case Fault::kNoIeEnergy:
+        strText.Format(LoadText(IDS_NO_IE_ENERGY, "No IE experiment has measured the energy of %s."), fault.strSubsystem.GetString());
+        break;
+    case Fault::kNoEnergyRatio:
+        strText.Format(LoadText(IDS_NO_ENERGY_RATIO, "No energy ratio from %s to %s has been measured."),
+                       fault.strSubsystem.GetString(), fault.strCavity.GetString());
+        break;
+    case Fault::kNone:
+        return nullptr;
+    }
+    AfxMessageBox(strText, MB_OK | MB_ICONINFORMATION);
+    return nullptr;
 }
 
 void CDlgCompearExpSpl::DoDataExchange(CDataExchange* pDX) {

@@ -17,13 +17,17 @@ class CMultiVectorFunction;
 class CDlgCompearExpSpl : public CDialog {
 public:
     enum { IDD = 5286, IDC_TARGET = 4365, IDC_SOURCES = 4210 };
+    // Why the comparison made nothing: no source ticked, the target no cavity of the imported
+    // model, a missing IE energy (%s the subsystem), a missing ER (%s the source, %s the cavity).
+    enum { IDS_NO_SOURCE = 9350, IDS_NOT_A_CAVITY = 9351, IDS_NO_IE_ENERGY = 9352, IDS_NO_ENERGY_RATIO = 9353 };
 
     CDlgCompearExpSpl(CHSEAProject* pProject, CWnd* pParent);
     ~CDlgCompearExpSpl() override;
 
     // The data tree's command: without experimental data message 7257 and null; otherwise the
     // dialog, and on OK the data set's comparison of the target with the ticked sources, which
-    // is announced with hint 2002. Null on Cancel or when the data set makes no result.
+    // is announced with hint 2002. Null on Cancel, or when the data set makes no result, which a
+    // message explains.
     static CMultiVectorFunction* CompareFor(CHSEAProject* pProject, CWnd* pParent);
 
     CHSEADaqData* GetData() const { return m_pData; }

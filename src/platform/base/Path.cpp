@@ -112,6 +112,13 @@ CString GetFolderOf(const char* pszPath) {
     return CString(s.substr(0, sep));
 }
 
+CString AfxFullPath(const char* pszPath) {
+    if (!pszPath || !*pszPath) return CString();
+    std::error_code ec;
+    const std::filesystem::path p = std::filesystem::absolute(std::filesystem::path(pszPath), ec);
+    return ec ? CString(pszPath) : CString(p.lexically_normal().string().c_str());
+}
+
 bool HasFileExtension(const char* pszPath, const char* pszExt) {
     CString ext;
     SplitPath(GetFileName(pszPath), nullptr, nullptr, nullptr, &ext);

@@ -29,6 +29,9 @@ CString GetFileName(const char* pszPath);
 CString GetFileTitle(const char* pszPath);
 // The folder part without its trailing separator ("a/b.txt" -> "a"; "b.txt" -> "").
 CString GetFolderOf(const char* pszPath);
+// The path made absolute against the current folder and without "." and ".." parts, as the class
+// library's full path; empty stays empty, and a path that cannot be made so stays as given.
+CString AfxFullPath(const char* pszPath);
 // True when the path's extension equals pszExt ("xls" or ".xls"), ignoring ASCII case.
 bool HasFileExtension(const char* pszPath, const char* pszExt);
 

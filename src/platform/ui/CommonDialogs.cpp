@@ -21,6 +21,10 @@ namespace {
 
 std::atomic<DWORD> g_lastError{0};
 
+// The folder a file dialog without a folder of its own starts in.
+std::mutex g_folderLock;
+CString g_dialogFolder;
+
 // Runs a host request on the UI thread (common dialogs may be asked from workers).
 template <class F>
 auto OnUi(F f) {
@@ -87,6 +91,12 @@ INT_PTR CFileDialog::DoModal() {
         for (std::size_t i = 0; i + 1 < parts.size(); i += 2) req.filters.emplace_back(CString(parts[i]), CString(parts[i + 1]));
     }
     req.dwFlags = m_ofn.Flags;
+    // Without a folder of its own, neither given nor in the file name, the dialog starts where the
+    // last one ended or in the folder the program set (the project's).
+    if (req.strInitialDir.IsEmpty() && GetFolderOf(req.strFileName).IsEmpty()) {
+        const CString folder = AfxGetFileDialogFolder();
+        if (!folder.IsEmpty() && FolderExists(folder)) req.strInitialDir = folder;
+    }
     for (;;) {
         req.paths.clear();
         req.nFilterIndex = static_cast<int>(std::max<DWORD>(m_ofn.nFilterIndex, 1));
@@ -145,6 +155,7 @@ INT_PTR CFileDialog::DoModal() {
         }
         std::memcpy(m_ofn.lpstrFile, out.data(), out.size());
         m_ofn.nFilterIndex = static_cast<DWORD>(req.nFilterIndex);
+        AfxSetFileDialogFolder(GetFolderOf(paths[0]));
         CString first = paths.size() == 1 ? paths[0] : GetFolderOf(paths[0]) + "/";
         m_ofn.nFileOffset = static_cast<WORD>(paths.size() == 1 ? first.GetLength() - ::GetFileName(first).GetLength()
                                                                 : first.GetLength());
@@ -158,6 +169,16 @@ INT_PTR CFileDialog::DoModal() {
         }
         return IDOK;
     }
+}
+
+void AfxSetFileDialogFolder(LPCTSTR lpszFolder) {
+    std::lock_guard<std::mutex> g(g_folderLock);
+    g_dialogFolder = lpszFolder ? lpszFolder : "";
+}
+
+CString AfxGetFileDialogFolder() {
+    std::lock_guard<std::mutex> g(g_folderLock);
+    return g_dialogFolder;
 }
 
 CString CFileDialog::GetPathName() const {

@@ -54,6 +54,12 @@ public:
     explicit CCommonDialog(CWnd* pParentWnd) : CDialog(static_cast<UINT>(0), pParentWnd) {}
 };
 
+// The folder a file dialog starts in when it is given none (neither as its initial folder nor in
+// its file name): the folder of the last file chosen in a file dialog, or the one set here (the
+// program sets its project's folder when a project is opened or saved).
+void AfxSetFileDialogFolder(LPCTSTR lpszFolder);
+CString AfxGetFileDialogFolder();
+
 class CFileDialog : public CCommonDialog {
     DECLARE_DYNAMIC(CFileDialog)
 public:

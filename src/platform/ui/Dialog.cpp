@@ -1,7 +1,11 @@
 #include "platform/ui/Dialog.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/resources/RcDialog.h"
 #include "platform/ui/Gdi.h"
@@ -193,7 +197,25 @@ BOOL CDialog::CreateDlgIndirect(const RcDialogTemplate& t, CWnd* pParentWnd) {
     // As the class library does, a popup dialog that its initialisation did not move is centred.
     CRect after;
     GetWindowRect(&after);
-    if (!bChild && !(GetStyle() & WS_VISIBLE) && !(style & DS_ABSALIGN) && after == before) CenterWindow();
+    if (!bChild && !(GetStyle() & WS_VISIBLE) && !(style & DS_ABSALIGN) && after == before) {
+        CenterWindow();
+        // A modeless window that would stand exactly where another shown window of the program
+        // stands moves down and to the right by a caption's height, so that tables opened one
+        // after another do not hide each other.
+        if (!(m_nFlags & WF_CONTINUEMODAL)) {
+            const std::vector<RECT> others = kv_ui::ShownTopLevelRects(m_hWnd);
+            const int nStep = GetSystemMetrics(SM_CYCAPTION) > 0 ? GetSystemMetrics(SM_CYCAPTION) + 4 : 24;
+            CRect placed;
+            GetWindowRect(&placed);
+            auto taken = [&](const CRect& r) {
+                return std::any_of(others.begin(), others.end(),
+                                   [&](const RECT& o) { return o.left == r.left && o.top == r.top; });
+            };
+            bool bMoved = false;
+            for (int i = 0; i < 16 && taken(placed); i++, bMoved = true) placed.OffsetRect(nStep, nStep);
+            if (bMoved) SetWindowPos(nullptr, placed.left, placed.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
     if (style & WS_VISIBLE) ShowWindow(SW_SHOWNORMAL);
     return TRUE;
 }

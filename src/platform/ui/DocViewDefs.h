@@ -27,6 +27,7 @@
 #define ID_WINDOW_TILE_VERT 0xE134
 #define ID_WINDOW_SPLIT 0xE135
 // The edit commands (the same values as the text view's).
+#define ID_EDIT_CLEAR 57632
 #define ID_EDIT_COPY 57634
 #define ID_APP_ABOUT 0xE140
 #define ID_APP_EXIT 0xE141

@@ -56,7 +56,8 @@ void CDocument::SetTitle(LPCTSTR lpszTitle) {
 }
 
 void CDocument::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU) {
-    m_strPathName = lpszPathName ? lpszPathName : "";
+    // A document names its file by its full path, whatever folder the program runs in.
+    m_strPathName = AfxFullPath(lpszPathName);
     SetTitle(GetFileName(m_strPathName));
     if (bAddToMRU && !m_strPathName.IsEmpty())
         if (CWinApp* pApp = AfxGetApp()) pApp->AddToRecentFileList(m_strPathName);

@@ -587,7 +587,13 @@ void CFrameWnd::GetMessageString(UINT nID, CString& rMessage) const {
     AfxExtractSubString(rMessage, s, 0);
 }
 
-CWnd* CFrameWnd::GetMessageBar() { return GetDescendantWindow(AFX_IDW_STATUS_BAR, TRUE); }
+// A child frame's messages (tips, the idle text) go to the status bar of the frame it lies in, as
+// the class library's MDI child frames do; its own status bar, when it has one, keeps its panes.
+CWnd* CFrameWnd::GetMessageBar() {
+    if (GetStyle() & WS_CHILD)
+        if (CFrameWnd* pParent = GetParentFrame(); pParent && pParent != this) return pParent->GetMessageBar();
+    return GetDescendantWindow(AFX_IDW_STATUS_BAR, TRUE);
+}
 
 void CFrameWnd::SetMessageText(LPCTSTR lpszText) { SendMessage(WM_SETMESSAGESTRING, 0, reinterpret_cast<LPARAM>(lpszText)); }
 
@@ -676,7 +682,25 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
     return pApp && pApp->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
-BOOL CFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) { return CWnd::OnCommand(wParam, lParam); }
+// A command's status tip on a status bar told what the button or item under the pointer would do;
+// once the command is chosen the tip gives way to the idle text, on this frame's bar and on the
+// top-level frame's (where the tool bars of child frames show their tips).
+BOOL CFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+    const UINT nID = LOWORD(wParam);
+    if (nID != 0 && HIWORD(wParam) <= 1) {
+        CString strTip;
+        GetMessageString(nID, strTip);
+        CFrameWnd* pTop = GetTopLevelFrame();
+        for (CFrameWnd* pFrame : {this, pTop != this ? pTop : nullptr}) {
+            CWnd* pBar = pFrame ? pFrame->GetMessageBar() : nullptr;
+            if (!pBar || strTip.IsEmpty()) continue;
+            CString strShown;
+            pBar->GetWindowText(strShown);
+            if (strShown == strTip) pFrame->SetMessageText(AFX_IDS_IDLEMESSAGE);
+        }
+    }
+    return CWnd::OnCommand(wParam, lParam);
+}
 
 BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg) {
     if (CWnd::PreTranslateMessage(pMsg)) return TRUE;

@@ -59,7 +59,8 @@ CGridModel::CGridModel() {
     m_clrBackSel = GetSysColor(COLOR_HIGHLIGHT);
     m_clrForeSel = GetSysColor(COLOR_HIGHLIGHTTEXT);
     m_clrGrid = RGB(192, 192, 192);
-    m_clrBackBkg = RGB(128, 128, 128);
+    // The area beyond the last row and column shows as the cells' own window colour, not as a grey gap.
+    m_clrBackBkg = GetSysColor(COLOR_WINDOW);
 }
 
 // ---- shape --------------------------------------------------------------------------------------

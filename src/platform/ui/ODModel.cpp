@@ -168,8 +168,19 @@ void CODLabelComponent::SetLayout(int nAlign, int nOffset) {
     Place();
 }
 
+// A label of several lines ("\n" between them) is as wide as its longest line and a line high
+// for each, so that long labels stack under their symbol instead of reaching the neighbours'.
 void CODLabelComponent::Measure() {
-    m_size = CSize(m_strText.IsEmpty() ? 0 : m_strText.GetLength() * kODCharWidth + 4, kLabelHeight);
+    int nLongest = 0, nLines = 1, nLength = 0;
+    for (int i = 0; i < m_strText.GetLength(); i++) {
+        if (m_strText[i] == '\n') {
+            nLines++;
+            nLength = 0;
+        } else {
+            nLongest = std::max(nLongest, ++nLength);
+        }
+    }
+    m_size = CSize(m_strText.IsEmpty() ? 0 : nLongest * kODCharWidth + 4, kLabelHeight * nLines);
 }
 
 void CODLabelComponent::Place() {
@@ -186,7 +197,19 @@ void CODLabelComponent::Draw(CDC* pDC) const {
     pDC->SetBkMode(TRANSPARENT);
     pDC->SetTextColor(m_props.GetColor(OD_PROP_TEXT_COLOR, RGB(0, 0, 0)));
     CRect rcText = rc;
-    pDC->DrawText(m_strText, &rcText, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
+    if (m_strText.Find('\n') < 0) {
+        pDC->DrawText(m_strText, &rcText, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
+        return;
+    }
+    // One line in each line's height.
+    int nStart = 0;
+    for (int nLine = 0; nStart <= m_strText.GetLength(); nLine++) {
+        int nEnd = m_strText.Find('\n', nStart);
+        if (nEnd < 0) nEnd = m_strText.GetLength();
+        CRect rcLine(rc.left, rc.top + nLine * kLabelHeight, rc.right, rc.top + (nLine + 1) * kLabelHeight);
+        pDC->DrawText(m_strText.Mid(nStart, nEnd - nStart), &rcLine, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
+        nStart = nEnd + 1;
+    }
 }
 
 void CODLabelComponent::Serialize(CArchive& ar) {

@@ -81,6 +81,22 @@ constexpr int kMargin = 7;
 constexpr int kButtonW = 75;
 constexpr int kButtonH = 23;
 constexpr int kGap = 6;
+// The room a caption takes: about a character's width for each (twice for a wide one), and the
+// window manager's buttons beside it.
+constexpr int kCaptionCharWidth = 7;
+constexpr int kCaptionButtonsWidth = 110;
+
+int CaptionWidth(const CString& strCaption) {
+    int nWidth = 0;
+    for (int i = 0; i < strCaption.GetLength(); i++) {
+        const unsigned char c = static_cast<unsigned char>(strCaption[i]);
+        if (c < 0x80)
+            nWidth += kCaptionCharWidth;
+        else if (c >= 0xC0)
+            nWidth += 2 * kCaptionCharWidth;
+    }
+    return nWidth + kCaptionButtonsWidth;
+}
 
 CSize PageSize(const CPropertyPage* p) {
     auto t = AfxFindDialogTemplate(p->GetTemplateID());
@@ -210,7 +226,8 @@ BOOL CPropertySheet::CreateSheet(CWnd* pParentWnd, DWORD dwStyle, DWORD dwExStyl
     if (dwStyle == static_cast<DWORD>(-1)) dwStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_3DLOOK;
     if (dwStyle & DS_MODALFRAME) dwExStyle |= WS_EX_DLGMODALFRAME;
     CRect page = PageRect();
-    int clientW = page.right + (IsWizard() ? 0 : 4) + kMargin;
+    // A sheet is at least as wide as its caption, so the window manager shows it whole.
+    int clientW = std::max(page.right + (IsWizard() ? 0 : 4) + kMargin, CaptionWidth(m_strCaption));
     int buttonsY = page.bottom + (IsWizard() ? 0 : 4) + kMargin;
     int clientH = buttonsY + kButtonH + kMargin;
     CRect in = kv_ui::NonClientInsets(dwStyle, dwExStyle, false);

@@ -133,6 +133,17 @@ WndCore* CoreFromHandle(HWND hWnd) {
 
 WndCore* Core(const CWnd* pWnd) { return pWnd ? pWnd->m_pCore : nullptr; }
 
+std::vector<RECT> ShownTopLevelRects(HWND hExcept) {
+    auto& t = Handles();
+    std::lock_guard<std::mutex> g(t.m);
+    std::vector<RECT> rects;
+    const std::thread::id self = std::this_thread::get_id();
+    for (const auto& [h, c] : t.map)
+        if (h != hExcept && c && c->thread == self && !c->bDestroying && !(c->style & WS_CHILD) && (c->style & WS_VISIBLE))
+            rects.push_back(c->rect);
+    return rects;
+}
+
 bool WindowThread(HWND hWnd, std::thread::id& id) {
     auto& t = Handles();
     std::lock_guard<std::mutex> g(t.m);

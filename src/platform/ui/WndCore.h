@@ -66,6 +66,8 @@ WndCore* CoreFromHandle(HWND hWnd);
 WndCore* Core(const CWnd* pWnd);
 // Thread that owns a live window; false when the handle is not a live window.
 bool WindowThread(HWND hWnd, std::thread::id& id);
+// The rectangles of the shown top-level windows of this thread other than hExcept.
+std::vector<RECT> ShownTopLevelRects(HWND hExcept);
 
 // The control kinds: a class name, its state factory and the object made for a template control.
 struct ControlClass {

@@ -20,7 +20,7 @@ class CGClfGenerator;
 
 class CDlgGClfTable : public CDlgModelTable {
 public:
-    enum { IDD = 5235, IDC_GRID = 4601, IDR_CONTEXT_MENU = 611, kGridTop = 30 };
+    enum { IDD = 5235, IDC_GRID = 4601, IDR_CONTEXT_MENU = 611, kGridTop = 0 };
     using CPairList = std::vector<CHSEADaqData::CVelocityRatio>;
 
     CDlgGClfTable(CHSEAModelData* pModel, CWnd* pParent);

@@ -235,10 +235,19 @@ void CDlgMHP::OnShowShares() {
 
 void CDlgMHP::OnModify() {
     const int nItem = m_Targets.GetNextItem(-1, LVNI_SELECTED);
-    if (nItem < 0 || !UpdateData(TRUE)) return;
-    // A row without an error to correct ("---" or 0) opens nothing.
-    if (std::atof(m_Targets.GetItemText(nItem, kColError)) == 0.0) return;
+    if (nItem < 0) {
+        AfxMessageBox(IDS_CHOOSE_TARGET, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    if (!UpdateData(TRUE)) return;
     const tagMHPTARGET& t = m_Process.GetTargets()[m_Targets.GetItemData(nItem)];
+    // A row without an error to correct ("---" or 0) opens nothing, and says so.
+    if (std::atof(m_Targets.GetItemText(nItem, kColError)) == 0.0) {
+        CString strText;
+        strText.Format(LoadText(IDS_NOTHING_TO_MODIFY), t.strTarget.GetString());
+        AfxMessageBox(strText, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     CDlgMHPUpdate* p = OpenMHPUpdateDlg(this);
     if (!p) return;
     p->SetBand(m_Process.GetBand());
@@ -252,6 +261,11 @@ void CDlgMHP::OnModify() {
 }
 
 void CDlgMHP::OnApply() {
+    // Nothing collected: nothing to apply, and no question about it.
+    if (m_Process.GetCollectedUpdates().GetUpdateCount() == 0) {
+        AfxMessageBox(IDS_NOTHING_COLLECTED, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     if (AfxMessageBox(IDS_ASK_APPLY, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
     CWaitCursor wait;
     if (!UpdateData(TRUE)) return;

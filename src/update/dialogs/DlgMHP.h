@@ -42,6 +42,11 @@ public:
         IDS_KEEP_UNRESTRICTED = 7244,
         IDS_ASK_APPLY = 8340,
         IDS_DONE = 7555,
+        // Why Modify... opens nothing (no row chosen; the row's error is 0 or not known, %s the
+        // target), and why Apply applies nothing (no modification collected).
+        IDS_CHOOSE_TARGET = 9356,
+        IDS_NOTHING_TO_MODIFY = 9357,
+        IDS_NOTHING_COLLECTED = 9358,
         IDI_CAPTURE = 6098,
     };
     enum { kColTarget = 0, kColError = 1, kColMod = 2 };

@@ -38,6 +38,21 @@ void InspectFitGraph(CWnd& graph, int cx, int cy) {
         graph.MoveWindow(kInspectMargin, kInspectMargin, std::max(0, cx - 2 * kInspectMargin), std::max(0, cy - 2 * kInspectMargin));
 }
 
+// The window's Close button stays in its bottom right corner and the main control (the list or
+// the graph, from nTop down) fills the rest above it.
+void InspectFitWithClose(CDialog& dlg, int nMainID, int nTop, int cx, int cy) {
+    CWnd* pClose = dlg.GetDlgItem(IDCANCEL);
+    CWnd* pMain = dlg.GetDlgItem(nMainID);
+    int nBottom = cy - kInspectMargin;
+    if (pClose) {
+        CRect r;
+        pClose->GetWindowRect(&r);
+        pClose->MoveWindow(std::max(0, cx - kInspectMargin - r.Width()), std::max(0, cy - kInspectMargin - r.Height()), r.Width(), r.Height());
+        nBottom -= r.Height() + kInspectMargin;
+    }
+    if (pMain) pMain->MoveWindow(kInspectMargin, nTop, std::max(0, cx - 2 * kInspectMargin), std::max(0, nBottom - nTop));
+}
+
 CString InspectSigned(const CString& strName) {
     CString s = strName;
     GetSystemContext().GetSubsystemType(s, TRUE);
@@ -60,6 +75,7 @@ BOOL CloseMHPClfGraphDlg() { return CClfGraphWindow::Close(); }
 
 BEGIN_MESSAGE_MAP(CDlgMHPErrList, CDialog)
     ON_WM_CLOSE()
+    ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 CDlgMHPErrList::CDlgMHPErrList(CWnd* pOwner) : CDialog(IDD, pOwner) {}
@@ -80,6 +96,17 @@ BOOL CDlgMHPErrList::OnInitDialog() {
 }
 
 void CDlgMHPErrList::OnCancel() { CloseMHPErrListDlg(); }
+
+void CDlgMHPErrList::OnSize(UINT nType, int cx, int cy) {
+    CDialog::OnSize(nType, cx, cy);
+    CWnd* pLabel = GetDlgItem(IDC_TARGET);
+    CRect r;
+    if (pLabel) {
+        pLabel->GetWindowRect(&r);
+        ScreenToClient(&r);
+    }
+    if (m_List.GetSafeHwnd()) InspectFitWithClose(*this, IDC_LIST, pLabel ? r.bottom + kInspectMargin : kInspectMargin, cx, cy);
+}
 void CDlgMHPErrList::OnClose() { CloseMHPErrListDlg(); }
 
 void CDlgMHPErrList::PostNcDestroy() {
@@ -145,7 +172,7 @@ void CDlgMHPShowPc::PostNcDestroy() {
 
 void CDlgMHPShowPc::OnSize(UINT nType, int cx, int cy) {
     CDialog::OnSize(nType, cx, cy);
-    InspectFitGraph(m_Graph, cx, cy);
+    if (m_Graph.GetSafeHwnd()) InspectFitWithClose(*this, IDC_GRAPH, kInspectMargin, cx, cy);
 }
 
 void CDlgMHPShowPc::SetTarget(LPCTSTR lpszTarget) {

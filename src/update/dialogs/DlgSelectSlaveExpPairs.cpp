@@ -9,6 +9,7 @@
 #include "expsea/HSEADaqData.h"
 #include "expsea/HSEAExp.h"
 #include "platform/ui/Button.h"
+#include "platform/base/StringTable.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/ListCtrl.h"
 #include "solver/ModClf.h"
@@ -289,6 +290,11 @@ void CDlgSelectSlaveExpPairs::ShowPairs() {
     for (int r = pList->GetItemCount() - 1; r >= 0; r--)
         if (!pPairs || pPairs->IndexOf(reinterpret_cast<CPair*>(pList->GetItemData(r))) < 0) pList->DeleteItem(r);
     m_bTrackChecks = bTracking;
+    // An empty list says why it is empty.
+    CString strNote;
+    if (pList->GetItemCount() == 0)
+        strNote = LoadText(m_nRadio == 2 ? IDS_NO_USER_PAIRS : m_nPairMode != 0 ? IDS_NO_EXP_FOLDERS : IDS_NO_EXPERIMENTS);
+    SetDlgItemText(IDC_NOTE, strNote);
 }
 
 void CDlgSelectSlaveExpPairs::SetSelectedEnabled(BOOL bEnabled) {

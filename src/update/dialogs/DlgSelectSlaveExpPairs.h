@@ -29,7 +29,11 @@ public:
         IDC_ALL = 4431,
         IDC_ADD_SUBSYSTEM = 4537,
         IDC_ADD_USER_PAIR = 4539,
+        IDC_NOTE = 4555,  // why the shown list is empty
     };
+    // The notes of an empty list: no experiment pairs without the project's own experimental-data
+    // folders; no experiments of the shown kind; no user pairs yet.
+    enum { IDS_NO_EXP_FOLDERS = 9360, IDS_NO_EXPERIMENTS = 9361, IDS_NO_USER_PAIRS = 9362 };
     // The message the modeless dialog sends its owner on OK: WPARAM the dialog.
     static constexpr UINT kMsgSlavePairsDone = 5324;
 

@@ -100,12 +100,13 @@ BOOL CDlgUpdate::OnInitDialog() {
     m_Ranks.InsertColumn(1, "Donee", LVCFMT_LEFT, 150);
     m_Ranks.InsertColumn(2, "Calc CLF", LVCFMT_LEFT, 80);
     m_Ranks.InsertColumn(3, "Max CLF", LVCFMT_LEFT, 80);
-    m_History.InsertColumn(0, "History", LVCFMT_LEFT, 150);
-    // Wide enough for the longest type name ("Modal Density") and the header "Freq [Hz]".
-    m_History.InsertColumn(1, "Type", LVCFMT_LEFT, 90);
-    m_History.InsertColumn(2, "Freq [Hz]", LVCFMT_LEFT, 65);
-    m_History.InsertColumn(3, "Old", LVCFMT_LEFT, 80);
-    m_History.InsertColumn(4, "New", LVCFMT_LEFT, 80);
+    // The five columns fit the list's width: the type wide enough for the longest type name
+    // ("Modal Density"), the values for "4.00000E-03".
+    m_History.InsertColumn(0, "History", LVCFMT_LEFT, 56);
+    m_History.InsertColumn(1, "Type", LVCFMT_LEFT, 95);
+    m_History.InsertColumn(2, "Freq [Hz]", LVCFMT_LEFT, 56);
+    m_History.InsertColumn(3, "Old", LVCFMT_LEFT, 82);
+    m_History.InsertColumn(4, "New", LVCFMT_LEFT, 82);
     // A cavity has no wave fields to scale between.
     CString strDonee = m_Steps.GetDonee();
     if (GetSystemContext().GetSubsystemType(strDonee, FALSE) >= 5)
@@ -366,7 +367,8 @@ void CDlgUpdate::FillInternalClfTable() {
     m_Internal.SetRows(4);
     m_Internal.SetCols(4);
     m_Internal.SetScrollBars(0);
-    const long widths[4] = {200, 820, 820, 820};
+    // The three field columns share the grid's width, wide enough for "Extension".
+    const long widths[4] = {300, 2300, 2300, 2300};
     for (long c = 0; c < 4; ++c) m_Internal.SetColWidth(c, widths[c]);
     const LPCTSTR headers[3] = {"Flexure", "Extension", "Shear"}, sides[3] = {"F", "E", "S"};
     for (long i = 0; i < 3; ++i) {

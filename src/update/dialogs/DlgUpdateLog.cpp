@@ -82,7 +82,7 @@ BOOL CDlgUpdateLog::OnInitDialog() {
     m_Logs.InsertColumn(0, "No.", LVCFMT_RIGHT, 40);
     m_Logs.InsertColumn(1, "Date", LVCFMT_LEFT, 120);
     const char* entryColumns[] = {"Type", "Freq.", "Source", "Target", "Old", "New"};
-    const int entryWidths[] = {90, 45, 150, 150, 90, 90};  // the type names in full ("Modal Density")
+    const int entryWidths[] = {100, 45, 150, 150, 90, 90};  // the type names in full ("Modal Density")
     for (int i = 0; i < 6; i++) m_Entries.InsertColumn(i, entryColumns[i], LVCFMT_LEFT, entryWidths[i]);
     const char* statColumns[] = {"Source", "Total", "Positive", "Negative", "Max.", "Min."};
     const int statWidths[] = {150, 40, 110, 110, 40, 40};

@@ -301,6 +301,15 @@ TEST_F(ExpChooserDialogs, SplComparisonOffersTheAcousticTargetsOnly) {
     EXPECT_EQ(CString("ROOM"), dlg.GetTarget());
     EXPECT_EQ(0, dlg.GetSources().GetCount()) << "nothing ticked: an empty source table";
     EXPECT_EQ(nullptr, data->CalcRealAndExpSpl(dlg.GetTarget(), &dlg.GetSources())) << "and no result";
+    // The command tells why it made nothing.
+    host.OnDialog(CDlgCompearExpSpl::IDD, [&](CWnd& d) {
+        CScriptedHost::Select(d, CDlgCompearExpSpl::IDC_TARGET, 0);
+        CScriptedHost::Click(d, IDOK);
+    });
+    host.AnswerMessageBox(IDOK);
+    EXPECT_EQ(nullptr, CDlgCompearExpSpl::CompareFor(project, nullptr));
+    ASSERT_EQ(1u, host.MessageBoxes().size());
+    EXPECT_EQ(LoadText(CDlgCompearExpSpl::IDS_NO_SOURCE), host.MessageBoxes()[0].text);
 }
 
 TEST_F(ExpChooserDialogs, EachOkOfTheSectionalSplAddsOneResult) {

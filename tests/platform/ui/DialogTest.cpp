@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "UiTestSupport.h"
 #include "platform/resources/RcDialog.h"
@@ -336,6 +338,39 @@ TEST(ModelessDialog, StartedFromAWorkerReportsToItsOwnerOnTheUiThread) {
     ASSERT_NE(nullptr, CPickerDlg::s_pInstance);
     owner.DestroyWindow();
     EXPECT_EQ(nullptr, CPickerDlg::s_pInstance);
+}
+
+// Modeless dialogs opened one after another do not stand exactly on top of each other: each
+// further one centred where another stands moves down and right by a caption's height.
+TEST(ModelessDialog, OneOpenedWhereAnotherStandsMovesOn) {
+    SampleResources res;
+    CScriptedHost host;
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 800, 600), nullptr, 0));
+    std::vector<std::unique_ptr<CDialog>> dialogs;
+    std::vector<CRect> places;
+    for (int i = 0; i < 3; i++) {
+        dialogs.push_back(std::make_unique<CDialog>(IDD_PICKER));
+        ASSERT_TRUE(dialogs.back()->Create(IDD_PICKER, &owner));
+        dialogs.back()->ShowWindow(SW_SHOW);
+        CRect r;
+        dialogs.back()->GetWindowRect(&r);
+        places.push_back(r);
+    }
+    EXPECT_GT(places[1].left, places[0].left);
+    EXPECT_EQ(places[1].left - places[0].left, places[1].top - places[0].top);
+    EXPECT_EQ(places[2].left - places[1].left, places[1].left - places[0].left);
+    EXPECT_EQ(places[1].Size(), places[0].Size());
+    // A hidden one leaves its place free again.
+    dialogs[0]->ShowWindow(SW_HIDE);
+    auto again = std::make_unique<CDialog>(IDD_PICKER);
+    ASSERT_TRUE(again->Create(IDD_PICKER, &owner));
+    CRect r;
+    again->GetWindowRect(&r);
+    EXPECT_EQ(r.TopLeft(), places[0].TopLeft());
+    again->DestroyWindow();
+    for (auto& d : dialogs) d->DestroyWindow();
+    owner.DestroyWindow();
 }
 
 } // namespace

@@ -121,6 +121,36 @@ TEST(FileDialogs, OpenChecksAndMultipleSelection) {
     }
 }
 
+// A dialog given no folder starts in the one set (the project's), then where the last one ended;
+// a dialog with a folder of its own keeps it.
+TEST(FileDialogs, WithoutAFolderOfItsOwnADialogStartsInTheProgramsFolder) {
+    CScriptedHost host;
+    TempFolder project, other;
+    AfxSetFileDialogFolder(project.path);
+    {
+        CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY);
+        host.AnswerFileDialog({PathJoin(other.path, "existing.xls")});
+        ASSERT_EQ(IDOK, dlg.DoModal());
+    }
+    {
+        CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY);
+        host.CancelFileDialog();
+        EXPECT_EQ(IDCANCEL, dlg.DoModal());
+    }
+    {
+        CFileDialog dlg(FALSE, nullptr, "book.xls", OFN_HIDEREADONLY);
+        dlg.m_ofn.lpstrInitialDir = project.path;
+        host.CancelFileDialog();
+        EXPECT_EQ(IDCANCEL, dlg.DoModal());
+    }
+    const auto shown = host.FileDialogs();
+    ASSERT_EQ(3u, shown.size());
+    EXPECT_EQ(project.path, shown[0].strInitialDir);
+    EXPECT_EQ(other.path, shown[1].strInitialDir);
+    EXPECT_EQ(project.path, shown[2].strInitialDir);
+    AfxSetFileDialogFolder(nullptr);
+}
+
 TEST(HostServices, FolderColourFontClipboardWaitCursorAndBeep) {
     CScriptedHost host;
     TempFolder tmp;

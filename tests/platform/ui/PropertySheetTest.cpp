@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,28 @@ TEST(PropertySheet, ARefusedApplyKeepsTheSheetOpenOnThatPage) {
         host.PressKey(w, VK_RETURN);
     });
     EXPECT_EQ(IDOK, sheet.DoModal());
+}
+
+// A sheet whose caption is longer than its pages are wide grows to show the caption whole.
+TEST(PropertySheet, ALongCaptionWidensTheSheet) {
+    SampleResources res;
+    CScriptedHost host;
+    int nShort = 0, nLong = 0;
+    for (const char* caption : {"Sheet", "Automatic Hybrid Process Setup: a_settings_workbook_with_a_long_name.xls"}) {
+        CPropertySheet sheet(caption);
+        CWidthPage one;
+        sheet.AddPage(&one);
+        host.OnDialog(0, [&](CWnd& w) {
+            CRect r;
+            w.GetClientRect(&r);
+            (std::strlen(caption) < 10 ? nShort : nLong) = r.Width();
+            host.Click(w, IDCANCEL);
+        });
+        EXPECT_EQ(IDCANCEL, sheet.DoModal());
+    }
+    EXPECT_GT(nShort, 0);
+    EXPECT_GT(nLong, nShort);
+    EXPECT_GE(nLong, 72 * 7);
 }
 
 TEST(PropertySheet, WizardModeBackNextFinish) {

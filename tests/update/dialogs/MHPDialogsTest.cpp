@@ -206,6 +206,23 @@ TEST(MHPDialog, ErrorListAndPowerShareTip) {
     pShares->GetDataTip().SetText("");
     pShares->ShowDataTip(6);
     EXPECT_EQ(pShares->GetDataTip().GetTip(), CString(""));
+    // Each window closes by its own Close button, whose place follows the window's size.
+    for (CDialog* pWindow : {static_cast<CDialog*>(pList), static_cast<CDialog*>(pShares)}) {
+        CWnd* pClose = pWindow->GetDlgItem(IDCANCEL);
+        ASSERT_NE(pClose, nullptr);
+        pWindow->SetWindowPos(nullptr, 0, 0, 500, 400, SWP_NOMOVE | SWP_NOZORDER);
+        CRect client, button;
+        pWindow->GetClientRect(&client);
+        pClose->GetWindowRect(&button);
+        pWindow->ScreenToClient(&button);
+        EXPECT_LE(button.right, client.right);
+        EXPECT_GT(button.right, client.right - 20);
+        EXPECT_GT(button.bottom, client.bottom - 20);
+    }
+    CScriptedHost::Click(*pList, IDCANCEL);
+    EXPECT_EQ(GetMHPErrListDlg(), nullptr);
+    CScriptedHost::Click(*pShares, IDCANCEL);
+    EXPECT_EQ(GetMHPShowPcDlg(), nullptr);
 }
 
 TEST(MHPDialog, PickersAddAndSelectTargets) {
@@ -279,6 +296,11 @@ TEST(MHPDialog, ApplyReportsOnlyWhatItDidAndStoresTheTransmissionRecords) {
     MHPWindow w;
     ASSERT_TRUE(w.Open(w.f.resultPL, "P-L", {"C1"}));
     CMHPProcess& process = w.dlg->GetProcess();
+    // Nothing collected: Apply asks nothing, says so and reports no success.
+    w.host.AnswerMessageBox(IDOK);
+    CScriptedHost::Click(*w.dlg, CDlgMHP::IDC_APPLY);
+    ASSERT_EQ(w.host.MessageBoxes().size(), 1u);
+    EXPECT_EQ(w.host.MessageBoxes()[0].text, LoadText(CDlgMHP::IDS_NOTHING_COLLECTED));
     CUpdateLog batch;
     batch.AddUpdate(std::make_unique<UPDATE>(UPDATE{"P-L-F", "C1-", "P-L", UPDATE_DIRECT_CLF, kMhpDlgBand, 0.0, 3e-3}));
     process.AddTargetUpdates("C1", batch, 1);
@@ -292,8 +314,8 @@ TEST(MHPDialog, ApplyReportsOnlyWhatItDidAndStoresTheTransmissionRecords) {
     // The question is its own text (not a menu label such as "Manual Update...").
     CString strAsk;
     strAsk.LoadString(CDlgMHP::IDS_ASK_APPLY);
-    ASSERT_EQ(w.host.MessageBoxes().size(), 1u);
-    EXPECT_EQ(w.host.MessageBoxes()[0].text, strAsk);
+    ASSERT_EQ(w.host.MessageBoxes().size(), 2u);
+    EXPECT_EQ(w.host.MessageBoxes()[1].text, strAsk);
     EXPECT_EQ(strAsk.Right(1), "?");
     // While an automatic process runs, Apply refuses and reports no success.
     g_bAHPRunning = 1;
@@ -328,13 +350,25 @@ TEST(MHPDialog, RemovingRowsAndTurningTheRestrictionOff) {
     // Each row still names its own target.
     for (int i = 0; i < list.GetItemCount(); ++i)
         EXPECT_EQ(w.dlg->GetProcess().GetTargets()[list.GetItemData(i)].strTarget, list.GetItemText(i, 0));
-    // A row without an error to correct opens no table.
+    // A row without an error to correct opens no table and says why; so does Modify... with no
+    // row chosen.
     w.Select("C2");
     w.f.MeasuredEnergyRatio("P-L", "C2", 0.0);
     w.dlg->RefreshTargetList();
     w.Select("C2");
+    const std::size_t nBoxes = w.host.MessageBoxes().size();
+    w.host.AnswerMessageBox(IDOK);
     CScriptedHost::Click(*w.dlg, CDlgMHP::IDC_MODIFY);
     EXPECT_EQ(GetMHPUpdateDlg(), nullptr);
+    CString strNothing;
+    strNothing.Format(LoadText(CDlgMHP::IDS_NOTHING_TO_MODIFY), "C2");
+    ASSERT_EQ(w.host.MessageBoxes().size(), nBoxes + 1);
+    EXPECT_EQ(w.host.MessageBoxes().back().text, strNothing);
+    for (int i = 0; i < list.GetItemCount(); ++i) list.SetItemState(i, 0, LVIS_SELECTED);
+    w.host.AnswerMessageBox(IDOK);
+    CScriptedHost::Click(*w.dlg, CDlgMHP::IDC_MODIFY);
+    EXPECT_EQ(GetMHPUpdateDlg(), nullptr);
+    EXPECT_EQ(w.host.MessageBoxes().back().text, LoadText(CDlgMHP::IDS_CHOOSE_TARGET));
 
     // With its own experimental-data folders a project starts restricted, until the engineer
     // keeps the restriction off.
