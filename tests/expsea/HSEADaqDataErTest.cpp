@@ -7,6 +7,8 @@
 #include "core/EnergyRatioFunction.h"
 #include "core/MultiMatrixFunction.h"
 #include "expsea/ExpSEATestUtil.h"
+#include "expsea/SEAProject.h"
+#include "measure/ExpSEAResults.h"
 #include "core/AttrTestUtil.h"
 #include "platform/com/SafeArray.h"
 #include "platform/com/Variant.h"
@@ -335,4 +337,24 @@ TEST(DaqSets, PairExperimentsTakeTheirKindCodesNamesAndIds) {
     f.daq->AddChild(pIESet);
     EXPECT_EQ(4, pIESet->GetNumber());
     EXPECT_EQ(CString("IE000001-4"), pIESet->AddPairExperiment("P0", "P1", 2, FALSE)->GetExpID());
+}
+
+// The SEA results of a measured run read the project's measured energy ratio of a pair band by
+// band, 0 where the data hold none, as the kind-2 energy ratios store it beside their own.
+TEST(DaqEr, TheResultsOfARunReadTheMeasuredEnergyRatio) {
+    CFixture_DaqEr f({"A", "B", "C"});
+    f.AddErData(96, "A", "B", {0.3, 0.6});
+    f.daq->UpdateExpSEAData(TRUE, TRUE, TRUE);
+    expseatest::Ref<CSEAProject> results{new CSEAProject(nullptr, 0)};
+    IExpSEAResults* pAccess = results->GetResultsAccess();
+    struct Case {
+        const char *first, *second;
+        int band;
+        double expected;
+    } cases[] = {{"A", "B", 0, 0.3}, {"A", "B", 1, 0.6}, {"A-F", "B-F", 1, 0.6}, {"A", "C", 1, 0.0}};
+    for (const Case& c : cases) {
+        double v = -1.0;
+        EXPECT_TRUE(pAccess->GetMeasuredEnergyRatio(c.first, c.second, c.band, v));
+        EXPECT_EQ(c.expected, v) << c.first << "/" << c.second << " band " << c.band;
+    }
 }
