@@ -350,6 +350,21 @@ TEST(NeutralFile, TheWriterLeavesOutWhatTheDocumentLacksAndAFailedWriteKeepsTheO
     EXPECT_FALSE(document.WriteNeutralFile(path.c_str(), CHSEANeutralFile::variant200));
     EXPECT_NE(document.GetWriteError().Find("is no cross section"), -1) << document.GetWriteError();
     EXPECT_EQ(ReadText(path), before);
+    // A subsystem that fails without naming a cause fails the writing all the same.
+    struct SSilentFailure : CHSEASubsystem {
+        SSilentFailure() : CHSEASubsystem(1, "P", nullptr) {}
+        BOOL AppendBlock(std::string&, int, CString&) const override { return FALSE; }
+    };
+    document.RemoveChildAt(document.GetChildCount() - 1, TRUE);
+    auto* pSubsystems = new CHSEASubsystemSet(&document);
+    document.AddChild(pSubsystems);
+    pSubsystems->AddChild(new SSilentFailure);
+    log.ids.clear();
+    EXPECT_FALSE(document.WriteNeutralFile(folder.File("silent.ntf").c_str(), CHSEANeutralFile::variant200));
+    EXPECT_FALSE(document.GetWriteError().IsEmpty());
+    EXPECT_EQ(log.ids.back(), static_cast<UINT>(IDS_MODEL_WRITE_FAILED));
+    EXPECT_EQ(ReadText(folder.File("silent.ntf")), "");
+    EXPECT_EQ(document.GetPathName(), folder.File("one.ntf").c_str());
     // A folder that does not exist names the system's cause.
     EXPECT_FALSE(document.WriteNeutralFile(folder.File("none/x.ntf").c_str(), CHSEANeutralFile::variant200));
     EXPECT_EQ(document.GetPathName(), folder.File("one.ntf").c_str());
