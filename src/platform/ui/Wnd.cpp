@@ -721,11 +721,12 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
     }
     if (!show && t_wnd.hFocus && (t_wnd.hFocus == m_hWnd || IsChild(FromHandle(t_wnd.hFocus))))
         t_wnd.hFocus = nullptr;
-    if (c->style != old) kv_ui::Changed(this);
-    // A top-level window that becomes maximised fills the work area of the screen.
+    // A top-level window that becomes maximised fills the work area of the screen; it has that
+    // rectangle by the time a host learns of the new state, so it is shown at once in that size.
     if ((c->style & WS_MAXIMIZE) && !(old & WS_MAXIMIZE) && !(c->style & WS_CHILD))
         SetWindowPos(nullptr, 0, 0, GetSystemMetrics(SM_CXFULLSCREEN), GetSystemMetrics(SM_CYFULLSCREEN),
                      SWP_NOZORDER | SWP_NOACTIVATE);
+    if (m_pCore && c->style != old) kv_ui::Changed(this);
     return wasVisible;
 }
 
