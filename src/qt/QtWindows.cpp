@@ -448,6 +448,20 @@ protected:
             NotePlace();
         });
     }
+    // The user maximised or restored the window by the window manager: the window knows it, so
+    // that it keeps the state and the program stores it when it closes.
+    void changeEvent(QEvent* e) override {
+        QWidget::changeEvent(e);
+        if (e->type() != QEvent::WindowStateChange || isMinimized() || !isVisible()) return;
+        Mirror* m = FindMirror(m_hWnd);
+        CWnd* w = m && !m->syncing ? m->Wnd() : nullptr;
+        if (!w || ((w->GetStyle() & WS_MAXIMIZE) != 0) == isMaximized()) return;
+        const bool bMaximized = isMaximized();
+        HWND h = m_hWnd;
+        UserAction([&] {
+            if (IsWindow(h)) w->ModifyStyle(bMaximized ? 0 : WS_MAXIMIZE, bMaximized ? WS_MAXIMIZE : 0);
+        });
+    }
     void closeEvent(QCloseEvent* e) override {
         // The window system decides: WM_CLOSE destroys the window (and with it this widget).
         e->ignore();
@@ -582,7 +596,11 @@ void TopMirror::SyncState(CWnd* pWnd) {
     CRect rc;
     pWnd->GetClientRect(&rc);
     QSize want(rc.Width(), rc.Height() + top->MenuHeight());
-    if (top->size() != want) {
+    // A maximised window on the screen has the size and place the window manager gave it (which
+    // the window system learns from the widget): setting the window's own would undo the
+    // maximising. Before it is shown, the window's maximised rectangle is its size.
+    const bool bMaximizedOnScreen = (c->style & WS_MAXIMIZE) && top->isVisible() && top->isMaximized();
+    if (top->size() != want && !bMaximizedOnScreen) {
         top->resize(want);
         // A window the program resizes while it is shown is placed on the screen again with its
         // new frame, however often it was placed before.
@@ -603,7 +621,7 @@ void TopMirror::SyncState(CWnd* pWnd) {
     const bool placed = !(c->style & (WS_MAXIMIZE | WS_MINIMIZE));
     QPoint pos(c->rect.left, c->rect.top);
     if (placed) pos = PlaceOnScreen(pWnd, pos, frame);
-    if (top->pos() != pos) top->move(pos);
+    if (top->pos() != pos && !bMaximizedOnScreen) top->move(pos);
     bool visible = (c->style & WS_VISIBLE) != 0;
     if (visible && !top->isVisible()) {
         if (!shownOnce && (pWnd->m_nFlags & WF_CONTINUEMODAL)) top->setWindowModality(Qt::ApplicationModal);

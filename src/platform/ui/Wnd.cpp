@@ -756,16 +756,14 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
     // opens a window already open shows it to the user.
     const bool bActivates = nCmdShow == SW_SHOW || nCmdShow == SW_SHOWNORMAL || nCmdShow == SW_RESTORE ||
                             nCmdShow == SW_SHOWDEFAULT;
-    if (wasVisible && bActivates && !(c->style & WS_CHILD)) {
-        c->bToFront = true;
-        kv_ui::Changed(this);
-    } else if (c->style != old) {
-        kv_ui::Changed(this);
-    }
-    // A top-level window that becomes maximised fills the work area of the screen.
+    const bool bToFront = wasVisible && bActivates && !(c->style & WS_CHILD);
+    if (bToFront) c->bToFront = true;
+    // A top-level window that becomes maximised fills the work area of the screen; it has that
+    // rectangle by the time a host learns of the new state, so it is shown at once in that size.
     if ((c->style & WS_MAXIMIZE) && !(old & WS_MAXIMIZE) && !(c->style & WS_CHILD))
         SetWindowPos(nullptr, 0, 0, GetSystemMetrics(SM_CXFULLSCREEN), GetSystemMetrics(SM_CYFULLSCREEN),
                      SWP_NOZORDER | SWP_NOACTIVATE);
+    if (m_pCore && (bToFront || c->style != old)) kv_ui::Changed(this);
     return wasVisible;
 }
 
