@@ -424,6 +424,14 @@ void CAppSystemContext::ShowMessage(UINT nID, const CString& strText) {
     ISystemContext::ShowMessage(nID, strText);
 }
 
+void CAppSystemContext::ShowErrorMessage(UINT nID, const CString& strText) {
+    if (theApp.IsQuiet()) {
+        theApp.Output(strText);
+        return;
+    }
+    ISystemContext::ShowErrorMessage(nID, strText);
+}
+
 void CAppSystemContext::Output(const CString& strText) { theApp.Output(strText); }
 
 void CAppSystemContext::ClearOutput() {

@@ -143,6 +143,7 @@ public:
     // During a quiet automation request the text goes to the output pane: a box would hold the
     // request (and its client) until someone answers it.
     void ShowMessage(UINT nID, const CString& strText) override;
+    void ShowErrorMessage(UINT nID, const CString& strText) override;
     int ShowWarningBox(LPCTSTR lpszMessage, BOOL bWithCancel, LPCTSTR lpszCaption) override;
     void Output(const CString& strText) override;
     void ClearOutput() override;

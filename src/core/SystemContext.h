@@ -163,6 +163,8 @@ public:
     // A message for the user (nID the text's resource id, 0 for a plain text), already
     // formatted. The default shows it in the window system's message box.
     virtual void ShowMessage(UINT nID, const CString& strText);
+    // The same for an error: the default's message box carries the error icon.
+    virtual void ShowErrorMessage(UINT nID, const CString& strText);
     // A warning with OK (and Cancel when asked); the button's id. The default uses the window
     // system's message box.
     virtual int ShowWarningBox(LPCTSTR lpszMessage, BOOL bWithCancel, LPCTSTR lpszCaption);

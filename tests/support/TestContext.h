@@ -93,6 +93,12 @@ public:
         else
             m_inner.ShowMessage(nID, strText);
     }
+    void ShowErrorMessage(UINT nID, const CString& strText) override {
+        if (onMessage)
+            onMessage(nID, strText);
+        else
+            m_inner.ShowErrorMessage(nID, strText);
+    }
     int ShowWarningBox(LPCTSTR lpszMessage, BOOL bWithCancel, LPCTSTR lpszCaption) override {
         return m_inner.ShowWarningBox(lpszMessage, bWithCancel, lpszCaption);
     }
