@@ -304,6 +304,11 @@ double NeutralAtof(std::string_view text) {
 
 BOOL NeutralReadIntegerField(const CHSEAStringList& lines, LPCTSTR lpszField, std::string_view token, int& nValue,
                              CString& strFault) {
+    // Nine characters cannot hold a number past int: the common ids and counts read as atoi does.
+    if (token.size() <= 9) {
+        nValue = NeutralAtoi(token);
+        return TRUE;
+    }
     long v = 0;
     // A range error of strtol leaves LONG_MIN or LONG_MAX, both outside int.
     if (ParseLong(token, v) == 0 || (v >= INT_MIN && v <= INT_MAX)) {
