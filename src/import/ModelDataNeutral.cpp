@@ -187,19 +187,19 @@ BOOL CModelData::ReadNeutralFile(LPCTSTR lpszPath) {
     }
     auto* pFunctions = new CModelFunctionSet(this);
     AddChild(pFunctions);
-    if (!pFunctions->ReadNeutral(m_NeutralLines)) return FALSE;
+    if (!pFunctions->ReadNeutral(m_NeutralLines, &m_strReadError)) return FALSE;
     auto* pMaterials = new CModelMaterialSet(this);
     AddChild(pMaterials);
-    if (!pMaterials->ReadNeutral(m_NeutralLines)) return FALSE;
+    if (!pMaterials->ReadNeutral(m_NeutralLines, &m_strReadError)) return FALSE;
     auto* pXSections = new CModelXSectionSet(this);
     AddChild(pXSections);
-    if (!pXSections->ReadNeutral(m_NeutralLines)) return FALSE;
+    if (!pXSections->ReadNeutral(m_NeutralLines, &m_strReadError)) return FALSE;
     auto* pSubsystems = new CModelSubsystemSet(this);
     AddChild(pSubsystems);
-    if (!pSubsystems->ReadNeutral(m_NeutralLines)) return FALSE;
+    if (!pSubsystems->ReadNeutral(m_NeutralLines, &m_strReadError)) return FALSE;
     auto* pJunctions = new CModelJunctionSet(this);
     AddChild(pJunctions);
-    if (!pJunctions->ReadNeutral(m_NeutralLines)) return FALSE;
+    if (!pJunctions->ReadNeutral(m_NeutralLines, &m_strReadError)) return FALSE;
 
     m_nFileType = fileNeutral;
     return TRUE;

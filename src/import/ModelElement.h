@@ -24,6 +24,9 @@ public:
     // line, and leaves the cursor after the block's closing line. The node set gets the lines
     // with any cursor and makes its own pass.
     virtual BOOL ReadNeutralBlock(CHSEAStringList& lines);
+    // Why the last ReadNeutralBlock failed, with the line and the field, when a value did not fit
+    // its field; empty for any other failure.
+    const CString& GetReadFault() const { return m_strReadFault; }
     // Rewrites the element's block in the stored lines; 1 when there was nothing to rewrite.
     virtual BOOL WriteBack(CHSEAStringList& lines);
     // Appends the element's XML form to the parent (the document element when null); the base
@@ -36,6 +39,7 @@ public:
 
 protected:
     BOOL m_bModified = FALSE;
+    CString m_strReadFault;
 };
 
 // The stored schema of the object being loaded, put back at once, so that the other layers of

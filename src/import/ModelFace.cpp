@@ -112,7 +112,7 @@ CString CModelFace::GetTrimName(int nSide) const {
     return CString();
 }
 
-BOOL CModelFace::ReadNeutral(CHSEAStringList& lines) {
+BOOL CModelFace::ReadNeutral(CHSEAStringList& lines, CString& strFault) {
     int nDepth = 1;
     // The section the lines are in: the node list, either side's block, or none.
     enum class ESection { none, nodes, positive, negative } eSection = ESection::none;
@@ -136,9 +136,15 @@ BOOL CModelFace::ReadNeutral(CHSEAStringList& lines) {
         } else if (first == "NEGATIVE_FACE") {
             eSection = ESection::negative;
         } else if (first == "CORNER_INDICES") {
-            if (n == 4) SetCornerIndices(NeutralAtoi(tokens[1]), NeutralAtoi(tokens[2]), NeutralAtoi(tokens[3]));
+            if (n == 4) {
+                int nCorners[3] = {};
+                for (int i = 0; i < 3; i++)
+                    if (!NeutralReadIntegerField(lines, "CORNER_INDICES", tokens[i + 1], nCorners[i], strFault))
+                        return FALSE;
+                SetCornerIndices(nCorners[0], nCorners[1], nCorners[2]);
+            }
         } else if (first == "NUMBER_OF_RINGS") {
-            if (n == 2) m_nRings = NeutralAtoi(tokens[1]);
+            if (n == 2 && !NeutralReadIntegerField(lines, "NUMBER_OF_RINGS", tokens[1], m_nRings, strFault)) return FALSE;
         } else if (first == "TRIM") {
             if (n == 2) {
                 if (eSection == ESection::positive)
@@ -147,7 +153,9 @@ BOOL CModelFace::ReadNeutral(CHSEAStringList& lines) {
                     m_strNegativeTrim = CString(tokens[1]);
             }
         } else if (eSection == ESection::nodes && first != "}") {
-            m_nodeIDs.push_back(NeutralAtoi(first));
+            int nNode = 0;
+            if (!NeutralReadIntegerField(lines, "NODES_LIST", first, nNode, strFault)) return FALSE;
+            m_nodeIDs.push_back(nNode);
         }
         if (nDepth < 1) return TRUE;
     }

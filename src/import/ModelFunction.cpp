@@ -87,18 +87,23 @@ BOOL CModelFunction::ReadBlock(CHSEAStringList& lines, Fn handleValueLine) {
         if (first == "}") {
             if (--nDepth == 0) return SetFrequencyDomain(m_nDomain, m_dStart, m_dEnd, m_dBandwidth);
         } else if (first == "SPECTRUM_TYPE") {
-            if (n == 2) m_nSpectrumType = NeutralAtoi(tokens[1]);
+            if (n == 2 && !NeutralReadIntegerField(lines, "SPECTRUM_TYPE", tokens[1], m_nSpectrumType, m_strReadFault))
+                return FALSE;
         } else if (first == "SPECTRUM_FORM") {
-            if (n == 2) m_nSpectrumForm = NeutralAtoi(tokens[1]);
+            if (n == 2 && !NeutralReadIntegerField(lines, "SPECTRUM_FORM", tokens[1], m_nSpectrumForm, m_strReadFault))
+                return FALSE;
         } else if (first == "DIMENSIONS") {
             if (n == 4)
-                for (int i = 0; i < 3; i++) m_nDimensions[i] = NeutralAtoi(tokens[i + 1]);
+                for (int i = 0; i < 3; i++)
+                    if (!NeutralReadIntegerField(lines, "DIMENSIONS", tokens[i + 1], m_nDimensions[i], m_strReadFault))
+                        return FALSE;
         } else if ((nDomain = NeutralDomainFromKeyword(first)) >= 0) {
             m_nDomain = nDomain;
         } else if (first == "START_FREQ" || first == "END_FREQ" || first == "BANDWIDTH") {
-            if (n == 2) (first == "START_FREQ" ? m_dStart : first == "END_FREQ" ? m_dEnd : m_dBandwidth) = NeutralAtof(tokens[1]);
-        } else {
-            handleValueLine(tokens);
+            double& dValue = first == "START_FREQ" ? m_dStart : first == "END_FREQ" ? m_dEnd : m_dBandwidth;
+            if (n == 2 && !NeutralReadRealField(lines, CString(first), tokens[1], dValue, m_strReadFault)) return FALSE;
+        } else if (!handleValueLine(tokens)) {
+            return FALSE;
         }
     }
     return FALSE;
@@ -160,8 +165,12 @@ CModelSpectrum::CModelSpectrum(LPCTSTR lpszName, CMElement* pParent, int nID) : 
 
 BOOL CModelSpectrum::ReadNeutralBlock(CHSEAStringList& lines) {
     std::vector<double> read;
-    BOOL bOk = ReadBlock(lines, [&read](const CNeutralTokenList& t) {
-        if (t.GetCount() == 1) read.push_back(NeutralAtof(t[0]));
+    BOOL bOk = ReadBlock(lines, [&](const CNeutralTokenList& t) {
+        if (t.GetCount() != 1) return true;
+        double d = 0.0;
+        if (!NeutralReadRealField(lines, "a value", t[0], d, m_strReadFault)) return false;
+        read.push_back(d);
+        return true;
     });
     if (!bOk || read.size() < m_values.size()) return FALSE;
     std::copy(read.begin(), read.begin() + static_cast<long>(m_values.size()), m_values.begin());
@@ -208,8 +217,14 @@ CModelComplexSpectrum::CModelComplexSpectrum(LPCTSTR lpszName, CMElement* pParen
 
 BOOL CModelComplexSpectrum::ReadNeutralBlock(CHSEAStringList& lines) {
     std::vector<std::complex<double>> read;
-    BOOL bOk = ReadBlock(lines, [&read](const CNeutralTokenList& t) {
-        if (t.GetCount() == 2) read.emplace_back(NeutralAtof(t[0]), NeutralAtof(t[1]));
+    BOOL bOk = ReadBlock(lines, [&](const CNeutralTokenList& t) {
+        if (t.GetCount() != 2) return true;
+        double re = 0.0, im = 0.0;
+        if (!NeutralReadRealField(lines, "a value", t[0], re, m_strReadFault) ||
+            !NeutralReadRealField(lines, "a value", t[1], im, m_strReadFault))
+            return false;
+        read.emplace_back(re, im);
+        return true;
     });
     if (!bOk || read.size() < m_values.size()) return FALSE;
     std::copy(read.begin(), read.begin() + static_cast<long>(m_values.size()), m_values.begin());
@@ -260,7 +275,7 @@ CModelFunctionSet::CModelFunctionSet(CMElement* pModel) : CMElement("Spectral Fu
 
 CModelFunctionSet::~CModelFunctionSet() = default;
 
-BOOL CModelFunctionSet::ReadNeutral(CHSEAStringList& lines) {
+BOOL CModelFunctionSet::ReadNeutral(CHSEAStringList& lines, CString* pFault) {
     lines.ResetPosition();
     CNeutralTokenList tokens;
     while (NeutralLinesReadBlockStart(lines, tokens)) {
@@ -272,6 +287,7 @@ BOOL CModelFunctionSet::ReadNeutral(CHSEAStringList& lines) {
         else
             continue;
         if (!pFunction->ReadNeutralBlock(lines)) {
+            if (pFault) *pFault = pFunction->GetReadFault();
             ShowImportMessage(IDS_NTF_BAD_FUNCTION, pFunction->GetName().GetString());
             pFunction->ExternalRelease();
             return FALSE;

@@ -48,7 +48,8 @@ public:
 protected:
     // The lines of a block after its first line, up to its second "}" line: the header
     // keywords set the fields and the domain, each other line goes to the handler. FALSE when the
-    // lines end first or the domain gives no bands.
+    // lines end first, the domain gives no bands, or a value does not fit its field (the handler
+    // gives FALSE for one of its own).
     template <class Fn>
     BOOL ReadBlock(CHSEAStringList& lines, Fn handleValueLine);
     // Resizes the values to the band count (zeros).
@@ -119,7 +120,8 @@ public:
     ~CModelFunctionSet() override;
 
     // Every "SPECTRUM" and "COMPLEX_SPECTRUM" block; one that cannot be read gives message 8062.
-    BOOL ReadNeutral(CHSEAStringList& lines);
+    // A value that does not fit its field fails it too, with the line and the field in *pFault.
+    BOOL ReadNeutral(CHSEAStringList& lines, CString* pFault = nullptr);
     // The blocks of the real, then of the complex spectra, each group under its comment line.
     BOOL WriteNeutral(CStdioFile& file);
     // "SpectralFunctions" with the real spectra; reading takes the first such element.

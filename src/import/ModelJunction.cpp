@@ -140,7 +140,8 @@ BOOL CModelPointJunction::ReadNeutralBlock(CHSEAStringList& lines) {
     while ((n = NeutralLinesReadTokens(lines, tokens)) >= 0) {
         if (n == 0) continue;
         if (tokens.First() == "}") return TRUE;
-        if (tokens.Is("NODE", 2)) m_nNodeID = NeutralAtoi(tokens[1]);
+        if (tokens.Is("NODE", 2) && !NeutralReadIntegerField(lines, "NODE", tokens[1], m_nNodeID, m_strReadFault))
+            return FALSE;
     }
     return FALSE;
 }
@@ -161,13 +162,16 @@ CModelLineJunction::CModelLineJunction(LPCTSTR lpszName, CMElement* pParent, int
 
 BOOL CModelLineJunction::ReadNeutralBlock(CHSEAStringList& lines) {
     CString strKeyword;
-    return ReadNestedBlock(lines, [this, &strKeyword](const CNeutralTokenList& t, bool bClose) {
-        if (bClose)
+    return ReadNestedBlock(lines, [this, &strKeyword, &lines](const CNeutralTokenList& t, bool bClose) {
+        if (bClose) {
             strKeyword.Empty();
-        else if (t.First() == "NODES_LIST")
+        } else if (t.First() == "NODES_LIST") {
             strKeyword = CString(t.First());
-        else if (strKeyword == "NODES_LIST")
-            m_nodeIDs.push_back(NeutralAtoi(t.First()));
+        } else if (strKeyword == "NODES_LIST") {
+            int nNode = 0;
+            if (!NeutralReadIntegerField(lines, "NODES_LIST", t.First(), nNode, m_strReadFault)) return FALSE;
+            m_nodeIDs.push_back(nNode);
+        }
         return TRUE;
     });
 }
@@ -218,9 +222,9 @@ BOOL CModelAreaJunction::ReadNeutralBlock(CHSEAStringList& lines) {
     CMElement* pModel = pSet ? pSet->GetParent() : nullptr;
     CMElement* pSubsystems = pModel ? pModel->FindByID(CModelSubsystemSet::nKind, 1) : nullptr;
     if (!pSubsystems || !pSubsystems->IsKindOf(RUNTIME_CLASS(CModelSubsystemSet))) return FALSE;
-    return ReadNestedBlock(lines, [this, pSubsystems](const CNeutralTokenList& t, bool) {
+    return ReadNestedBlock(lines, [this, pSubsystems, &lines](const CNeutralTokenList& t, bool) {
         if (t.Is("FACE", 2)) {
-            m_nFaceID = NeutralAtoi(t[1]);
+            if (!NeutralReadIntegerField(lines, "FACE", t[1], m_nFaceID, m_strReadFault)) return FALSE;
         } else if (t.Is("SHELL", 2)) {
             CModelShell* pShell = CModelData::FindShell(pSubsystems, CString(t[1]));
             if (!pShell || !pShell->GetFirstFaceID(m_nFaceID)) return FALSE;
@@ -322,11 +326,11 @@ double CModelJunctionSet::GetLineJunctionLength(LPCTSTR lpszName1, LPCTSTR lpszN
     return dLength;
 }
 
-BOOL CModelJunctionSet::ReadNeutral(CHSEAStringList& lines) {
-    return ReadJunctionBlocks(lines) && ReadConnectionBlocks(lines);
+BOOL CModelJunctionSet::ReadNeutral(CHSEAStringList& lines, CString* pFault) {
+    return ReadJunctionBlocks(lines, pFault) && ReadConnectionBlocks(lines);
 }
 
-BOOL CModelJunctionSet::ReadJunctionBlocks(CHSEAStringList& lines) {
+BOOL CModelJunctionSet::ReadJunctionBlocks(CHSEAStringList& lines, CString* pFault) {
     lines.ResetPosition();
     CNeutralTokenList tokens;
     while (NeutralLinesReadBlockStart(lines, tokens)) {
@@ -340,6 +344,7 @@ BOOL CModelJunctionSet::ReadJunctionBlocks(CHSEAStringList& lines) {
         else
             continue;
         if (!pJunction->ReadNeutralBlock(lines)) {
+            if (pFault) *pFault = pJunction->GetReadFault();
             ShowImportMessage(IDS_NTF_BAD_FUNCTION, pJunction->GetName().GetString());
             pJunction->ExternalRelease();
             return FALSE;

@@ -150,9 +150,10 @@ public:
     // Total length of the line junctions between the two subsystems.
     double GetLineJunctionLength(LPCTSTR lpszName1, LPCTSTR lpszName2);
 
-    // The junction blocks, then (when they were read) the connection blocks.
-    BOOL ReadNeutral(CHSEAStringList& lines);
-    BOOL ReadJunctionBlocks(CHSEAStringList& lines);
+    // The junction blocks, then (when they were read) the connection blocks. A value of a
+    // junction that does not fit its field fails it, with the line and the field in *pFault.
+    BOOL ReadNeutral(CHSEAStringList& lines, CString* pFault = nullptr);
+    BOOL ReadJunctionBlocks(CHSEAStringList& lines, CString* pFault = nullptr);
     BOOL ReadConnectionBlocks(CHSEAStringList& lines);
     BOOL ReadConnectionBlock(CHSEAStringList& lines);
 

@@ -32,7 +32,10 @@ BOOL CModelMaterial::ReadNeutralBlock(CHSEAStringList& lines) {
         if (n == 0) continue;
         if (tokens.First() == "}") return TRUE;
         if (n != 2) continue;
-        if (double* pField = FieldOfKeyword(CString(tokens[0]))) *pField = NeutralAtof(tokens[1]);
+        const CString strKeyword(tokens[0]);
+        if (double* pField = FieldOfKeyword(strKeyword);
+            pField && !NeutralReadRealField(lines, strKeyword, tokens[1], *pField, m_strReadFault))
+            return FALSE;
     }
     return FALSE;
 }
@@ -271,13 +274,14 @@ CModelMaterial* CModelMaterialSet::CreateFromKeyword(std::string_view keyword, s
 
 CMElement* CModelMaterialSet::FindElementByName(LPCTSTR lpszName) { return m_names.Find(this, lpszName); }
 
-BOOL CModelMaterialSet::ReadNeutral(CHSEAStringList& lines) {
+BOOL CModelMaterialSet::ReadNeutral(CHSEAStringList& lines, CString* pFault) {
     lines.ResetPosition();
     CNeutralTokenList tokens;
     while (NeutralLinesReadBlockStart(lines, tokens)) {
         CModelMaterial* pMaterial = CreateFromKeyword(tokens[0], tokens[1]);
         if (!pMaterial) continue;
         if (!pMaterial->ReadNeutralBlock(lines)) {
+            if (pFault) *pFault = pMaterial->GetReadFault();
             ShowImportMessage(IDS_NTF_BAD_MATERIAL, pMaterial->GetName().GetString());
             pMaterial->ExternalRelease();
             return FALSE;

@@ -169,8 +169,9 @@ public:
     // The set itself or its first child of that name (case-insensitive).
     CMElement* FindElementByName(LPCTSTR lpszName);
 
-    // Every material block of the file; a block that cannot be read gives message 8059.
-    BOOL ReadNeutral(CHSEAStringList& lines);
+    // Every material block of the file; a block that cannot be read gives message 8059. A value
+    // that does not fit its field fails it too, with the line and the field in *pFault.
+    BOOL ReadNeutral(CHSEAStringList& lines, CString* pFault = nullptr);
     // "Materials" with one element per material that has an XML form; reading takes the first
     // "Materials" element (a material that cannot be read gives message 8059).
     BOOL WriteXml(CTvXMLDoc* pDoc, CXmlNode parent);

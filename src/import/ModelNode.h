@@ -64,8 +64,6 @@ public:
 
     // Reads the NODES block from the first line on; no NODES block leaves the set empty.
     BOOL ReadNeutralBlock(CHSEAStringList& lines) override;
-    // Why the last ReadNeutralBlock failed, with the line, when a value did not fit its field.
-    const CString& GetReadFault() const { return m_strReadFault; }
     // "Vertices" with one "Vertex" per node; reading takes every "Vertex" of the document.
     BOOL WriteXml(CTvXMLDoc* pDoc, CXmlNode parent) override;
     using CModelElement::ReadXml;
@@ -98,5 +96,4 @@ private:
     mutable CIdIndex m_index;  // stale while m_bIndexStale
     mutable bool m_bIndexStale = false;
     CModelPoint m_zero;
-    CString m_strReadFault;
 };

@@ -98,7 +98,9 @@ BOOL CModelShell::ReadNeutralBlock(CHSEAStringList& lines) {
             strSection.Empty();
         }
         if (first == "FACE" && n == 2) {
-            m_faceIDs.push_back(NeutralAtoi(tokens[1]));
+            int nFace = 0;
+            if (!NeutralReadIntegerField(lines, "FACE", tokens[1], nFace, m_strReadFault)) return FALSE;
+            m_faceIDs.push_back(nFace);
         } else if (first == "XSECTION" && n == 2) {
             m_strXSection = CString(tokens[1]);
         } else if (first == "NODES_LIST") {
@@ -110,17 +112,28 @@ BOOL CModelShell::ReadNeutralBlock(CHSEAStringList& lines) {
             strSection = CString(first);
         } else if (first == "CORNER_INDICES") {
             // Keyword lines with another token count change nothing (and are no node ids).
-            if (pFace && n == 4)
-                pFace->SetCornerIndices(NeutralAtoi(tokens[1]), NeutralAtoi(tokens[2]), NeutralAtoi(tokens[3]));
+            if (pFace && n == 4) {
+                int nCorners[3] = {};
+                for (int i = 0; i < 3; i++)
+                    if (!NeutralReadIntegerField(lines, "CORNER_INDICES", tokens[i + 1], nCorners[i], m_strReadFault))
+                        return FALSE;
+                pFace->SetCornerIndices(nCorners[0], nCorners[1], nCorners[2]);
+            }
         } else if (first == "NUMBER_OF_RINGS") {
-            if (pFace && n == 2) pFace->SetNumberOfRings(NeutralAtoi(tokens[1]));
+            int nRings = 0;
+            if (pFace && n == 2) {
+                if (!NeutralReadIntegerField(lines, "NUMBER_OF_RINGS", tokens[1], nRings, m_strReadFault)) return FALSE;
+                pFace->SetNumberOfRings(nRings);
+            }
         } else if (first == "TRIM") {
             if (pFace && n == 2 && strSection == "POSITIVE_FACE")
                 pFace->SetPositiveTrimName(CString(tokens[1]));
             else if (pFace && n == 2 && strSection == "NEGATIVE_FACE")
                 pFace->SetNegativeTrimName(CString(tokens[1]));
         } else if (strSection == "NODES_LIST" && pFace) {
-            pFace->GetNodeIDs().push_back(NeutralAtoi(first));
+            int nNode = 0;
+            if (!NeutralReadIntegerField(lines, "NODES_LIST", first, nNode, m_strReadFault)) return FALSE;
+            pFace->GetNodeIDs().push_back(nNode);
         }
         if (nDepth < 1) return TRUE;
     }
@@ -194,7 +207,11 @@ BOOL CModelCavity::ReadNeutralBlock(CHSEAStringList& lines) {
         if (first == "FACES_LIST") {
             strSection = CString(first);
         } else if (strSection == "FACES_LIST") {
-            for (int i = 0; i < n; i++) m_faceIDs.push_back(NeutralAtoi(tokens[i]));
+            for (int i = 0; i < n; i++) {
+                int nFace = 0;
+                if (!NeutralReadIntegerField(lines, "FACES_LIST", tokens[i], nFace, m_strReadFault)) return FALSE;
+                m_faceIDs.push_back(nFace);
+            }
         } else if (first == "FLUID" && n == 2) {
             m_strFluid = CString(tokens[1]);
         } else if (first == "SHELLS_LIST") {
@@ -213,7 +230,9 @@ BOOL CModelCavity::ReadNeutralBlock(CHSEAStringList& lines) {
             m_faceIDs.push_back(pFace->GetID());
             strSection = CString(first);
         } else if (strSection == "NODES_LIST" && pFace) {
-            pFace->GetNodeIDs().push_back(NeutralAtoi(first));
+            int nNode = 0;
+            if (!NeutralReadIntegerField(lines, "NODES_LIST", first, nNode, m_strReadFault)) return FALSE;
+            pFace->GetNodeIDs().push_back(nNode);
         }
         if (nDepth < 1) return TRUE;
     }
@@ -392,25 +411,32 @@ void CModelSubsystemSet::GetShellSubsystemNames(CHSEASubsystemTable* pTable) con
     for (int nType = 1; nType <= 4; nType++) GetSubsystemNamesOfType(pTable, nType, TRUE);
 }
 
-BOOL CModelSubsystemSet::ReadNeutral(CHSEAStringList& lines) {
-    const BOOL bRead = ReadNeutralFaces(lines) && ReadNeutralSubsystems(lines);
+BOOL CModelSubsystemSet::ReadNeutral(CHSEAStringList& lines, CString* pFault) {
+    const BOOL bRead = ReadNeutralFaces(lines, pFault) && ReadNeutralSubsystems(lines, pFault);
     BuildFaceIndex();
     return bRead;
 }
 
-BOOL CModelSubsystemSet::ReadNeutralFaces(CHSEAStringList& lines) {
+BOOL CModelSubsystemSet::ReadNeutralFaces(CHSEAStringList& lines, CString* pFault) {
     lines.ResetPosition();
-    CString strName;
+    CString strName, strFault;
     for (;;) {
-        int nID;
-        if (std::string_view name; NeutralLinesReadBlockStartHere(lines, "FACE", name))
-            nID = NeutralAtoi(name);  // the next face right after the last one
-        else if (NeutralLinesFindBlock(lines, "FACE", strName))
-            nID = NeutralAtoi(strName.str());
-        else
+        int nID = 0;
+        std::string_view name;
+        if (NeutralLinesReadBlockStartHere(lines, "FACE", name)) {
+            // the next face right after the last one
+        } else if (NeutralLinesFindBlock(lines, "FACE", strName)) {
+            name = strName.str();
+        } else {
             break;
+        }
+        if (!NeutralReadIntegerField(lines, "FACE", name, nID, strFault)) {
+            if (pFault) *pFault = strFault;
+            return FALSE;
+        }
         CModelFace* pFace = MakeFace(nID);
-        if (!pFace->ReadNeutral(lines)) {
+        if (!pFace->ReadNeutral(lines, strFault)) {
+            if (pFault) *pFault = strFault;
             DropMadeFace();
             return FALSE;
         }
@@ -419,7 +445,7 @@ BOOL CModelSubsystemSet::ReadNeutralFaces(CHSEAStringList& lines) {
     return TRUE;
 }
 
-BOOL CModelSubsystemSet::ReadNeutralSubsystems(CHSEAStringList& lines) {
+BOOL CModelSubsystemSet::ReadNeutralSubsystems(CHSEAStringList& lines, CString* pFault) {
     lines.ResetPosition();
     CNeutralTokenList tokens;
     while (NeutralLinesReadBlockStart(lines, tokens)) {
@@ -442,6 +468,7 @@ BOOL CModelSubsystemSet::ReadNeutralSubsystems(CHSEAStringList& lines) {
         else
             continue;
         if (!pSubsystem->ReadNeutralBlock(lines)) {
+            if (pFault) *pFault = pSubsystem->GetReadFault();
             ShowImportMessage(IDS_NTF_BAD_SUBSYSTEM, pSubsystem->GetName().GetString());
             pSubsystem->ExternalRelease();
             return FALSE;

@@ -138,10 +138,11 @@ public:
 
     // ---- neutral file --------------------------------------------------------------------------
     // Every FACE block, then the subsystem blocks. "BEAM", "DUCT" and "SEMI_INFINITE_FLUID" stop
-    // the read (message 7366); a block that cannot be read gives message 8061.
-    BOOL ReadNeutral(CHSEAStringList& lines);
-    BOOL ReadNeutralFaces(CHSEAStringList& lines);
-    BOOL ReadNeutralSubsystems(CHSEAStringList& lines);
+    // the read (message 7366); a block that cannot be read gives message 8061. A value that does
+    // not fit its field fails it too, with the line and the field in *pFault.
+    BOOL ReadNeutral(CHSEAStringList& lines, CString* pFault = nullptr);
+    BOOL ReadNeutralFaces(CHSEAStringList& lines, CString* pFault = nullptr);
+    BOOL ReadNeutralSubsystems(CHSEAStringList& lines, CString* pFault = nullptr);
 
     // ---- XML model file ----------------------------------------------------------------------
     // "Facets", "Surfaces" and "Subsystems"; reading takes the first "Facets", every "Surface"

@@ -60,17 +60,17 @@ void CModelLayer::CopyValues(const CModelLayer& other) {
     m_dAngle = other.m_dAngle;
 }
 
-BOOL CModelLayer::ReadNeutral(CHSEAStringList& lines, BOOL bTrimLayer) {
-    return ReadBlockLines(lines, [this, bTrimLayer](const CNeutralTokenList& t) {
+BOOL CModelLayer::ReadNeutral(CHSEAStringList& lines, BOOL bTrimLayer, CString& strFault) {
+    return ReadBlockLines(lines, [&](const CNeutralTokenList& t) {
         if (t.GetCount() != 2) return TRUE;
         if (t[0] == "MATERIAL")
             m_strMaterial = CString(t[1]);
         else if (t[0] == "THICKNESS")
-            m_dThickness = NeutralAtof(t[1]);
+            return NeutralReadRealField(lines, "THICKNESS", t[1], m_dThickness, strFault);
         else if (bTrimLayer && t[0] == "FLUID")
             m_strFluid = CString(t[1]);
         else if (!bTrimLayer && t[0] == "ANGLE")
-            m_dAngle = NeutralAtof(t[1]);
+            return NeutralReadRealField(lines, "ANGLE", t[1], m_dAngle, strFault);
         return TRUE;
     });
 }
@@ -124,21 +124,24 @@ CModelBeamXSection::CModelBeamXSection(LPCTSTR lpszName, CMElement* pParent)
     : CModelXSection(lpszName, pParent, kindBeam) {}
 
 BOOL CModelBeamXSection::ReadNeutralBlock(CHSEAStringList& lines) {
-    return ReadBlockLines(lines, [this](const CNeutralTokenList& t) {
+    return ReadBlockLines(lines, [this, &lines](const CNeutralTokenList& t) -> BOOL {
         const std::string_view key = t[0];
-        if (t.GetCount() == 3 && key == "SHEAR_OFFSET") {
-            m_dShearOffsetX = NeutralAtof(t[1]);
-            m_dShearOffsetY = NeutralAtof(t[2]);
-        }
+        if (t.GetCount() == 3 && key == "SHEAR_OFFSET")
+            return NeutralReadRealField(lines, "SHEAR_OFFSET", t[1], m_dShearOffsetX, m_strReadFault) &&
+                   NeutralReadRealField(lines, "SHEAR_OFFSET", t[2], m_dShearOffsetY, m_strReadFault);
         if (t.GetCount() != 2) return TRUE;
-        if (key == "MATERIAL") m_strMaterial = CString(t[1]);
-        else if (key == "XAREA") m_dArea = NeutralAtof(t[1]);
-        else if (key == "PERIMETER") m_dPerimeter = NeutralAtof(t[1]);
-        else if (key == "SECONDMOMENT_X") m_dSecondMomentX = NeutralAtof(t[1]);
-        else if (key == "SECONDMOMENT_Y") m_dSecondMomentY = NeutralAtof(t[1]);
-        else if (key == "POLARMOMENT") m_dPolarMoment = NeutralAtof(t[1]);
-        else if (key == "TORSIONALCONST") m_dTorsionalConstant = NeutralAtof(t[1]);
-        return TRUE;
+        if (key == "MATERIAL") {
+            m_strMaterial = CString(t[1]);
+            return TRUE;
+        }
+        double* pField = key == "XAREA"            ? &m_dArea
+                         : key == "PERIMETER"      ? &m_dPerimeter
+                         : key == "SECONDMOMENT_X" ? &m_dSecondMomentX
+                         : key == "SECONDMOMENT_Y" ? &m_dSecondMomentY
+                         : key == "POLARMOMENT"    ? &m_dPolarMoment
+                         : key == "TORSIONALCONST" ? &m_dTorsionalConstant
+                                                   : nullptr;
+        return !pField || NeutralReadRealField(lines, CString(key), t[1], *pField, m_strReadFault);
     });
 }
 
@@ -179,10 +182,10 @@ void CModelUniformPlateXSection::CopyValues(const CModelUniformPlateXSection& ot
 }
 
 BOOL CModelUniformPlateXSection::ReadNeutralBlock(CHSEAStringList& lines) {
-    return ReadBlockLines(lines, [this](const CNeutralTokenList& t) {
+    return ReadBlockLines(lines, [this, &lines](const CNeutralTokenList& t) {
         if (t.GetCount() != 2) return TRUE;
         if (t[0] == "MATERIAL") m_strMaterial = CString(t[1]);
-        else if (t[0] == "THICKNESS") m_dThickness = NeutralAtof(t[1]);
+        else if (t[0] == "THICKNESS") return NeutralReadRealField(lines, "THICKNESS", t[1], m_dThickness, m_strReadFault);
         return TRUE;
     });
 }
@@ -222,8 +225,8 @@ CModelSandwichPlateXSection::CModelSandwichPlateXSection(LPCTSTR lpszName, CMEle
 
 BOOL CModelSandwichPlateXSection::ReadNeutralBlock(CHSEAStringList& lines) {
     return ReadBlockLines(lines, [this, &lines](const CNeutralTokenList& t) {
-        if (t[0] == "SKIN") return m_Skin.ReadNeutral(lines, FALSE);
-        if (t[0] == "CORE") return m_Core.ReadNeutral(lines, FALSE);
+        if (t[0] == "SKIN") return m_Skin.ReadNeutral(lines, FALSE, m_strReadFault);
+        if (t[0] == "CORE") return m_Core.ReadNeutral(lines, FALSE, m_strReadFault);
         return TRUE;
     });
 }
@@ -309,7 +312,7 @@ BOOL CModelCompositPlateXSection::ReadNeutralBlock(CHSEAStringList& lines) {
     return ReadBlockLines(lines, [this, &lines](const CNeutralTokenList& t) {
         if (t[0] != "LAYER") return TRUE;
         auto pLayer = std::make_unique<CModelLayer>(CModelLayer::typeLayer);
-        if (!pLayer->ReadNeutral(lines, FALSE)) return FALSE;
+        if (!pLayer->ReadNeutral(lines, FALSE, m_strReadFault)) return FALSE;
         AddLayer(pLayer.release());
         return TRUE;
     });
@@ -375,14 +378,14 @@ BOOL CModelRibbedPlateXSection::ReadNeutralBlock(CHSEAStringList& lines) {
         if (key == "BASE_PLATEXSECTION" && t.GetCount() >= 2) {
             m_strBasePlate = CString(t[1]);
         } else if (key == "BASE_ANGLE" && t.GetCount() >= 2) {
-            m_dBaseAngle = NeutralAtof(t[1]);
+            return NeutralReadRealField(lines, "BASE_ANGLE", t[1], m_dBaseAngle, m_strReadFault);
         } else if (key == "ARRAY_1" || key == "ARRAY_2") {
             CModelRibArray& rib = m_ribs[key == "ARRAY_1" ? 0 : 1];
-            return ReadBlockLines(lines, [&rib](const CNeutralTokenList& s) {
+            return ReadBlockLines(lines, [this, &rib, &lines](const CNeutralTokenList& s) {
                 if (s.GetCount() != 2) return TRUE;
                 if (s[0] == "BEAMXSECTION") rib.m_strBeam = CString(s[1]);
-                else if (s[0] == "SPACING") rib.m_dSpacing = NeutralAtof(s[1]);
-                else if (s[0] == "OFFSET") rib.m_dOffset = NeutralAtof(s[1]);
+                else if (s[0] == "SPACING") return NeutralReadRealField(lines, "SPACING", s[1], rib.m_dSpacing, m_strReadFault);
+                else if (s[0] == "OFFSET") return NeutralReadRealField(lines, "OFFSET", s[1], rib.m_dOffset, m_strReadFault);
                 else if (s[0] == "ORIENTATION") rib.m_nOrientation = OrientationFromWord(CString(s[1]));
                 return TRUE;
             });
@@ -451,7 +454,7 @@ BOOL CModelTrimXSection::ReadNeutralBlock(CHSEAStringList& lines) {
     return ReadBlockLines(lines, [this, &lines](const CNeutralTokenList& t) {
         if (t[0] != "LAYER" && t[0] != "GAP") return TRUE;
         auto pLayer = std::make_unique<CModelLayer>(t[0] == "LAYER" ? CModelLayer::typeLayer : CModelLayer::typeGap);
-        if (!pLayer->ReadNeutral(lines, TRUE)) return FALSE;
+        if (!pLayer->ReadNeutral(lines, TRUE, m_strReadFault)) return FALSE;
         AddLayer(pLayer.release());
         return TRUE;
     });
@@ -506,13 +509,14 @@ int CModelXSectionSet::KindFromTag(LPCTSTR lpszTag) {
 
 CMElement* CModelXSectionSet::FindElementByName(LPCTSTR lpszName) { return m_names.Find(this, lpszName); }
 
-BOOL CModelXSectionSet::ReadNeutral(CHSEAStringList& lines) {
+BOOL CModelXSectionSet::ReadNeutral(CHSEAStringList& lines, CString* pFault) {
     lines.ResetPosition();
     CNeutralTokenList tokens;
     while (NeutralLinesReadBlockStart(lines, tokens)) {
         CModelXSection* pXSection = CreateFromKeyword(tokens[0], tokens[1]);
         if (!pXSection) continue;
         if (!pXSection->ReadNeutralBlock(lines)) {
+            if (pFault) *pFault = pXSection->GetReadFault();
             ShowImportMessage(IDS_NTF_BAD_XSECTION, pXSection->GetName().GetString());
             pXSection->ExternalRelease();
             return FALSE;

@@ -31,8 +31,9 @@ public:
 
     // The lines of a layer's sub-block up to the line that starts with "}": "MATERIAL",
     // "THICKNESS" and "ANGLE" of a plate layer, "MATERIAL", "FLUID" and "THICKNESS" of a trim
-    // layer. FALSE when the lines end first.
-    BOOL ReadNeutral(CHSEAStringList& lines, BOOL bTrimLayer);
+    // layer. FALSE when the lines end first, and when a value does not fit its field (with the
+    // line and the field in strFault).
+    BOOL ReadNeutral(CHSEAStringList& lines, BOOL bTrimLayer, CString& strFault);
     // DWORD type, material, fluid, thickness, angle.
     void Serialize(CArchive& ar) override;
 
@@ -238,8 +239,9 @@ public:
     // The set itself or its first child of that name (case-insensitive).
     CMElement* FindElementByName(LPCTSTR lpszName);
 
-    // Every cross-section block of the file; a block that cannot be read gives message 8060.
-    BOOL ReadNeutral(CHSEAStringList& lines);
+    // Every cross-section block of the file; a block that cannot be read gives message 8060. A
+    // value that does not fit its field fails it too, with the line and the field in *pFault.
+    BOOL ReadNeutral(CHSEAStringList& lines, CString* pFault = nullptr);
     // "XSections" with the uniform and composite plates; reading takes the first "XSections"
     // element (a cross section that cannot be read gives message 8060).
     BOOL WriteXml(CTvXMLDoc* pDoc, CXmlNode parent);

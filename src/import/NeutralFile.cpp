@@ -302,6 +302,36 @@ double NeutralAtof(std::string_view text) {
     return v;
 }
 
+BOOL NeutralReadIntegerField(const CHSEAStringList& lines, LPCTSTR lpszField, std::string_view token, int& nValue,
+                             CString& strFault) {
+    // Nine characters cannot hold a number past int: the common ids and counts read as atoi does.
+    if (token.size() <= 9) {
+        nValue = NeutralAtoi(token);
+        return TRUE;
+    }
+    long v = 0;
+    // A range error of strtol leaves LONG_MIN or LONG_MAX, both outside int.
+    if (ParseLong(token, v) == 0 || (v >= INT_MIN && v <= INT_MAX)) {
+        nValue = static_cast<int>(v);
+        return TRUE;
+    }
+    strFault.Format("line %u: %s \"%s\" is not an integer of its range", lines.GetPosition(), lpszField,
+                    CString(token).GetString());
+    return FALSE;
+}
+
+BOOL NeutralReadRealField(const CHSEAStringList& lines, LPCTSTR lpszField, std::string_view token, double& dValue,
+                          CString& strFault) {
+    double v = 0.0;
+    if (ParseDouble(token, v) == 0 || std::isfinite(v)) {
+        dValue = v;
+        return TRUE;
+    }
+    strFault.Format("line %u: %s \"%s\" is not a finite number", lines.GetPosition(), lpszField,
+                    CString(token).GetString());
+    return FALSE;
+}
+
 // ---- scanning the stored lines ------------------------------------------------------------------
 
 namespace {

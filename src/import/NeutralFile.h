@@ -206,3 +206,11 @@ BOOL NeutralParseDouble(std::string_view text, double& dValue);
 // atoi and atof of a token: text that is no number gives 0.
 int NeutralAtoi(std::string_view text);
 double NeutralAtof(std::string_view text);
+// The token as the value of a field of the line just read, as NeutralAtoi (NeutralAtof) reads it:
+// FALSE, the value left as it was and the line and the field in strFault, when the token is a
+// number that does not fit the field (past the range of int; no finite double). A real too small
+// for a double reads as a zero of its sign.
+BOOL NeutralReadIntegerField(const CHSEAStringList& lines, LPCTSTR lpszField, std::string_view token, int& nValue,
+                             CString& strFault);
+BOOL NeutralReadRealField(const CHSEAStringList& lines, LPCTSTR lpszField, std::string_view token, double& dValue,
+                          CString& strFault);

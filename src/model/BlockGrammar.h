@@ -139,6 +139,15 @@ public:
     [[gnu::always_inline]] bool Real(const char* pszKeyword, double& dValue) {
         return Real(std::string_view(pszKeyword), dValue);
     }
+    // The token just read as the value of a field: left as it was when it is no number; a number
+    // that does not fit the field (past the range of its type, or negative for an unsigned one)
+    // fails the step.
+    bool Signed(std::string_view field, int& nValue) {
+        return NeutralFileReadSigned(strToken, nValue) || !NeutralFileBeginsNumber(strToken) || OutOfRange(field);
+    }
+    bool Unsigned(std::string_view field, UINT& nValue) {
+        return NeutralFileReadUnsigned(strToken, nValue) || !NeutralFileBeginsNumber(strToken) || OutOfRange(field);
+    }
     // A keyword and the token after it as a text.
     [[gnu::always_inline]] bool Text(std::string_view keyword, CString& strText) {
         if (!Keyword(keyword) || !Next("the value of ", keyword, "")) return false;

@@ -176,7 +176,7 @@ const TNeutralBlockGrammar<CHSEACavity>& CHSEACavity::Grammar() {
                         const CString strName = walk.strToken;
                         int n = 0;
                         if (!walk.Next("the number of " + strName)) return false;
-                        NeutralFileReadSigned(walk.strToken, n);
+                        if (!walk.Signed("CAVITIES_LIST", n)) return false;
                         cavity.m_CavityNames.push_back(strName);
                         cavity.m_CavityNumbers.push_back(n);
                     }

@@ -109,7 +109,7 @@ bool ReadNodes(CNeutralBlockWalk& walk, std::vector<int>& nodes) {
     for (;;) {
         if (!walk.Next("a node or '}'")) return false;
         if (walk.Begins('}')) return true;
-        NeutralFileReadSigned(walk.strToken, n);
+        if (!walk.Signed("NODES_LIST", n)) return false;
         nodes.push_back(n);
     }
 }
@@ -546,8 +546,7 @@ std::shared_ptr<const CHSEAScalarConnection::Grammar> CHSEAScalarConnection::Bui
                     return true;
                 }
                 if (!walk.Next("the value of FACE_NUMBER")) return false;
-                NeutralFileReadSigned(walk.strToken, t.m_nFaceNumber);
-                return true;
+                return walk.Signed("FACE_NUMBER", t.m_nFaceNumber);
             },
             [](std::string& out, const T& t, CString&, const std::string& indent, int) {
                 if (t.m_nFaceNumber != -1) out += indent + "FACE_NUMBER\t" + std::to_string(t.m_nFaceNumber) + "\n";

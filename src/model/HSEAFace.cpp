@@ -19,7 +19,7 @@ bool ReadSide(CNeutralBlockWalk& walk, CString& strTrim, int& nCoverage) {
     if (!walk.Keyword("TRIM") || !walk.Next("the value of TRIM")) return false;
     strTrim = walk.strToken;
     if (!walk.Keyword("COVERAGE") || !walk.Next("the value of COVERAGE")) return false;
-    NeutralFileReadSigned(walk.strToken, nCoverage);
+    if (!walk.Signed("COVERAGE", nCoverage)) return false;
     if (!walk.Next("'}'")) return false;
     return walk.Holds("}") || walk.Mismatch("'}'");
 }
@@ -63,9 +63,10 @@ BOOL CHSEAFace::ReadBlock(CNeutralFileTokenStream& stream) {
     if (!walk.Next("FACE or NODES_LIST")) return FALSE;
     if (walk.Holds("FACE")) {
         if (!walk.Next("the value of FACE")) return FALSE;
-        NeutralFileReadSigned(walk.strToken, m_nFaceId);
+        if (!walk.Signed("FACE", m_nFaceId)) return FALSE;
     } else if (walk.Holds("NODES_LIST")) {
-        if (!walk.Punctuation('{') || !NeutralFileReadIntegers(walk, m_Nodes, "a node or '}'", "", "")) return FALSE;
+        if (!walk.Punctuation('{') || !NeutralFileReadIntegers(walk, m_Nodes, "a node of ", "NODES_LIST", " or '}'"))
+            return FALSE;
     } else {
         return walk.Mismatch("FACE or NODES_LIST");
     }
@@ -81,7 +82,7 @@ BOOL CHSEAFace::ReadBlock(CNeutralFileTokenStream& stream) {
                 if (!walk.Next("a corner index")) return FALSE;
                 if (walk.Begins(',')) continue;
                 int n = 0;
-                NeutralFileReadSigned(walk.strToken, n);
+                if (!walk.Signed("CORNER_INDICES", n)) return FALSE;
                 corners.push_back(n);
             }
             std::vector<int>& kept = m_Sides.Own().corners;
@@ -89,7 +90,7 @@ BOOL CHSEAFace::ReadBlock(CNeutralFileTokenStream& stream) {
         } else if (walk.Holds("NUMBER_OF_RINGS")) {
             if (!walk.Next("the value of NUMBER_OF_RINGS")) return FALSE;
             int nRings = m_Sides.Get().nRings;
-            NeutralFileReadSigned(walk.strToken, nRings);
+            if (!walk.Signed("NUMBER_OF_RINGS", nRings)) return FALSE;
             if (nRings != m_Sides.Get().nRings) m_Sides.Own().nRings = nRings;
         } else {
             return walk.Mismatch(pszExpected);

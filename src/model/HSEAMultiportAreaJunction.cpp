@@ -111,8 +111,7 @@ const TNeutralBlockGrammar<CHSEAMultiportAreaJunction>& CHSEAMultiportAreaJuncti
                      return walk.Mismatch(pszExpected);
                  }
                  if (!walk.Next("the face number")) return false;
-                 NeutralFileReadSigned(walk.strToken, t.m_nFaceNumber);
-                 return true;
+                 return walk.Signed("FACE", t.m_nFaceNumber);
              },
              [](std::string& out, const T& t, CString& strCause, const std::string& indent, int) {
                  const std::string number = std::to_string(t.m_nFaceNumber);

@@ -36,7 +36,8 @@ void LoadNodes(CArchive& ar, std::vector<int>& nodes) {
 
 // NODES_LIST { n ... }: a token that is no number repeats the number before it (0 before any).
 bool ReadNodeList(CNeutralBlockWalk& walk, std::vector<int>& nodes) {
-    return walk.Keyword("NODES_LIST") && walk.Punctuation('{') && NeutralFileReadIntegers(walk, nodes, "a node or '}'", "", "");
+    return walk.Keyword("NODES_LIST") && walk.Punctuation('{') &&
+           NeutralFileReadIntegers(walk, nodes, "a node of ", "NODES_LIST", " or '}'");
 }
 
 void AppendNodeList(std::string& out, const std::string& indent, const std::vector<int>& nodes) {
@@ -289,8 +290,7 @@ void CHSEAMultiportPointJunction::Serialize(CArchive& ar) {
 
 bool CHSEAMultiportPointJunction::ReadNodes(CNeutralBlockWalk& walk) {
     if (!walk.Keyword("NODE") || !walk.Next("the value of NODE")) return false;
-    NeutralFileReadSigned(walk.strToken, m_nNode);
-    return true;
+    return walk.Signed("NODE", m_nNode);
 }
 
 bool CHSEAMultiportPointJunction::AppendNodes(std::string& out, const std::string& indent) const {

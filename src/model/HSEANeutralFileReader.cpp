@@ -560,7 +560,8 @@ BOOL CHSEANeutralFile::ReadNeutralText(std::string_view text, LPCTSTR lpszFileNa
                 if (stream.Token() != "FACE") return expect("FACE after the face comment"), fail();
                 if (!stream.NextToken()) return stream.Fail("the file ends inside a face record"), fail();
                 int nFaceId = 0;
-                NeutralFileReadSigned(stream.Token(), nFaceId);
+                if (!NeutralFileReadSigned(stream.Token(), nFaceId) && NeutralFileBeginsNumber(stream.Token()))
+                    return outOfRange("FACE"), fail();
                 if (!stream.NextToken()) return stream.Fail("the file ends inside a face record"), fail();
                 if (!r::BeginsWith(stream.Token(), '{')) return expect("'{' of the face"), fail();
                 if (!stream.NextToken()) return stream.Fail("the file ends inside a face record"), fail();

@@ -200,11 +200,11 @@ const TNeutralBlockGrammar<CHSEAShell>& CHSEAShell::Grammar(int nType) {
             if (!walk.Next("FACE or NODES_LIST")) return false;
             if (walk.Holds("FACE")) {
                 if (!walk.Next("the value of FACE")) return false;
-                NeutralFileReadSigned(walk.strToken, shell.m_nFaceId);
-                return true;
+                return walk.Signed("FACE", shell.m_nFaceId);
             }
             if (!walk.Holds("NODES_LIST")) return walk.Mismatch("FACE or NODES_LIST");
-            return walk.Punctuation('{') && NeutralFileReadIntegers(walk, shell.m_Nodes, "a node or '}'", "", "");
+            return walk.Punctuation('{') &&
+                   NeutralFileReadIntegers(walk, shell.m_Nodes, "a node of ", "NODES_LIST", " or '}'");
         },
         [](std::string& out, const T& shell, CString& strCause, const std::string&, int nVariant) {
             if (nVariant == CHSEANeutralFile::variant200) {
@@ -237,7 +237,7 @@ const TNeutralBlockGrammar<CHSEAShell>& CHSEAShell::Grammar(int nType) {
                 for (std::size_t i = 0; i < 3; ++i) {
                     if (i > 0 && !walk.Punctuation(',')) return false;
                     if (!walk.Next("a corner index")) return false;
-                    NeutralFileReadUnsigned(walk.strToken, corners[i]);
+                    if (!walk.Unsigned("CORNER_INDICES", corners[i])) return false;
                 }
                 return true;
             },

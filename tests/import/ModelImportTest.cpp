@@ -1,4 +1,5 @@
 // Importing the example neutral files: what each gives, and the failures of broken variants.
+#include <algorithm>
 #include <cmath>
 
 #include "ImportTestUtil.h"
@@ -318,6 +319,72 @@ TEST(ModelImport, ValuesThatDoNotFitTheirFieldsAreRefusedWithTheirLine) {
     EXPECT_EQ(pNode->GetPosition().x, 0.0);
     EXPECT_TRUE(std::signbit(pNode->GetPosition().x));
     EXPECT_TRUE(model->GetReadError().IsEmpty());
+}
+
+// A number that does not fit its field in any block kind of the file fails the import with the
+// line and the field as its reason, and the set's own message; none is cut to int's range.
+TEST(ModelImport, BlockValuesThatDoNotFitTheirFieldsAreRefusedWithTheirLine) {
+    struct Case {
+        const char* file;
+        std::string from, to;
+        const char* bad;  // the damaged token in to
+        const char* field;
+        bool bInteger;
+        std::vector<UINT> messages;
+    };
+    const Case cases[] = {
+        {"two_plates_room.ntf", "\tSPECTRUM_TYPE\t1", "\tSPECTRUM_TYPE\t2147483648", "2147483648", "SPECTRUM_TYPE", true,
+         {IDS_NTF_BAD_FUNCTION}},
+        {"two_plates_room.ntf", "( 1,1,1 )", "( 1,9999999999,1 )", "9999999999", "DIMENSIONS", true, {IDS_NTF_BAD_FUNCTION}},
+        {"two_plates_room.ntf", "\t\tSTART_FREQ\t100", "\t\tSTART_FREQ\t1e400", "1e400", "START_FREQ", false,
+         {IDS_NTF_BAD_FUNCTION}},
+        {"two_plates_room.ntf", "\t0.012\r", "\t1e999\r", "1e999", "a value", false, {IDS_NTF_BAD_FUNCTION}},
+        {"two_plates_room.ntf", "DENSITY\t7800", "DENSITY\t-1e400", "-1e400", "DENSITY", false, {IDS_NTF_BAD_MATERIAL}},
+        {"two_plates_room.ntf", "THICKNESS\t0.002", "THICKNESS\t1e309", "1e309", "THICKNESS", false, {IDS_NTF_BAD_XSECTION}},
+        {"two_plates_room.ntf", "\t\tTHICKNESS\t0.02", "\t\tTHICKNESS\t2e308", "2e308", "THICKNESS", false,
+         {IDS_NTF_BAD_XSECTION}},
+        {"deck_lid_drum.ntf", "XAREA\t0.0002", "XAREA\t1e400", "1e400", "XAREA", false, {IDS_NTF_BAD_XSECTION}},
+        {"deck_lid_drum.ntf", "( 0.001, 0.002 )", "( 0.001, 1e400 )", "1e400", "SHEAR_OFFSET", false, {IDS_NTF_BAD_XSECTION}},
+        {"deck_lid_drum.ntf", "BASE_ANGLE\t0", "BASE_ANGLE\t1e400", "1e400", "BASE_ANGLE", false, {IDS_NTF_BAD_XSECTION}},
+        {"deck_lid_drum.ntf", "SPACING\t0.2", "SPACING\t1e400", "1e400", "SPACING", false, {IDS_NTF_BAD_XSECTION}},
+        {"two_plates_room.ntf", "FACE\t1\t{", "FACE\t4294967296\t{", "4294967296", "FACE", true, {}},
+        {"two_plates_room.ntf", "FLAT_PLATE\r\n\tNODES_LIST\t{\r\n\t\t1\r", "FLAT_PLATE\r\n\tNODES_LIST\t{\r\n\t\t2147483648\r",
+         "2147483648", "NODES_LIST", true, {}},
+        {"two_plates_room.ntf", "( 0, 1, 2 )", "( 0, 1, -2147483649 )", "-2147483649", "CORNER_INDICES", true, {}},
+        {"two_plates_room.ntf", "NUMBER_OF_RINGS\t1", "NUMBER_OF_RINGS\t3000000000", "3000000000", "NUMBER_OF_RINGS", true,
+         {}},
+        {"two_plates_room.ntf", "\tFACE\t1\r", "\tFACE\t2147483649\r", "2147483649", "FACE", true, {IDS_NTF_BAD_SUBSYSTEM}},
+        {"two_plates_room.ntf", "\t\t3\t4", "\t\t3\t-4294967296", "-4294967296", "FACES_LIST", true, {IDS_NTF_BAD_SUBSYSTEM}},
+        {"two_plates_room.ntf", "J_EDGE\"\t{\r\n\tNODES_LIST\t{\r\n\t\t1", "J_EDGE\"\t{\r\n\tNODES_LIST\t{\r\n\t\t99999999999",
+         "99999999999", "NODES_LIST", true, {IDS_NTF_BAD_FUNCTION}},
+        {"two_plates_room.ntf", "\tNODE\t1\r", "\tNODE\t2147483648\r", "2147483648", "NODE", true, {IDS_NTF_BAD_FUNCTION}},
+        {"two_plates_room.ntf", "J_WALL_ROOM\"\t{\r\n\tFACE\t2", "J_WALL_ROOM\"\t{\r\n\tFACE\t2147483648", "2147483648",
+         "FACE", true, {IDS_NTF_BAD_FUNCTION}},
+    };
+    for (const Case& c : cases) {
+        const std::string base = ReadText(ExamplePath(c.file));
+        const std::size_t nAt = base.find(c.from);
+        ASSERT_NE(nAt, std::string::npos) << c.from;
+        const std::string before = base.substr(0, nAt) + c.to.substr(0, c.to.find(c.bad));
+        const long nLine = std::count(before.begin(), before.end(), '\n') + 1;
+        CString strReason;
+        strReason.Format("line %ld: %s \"%s\" is not %s", nLine, c.field, c.bad,
+                         c.bInteger ? "an integer of its range" : "a finite number");
+        MessageRecorder messages;
+        ModelHolder model;
+        const std::string path = WriteTemp(Replace(base, c.from, c.to));
+        EXPECT_FALSE(model->ReadModelFile(path.c_str())) << c.to;
+        EXPECT_EQ(messages.Ids(), c.messages) << c.to;
+        EXPECT_EQ(model->GetReadError(), strReason) << c.to;
+    }
+    // A text that is no number still reads as 0, and a real below the smallest double as a zero.
+    const std::string base = ReadText(ExamplePath("two_plates_room.ntf"));
+    MessageRecorder messages;
+    ModelHolder model;
+    const std::string path = WriteTemp(Replace(Replace(base, "\tSPECTRUM_FORM\t0", "\tSPECTRUM_FORM\tnone"),
+                                               "DENSITY\t7800", "DENSITY\t1e-400"));
+    ASSERT_TRUE(model->ReadModelFile(path.c_str())) << model->GetReadError().str();
+    EXPECT_TRUE(messages.Ids().empty());
 }
 
 TEST(ModelImport, BrokenFixtures) {

@@ -267,6 +267,10 @@ TEST(NeutralFile, ARefusedFileNamesItsLineAndCauseAndLeavesNothing) {
         {replaced("340 , 341", "340 341"), "x.ntf: line 71: expected ',', found '341'"},
         {replaced("END_FREQ\t1000", "END\t1000"), "x.ntf: line 5: expected END_FREQ, found 'END'"},
         {replaced("AVERAGE_RADEFF\tktrue", "AVERAGE_RADEFF\tyes"), "x.ntf: line 19: expected ktrue or kfalse, found 'yes'"},
+        {replaced("FACE 7 { FLAT_PLATE", "FACE 4294967296 { FLAT_PLATE"),
+         "x.ntf: line 60: the value '4294967296' of FACE is out of its range"},
+        {replaced("COVERAGE 0 } NEGATIVE_FACE", "COVERAGE -2147483649 } NEGATIVE_FACE"),
+         "x.ntf: line 60: the value '-2147483649' of COVERAGE is out of its range"},
     };
     for (const Case& c : cases) {
         CHSEANeutralFile document(nullptr);
