@@ -162,6 +162,20 @@ TEST(DaqEr, ErDataSetsSwitchOffAndFillPairs) {
     EXPECT_EQ(0.9, out[0]);
 }
 
+TEST(DaqEr, AFillingErDataSetSkipsAPairMeasuredByASwitchedOffExperiment) {
+    CFixture_DaqEr f({"A", "C"});
+    f.AddErData(96, "A", "C", {0.7, 0.7});
+    CHSEAExpSet* pSet = f.daq->AddExpSet();
+    CHSEAExp* pExp = expseatest::AddExp(pSet, 25, "A", "C");
+    expseatest::AddRun(pExp, {0.25, 0.25}, {0.125, 0.125});
+    pExp->SetEnabled(FALSE);
+    f.daq->UpdateExpSEAData(TRUE, TRUE, TRUE);
+    // The pair counts as measured, so the data set does not fill it; the switched-off
+    // experiment gives no value either.
+    EXPECT_EQ(0.0, f.Er("A", "C", 0));
+    EXPECT_EQ(0.0, *f.daq->GetErFlagMatrix()->GetValuePtr(0, 0, 1));
+}
+
 TEST(DaqEr, SetSpectraRefreshAndRebuild) {
     CFixture_DaqEr f({"A", "B"});
     CHSEAExpSet* pSource = f.daq->CreateExpSet("A");
