@@ -394,6 +394,19 @@ protected:
     void resizeEvent(QResizeEvent*) override {
         LayOut();
         Mirror* m = FindMirror(m_hWnd);
+        if (!m) return;
+        if (m->syncing) {
+            // A size that comes while the window is synced (a window manager answering an
+            // earlier request) is looked at once the sync is over.
+            QTimer::singleShot(0, this, [this] { TakeClientSize(); });
+            return;
+        }
+        TakeClientSize();
+    }
+    // The size the window has on the screen becomes the window's, when they differ: the user or
+    // the window manager resized it, and the window system lays out its children.
+    void TakeClientSize() {
+        Mirror* m = FindMirror(m_hWnd);
         if (!m || m->syncing) return;
         CWnd* w = m->Wnd();
         if (!w) return;
@@ -401,7 +414,6 @@ protected:
         w->GetClientRect(&rc);
         QSize client = m_client->size();
         if (rc.Width() == client.width() && rc.Height() == client.height()) return;
-        // The user resized the window: the window system lays out its children.
         kv_ui::WndCore* c = kv_ui::Core(w);
         CRect in = kv_ui::NonClientInsets(c->style, c->exStyle, c->hMenu != nullptr);
         HWND h = w->m_hWnd;

@@ -94,6 +94,12 @@ void ExpectGridFillsItsPane(CMSFlexGrid& grid, const char* what) {
     ASSERT_NE(grid.GetModel(), nullptr) << what;
     const CSize cells = grid.GetModel()->GetExtent();
     CRect client;
+    // A window manager may answer the window's first size after it was fitted to its grid: the
+    // fitted size comes back when the manager has answered the last request.
+    WaitUntil([&] {
+        grid.GetClientRect(&client);
+        return client.Height() - cells.cy <= 0;
+    }, 5000);
     grid.GetClientRect(&client);
     EXPECT_LE(client.Height() - cells.cy, 0) << what << ": " << client.Height() - cells.cy << " px below the cells";
     int nControls = 0, nMargin = -1;
