@@ -37,6 +37,10 @@ public:
         return pEnergy ? pEnergy->GetResponseRatio(p, nBand) : 0.0;
     }
     CExpPv2Check* FindPv2Check(int s) override { return m_pProject->FindPv2Check(s); }
+    int GetSelectedPoint() override {
+        CExpProject* pExpProject = m_pProject->GetExpProject();
+        return pExpProject ? pExpProject->m_nSelectedPoint : -1;
+    }
     // The per-local-point responses of the energies' last fill: local point j of (a, b) and the
     // band response of the pair, which is their average.
     double GetLPEnergy(int a, int b, int j, int nBand) override {

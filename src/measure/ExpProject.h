@@ -219,6 +219,9 @@ public:
     int m_bOptionsEditable = 1;
     int m_bLegacyProcessing = 0;
     int m_nImpactUpperBand = -1;
+    // The selected point of a single-source series (-1 none); not stored. While one is selected,
+    // applying the results to the experiment adds its per-point response quotient.
+    int m_nSelectedPoint = -1;
 
     int GetInputRangeCount() const { return static_cast<int>(m_inputRanges.size()); }
     // Keeps the values, new entries 1.0; 0 when the size does not change, else the new size.

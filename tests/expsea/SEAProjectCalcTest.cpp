@@ -18,7 +18,9 @@
 #include "core/AttrTestUtil.h"
 #include "measure/ExpPv2Check.h"
 #include "measure/ExpSEAResults.h"
+#include "measure/DAQExperiment.h"
 #include "measure/ExpProject.h"
+#include "core/MultiMatrixFunction.h"
 #include "platform/base/Time.h"
 #include "support/MeasuredProjectBuilder.h"
 
@@ -556,4 +558,47 @@ TEST(SEAProjectCalc, TheLocalPointResponsesAreTheRunsValues) {
             EXPECT_NEAR(2.0 + x, pAccess->GetSecondLPSeries(x, band), 1e-5 * (2.0 + x)) << x;
         }
     }
+}
+
+// A single-source series: the results applied to the experiment add the speaker levels (98), the
+// per-excitation response of the other subsystem and their quotient (99) only while the measured
+// project has a selected point.
+TEST(SEAProjectCalc, ASelectedPointAddsTheSingleSourceSeries) {
+    using namespace SEAProjectCalcTest_cpp;
+    CMeasuredTestContext context;
+    CMeasuredProjectBuilder b(context, 72, {{"ROOM", true, 1, 50.0}, {"WALL", false, 2, 20.0}});
+    b.AddExcitation(0, 0, 2, Constant(0.5), 3.0);
+    b.Options()->MakeCalcLog = 0;
+    CSEAProject* p = b.Project()->CreateSEAResults();
+    ASSERT_TRUE(p);
+    CDAQExperiment* e = b.Experiment();
+    auto direct = [&](int nKind) -> CHSEAVectorFunction* {
+        for (int k = 0; k < e->GetChildCount(); k++)
+            if (e->GetChild(k)->GetID() == nKind) return dynamic_cast<CHSEAVectorFunction*>(e->GetChild(k));
+        return nullptr;
+    };
+    EXPECT_EQ(-1, b.Project()->m_nSelectedPoint);
+    ASSERT_TRUE(e->UpdateFromSEAResults(p->GetResultsAccess()));
+    EXPECT_EQ(nullptr, direct(98));
+    EXPECT_EQ(nullptr, direct(99));
+
+    b.Project()->m_nSelectedPoint = 0;
+    ASSERT_TRUE(e->UpdateFromSEAResults(p->GetResultsAccess()));
+    CHSEAVectorFunction* pSpeaker = direct(98);
+    CHSEAVectorFunction* pQuotient = direct(99);
+    CMultiVectorFunction* pResponse = e->FindLPResponse();
+    ASSERT_NE(nullptr, pSpeaker);
+    ASSERT_NE(nullptr, pQuotient);
+    ASSERT_NE(nullptr, pResponse);
+    CSEAEnergy* pEnergy = p->GetEnergy();
+    ASSERT_NE(nullptr, pEnergy);
+    const int nFirst = b.BandIndex(125.0);
+    const int k = nFirst - pEnergy->GetFirstBand();
+    ASSERT_GE(k, 0);
+    ASSERT_LT(k, static_cast<int>(pSpeaker->GetFrequencyCount()));
+    EXPECT_NEAR(3.0, *pSpeaker->GetValuePtr(k, 0), 1e-4);
+    const double dResponse = pEnergy->GetExcitationResponse(0, nFirst);
+    EXPECT_GT(dResponse, 0.0);
+    EXPECT_DOUBLE_EQ(dResponse, *pResponse->GetValuePtr(k, 0));
+    EXPECT_DOUBLE_EQ(dResponse / *pSpeaker->GetValuePtr(k, 0), *pQuotient->GetValuePtr(k, 0));
 }

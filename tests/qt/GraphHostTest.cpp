@@ -6,6 +6,8 @@
 #include "platform/ui/GraphCtrl.h"
 #include "qt/QtMirror.h"
 
+#include <QMouseEvent>
+
 using namespace kvqttest;
 
 namespace {
@@ -75,5 +77,54 @@ TEST(QtGraphHost, TwoSubsetsOnLogAxes) {
         EXPECT_TRUE(ColourNear(img, shot, canvas, model->GraphToPixel(rc, freq[i], b[i]), QColor(0, 0, 220)))
             << "subset 1, point " << i;
     }
+    frame.DestroyWindow();
+}
+
+// The user drags a rubber band with the mouse in a graph that allows zooming: the band shows while
+// the button is held, and letting go zooms the y axis to the band's height.
+TEST(QtGraphHost, ARubberBandDragZoomsTheYAxis) {
+    CWnd frame;
+    ASSERT_TRUE(frame.CreateEx(0, nullptr, "Zoom", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(60, 60, 660, 460), nullptr, 0));
+    CRect client;
+    frame.GetClientRect(&client);
+    CPego graph;
+    ASSERT_TRUE(graph.Create(nullptr, "", WS_CHILD | WS_VISIBLE, client, &frame, 1));
+    graph.SetSubsets(1);
+    graph.SetPoints(5);
+    for (long i = 0; i < 5; ++i) graph.SetYData(0, i, static_cast<float>(i * i));
+    graph.SetSubsetColors(0, RGB(220, 0, 0));
+    graph.SetAllowZooming(TRUE);
+    graph.Invalidate();
+    Settle();
+
+    QWidget* canvas = KvQtClientWidget(&graph);
+    ASSERT_NE(nullptr, canvas);
+    QWidget* shot = canvas->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shot));
+    CGraphModel* model = graph.GetModel();
+    const CRect rc(0, 0, canvas->width(), canvas->height());
+    const CRect plot = model->GetPlotRect(rc);
+    const QPoint from(plot.left + plot.Width() / 4, plot.top + plot.Height() / 3);
+    const QPoint to(plot.left + plot.Width() * 3 / 4, plot.top + plot.Height() * 2 / 3);
+    double x = 0, yHigh = 0, yLow = 0;
+    ASSERT_TRUE(model->PixelToGraph(rc, CPoint(from.x(), from.y()), x, yHigh));
+    ASSERT_TRUE(model->PixelToGraph(rc, CPoint(to.x(), to.y()), x, yLow));
+
+    QTest::mousePress(canvas, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(canvas->mapToGlobal(to)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &move);
+    ASSERT_TRUE(WaitUntil([&] { return !model->m_rcBand.IsRectEmpty(); }));
+    QImage img = Screenshot(shot, "graph_rubber_band");
+    int dark = 0;
+    for (int px = from.x() + 2; px < to.x() - 2; ++px)
+        if (Near(PixelAt(img, shot, canvas, QPoint(px, from.y())), QColor(0, 0, 0), 60)) dark++;
+    EXPECT_GT(dark, (to.x() - from.x()) / 4) << "the band's top edge is drawn";
+
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);
+    ASSERT_TRUE(WaitUntil([&] { return graph.GetZoomMode() == 3; }));
+    EXPECT_TRUE(model->m_rcBand.IsRectEmpty());
+    EXPECT_DOUBLE_EQ(yLow, graph.GetZoomMinY());
+    EXPECT_DOUBLE_EQ(yHigh, graph.GetZoomMaxY());
+    Screenshot(shot, "graph_zoomed");
     frame.DestroyWindow();
 }

@@ -60,6 +60,9 @@ public:
     CSize imageSize;
     HENHMETAFILE meta = nullptr;
     CGraphHotSpot hotSpot;
+    bool allowZoom = false;
+    bool dragging = false;  // a rubber band is being dragged from anchor
+    CPoint anchor;
 
     void Notify(CWnd* pWnd) {
         if (redraw) kv_ui::Changed(pWnd);
@@ -124,6 +127,29 @@ public:
     }
 
     LRESULT WndProc(CWnd* pWnd, UINT msg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
+
+    // Ends a rubber band at pt: one at least kMinBand pixels high zooms the y axis to its height
+    // and tells the parent. True when it zoomed.
+    bool EndDrag(CWnd* pWnd, const CRect& rc, CPoint pt) {
+        constexpr int kMinBand = 4;
+        dragging = false;
+        model.m_rcBand.SetRectEmpty();
+        const CRect plot = model.GetPlotRect(rc);
+        const int y0 = std::clamp(static_cast<int>(anchor.y), static_cast<int>(plot.top), static_cast<int>(plot.bottom));
+        const int y1 = std::clamp(static_cast<int>(pt.y), static_cast<int>(plot.top), static_cast<int>(plot.bottom));
+        double gx = 0, lo = 0, hi = 0;
+        if (std::abs(y1 - y0) < kMinBand || !model.PixelToGraph(rc, CPoint(plot.left, std::max(y0, y1)), gx, lo) ||
+            !model.PixelToGraph(rc, CPoint(plot.left, std::min(y0, y1)), gx, hi)) {
+            Notify(pWnd);
+            return false;
+        }
+        model.m_y.fZoomMin = lo;
+        model.m_y.fZoomMax = hi;
+        model.m_y.nZoom = 3;
+        Notify(pWnd);
+        AfxFireControlEvent(pWnd, DISPID_PEGRAPH_ZOOM);
+        return true;
+    }
 };
 
 SHORT ShiftState_GraphCtrl() {
@@ -161,6 +187,7 @@ LRESULT GraphState::WndProc(CWnd* pWnd, UINT msg, WPARAM wParam, LPARAM lParam, 
     }
     case WM_ERASEBKGND: return 1;
     case WM_LBUTTONDOWN: {
+        dragging = false;
         hotSpot = model.HitTest(rc, CPoint(lParam));
         if (peCreated) {
             if (CWnd* pParent = pWnd->GetParent())
@@ -192,18 +219,48 @@ LRESULT GraphState::WndProc(CWnd* pWnd, UINT msg, WPARAM wParam, LPARAM lParam, 
                 AfxFireControlEvent(pWnd, DISPID_PEGRAPH_SUBSETPOINTCLICK, b, 2);
             }
         }
+        // A press in the plot area may start a rubber band.
+        if (IsWindow(h) && allowZoom && model.GetPlotRect(rc).PtInRect(CPoint(lParam))) {
+            dragging = true;
+            anchor = CPoint(lParam);
+        }
         return 0;
     }
-    case WM_LBUTTONUP:
+    case WM_LBUTTONUP: {
         if (peCreated) return 0;
+        const bool zoomed = dragging && EndDrag(pWnd, rc, CPoint(lParam));
+        if (!IsWindow(h)) return 0;
         FireMouse(pWnd, DISPID_MOUSEUP, 1, lParam);
-        if (IsWindow(h)) AfxFireControlEvent(pWnd, DISPID_CLICK);
+        // A drag that zoomed is no click.
+        if (IsWindow(h) && !zoomed) AfxFireControlEvent(pWnd, DISPID_CLICK);
         return 0;
+    }
     case WM_LBUTTONDBLCLK:
-        if (!peCreated) AfxFireControlEvent(pWnd, DISPID_DBLCLICK);
+        if (peCreated) return 0;
+        if (allowZoom && (model.m_y.nZoom != 0)) {
+            model.m_y.nZoom = 0;
+            Notify(pWnd);
+            AfxFireControlEvent(pWnd, DISPID_PEGRAPH_ZOOM);
+            if (!IsWindow(h)) return 0;
+        }
+        AfxFireControlEvent(pWnd, DISPID_DBLCLICK);
         return 0;
     case WM_MOUSEMOVE:
-        if (!peCreated) FireMouse(pWnd, DISPID_MOUSEMOVE, (wParam & MK_LBUTTON) ? 1 : 0, lParam);
+        if (peCreated) return 0;
+        if (dragging) {
+            if (wParam & MK_LBUTTON) {
+                CRect band(anchor, CPoint(lParam));
+                band.NormalizeRect();
+                const CRect plot = model.GetPlotRect(rc);
+                model.m_rcBand.IntersectRect(&band, &plot);
+            } else {
+                // The button went up elsewhere.
+                dragging = false;
+                model.m_rcBand.SetRectEmpty();
+            }
+            Notify(pWnd);
+        }
+        FireMouse(pWnd, DISPID_MOUSEMOVE, (wParam & MK_LBUTTON) ? 1 : 0, lParam);
         return 0;
     default: bHandled = false; return 0;
     }
@@ -615,6 +672,25 @@ void CGraphCtrl::SetShowAnnotations(BOOL b) {
     S_GraphCtrl(this).model.m_bShowAnnotations = b != 0;
     KV_GRAPH_CHANGED();
 }
+
+void CGraphCtrl::SetAllowZooming(BOOL b) { S_GraphCtrl(this).allowZoom = b != 0; }
+BOOL CGraphCtrl::GetAllowZooming() { return S_GraphCtrl(this).allowZoom ? TRUE : FALSE; }
+void CGraphCtrl::SetZoomMode(long n) {
+    S_GraphCtrl(this).model.m_y.nZoom = static_cast<int>(n & 3);
+    KV_GRAPH_CHANGED();
+}
+long CGraphCtrl::GetZoomMode() { return S_GraphCtrl(this).model.m_y.nZoom; }
+void CGraphCtrl::SetZoomMinY(double v) {
+    S_GraphCtrl(this).model.m_y.fZoomMin = v;
+    KV_GRAPH_CHANGED();
+}
+double CGraphCtrl::GetZoomMinY() { return S_GraphCtrl(this).model.m_y.fZoomMin; }
+void CGraphCtrl::SetZoomMaxY(double v) {
+    S_GraphCtrl(this).model.m_y.fZoomMax = v;
+    KV_GRAPH_CHANGED();
+}
+double CGraphCtrl::GetZoomMaxY() { return S_GraphCtrl(this).model.m_y.fZoomMax; }
+void CGraphCtrl::UndoZoom() { SetZoomMode(0); }
 
 BOOL CGraphCtrl::ConvPixelToGraph(long x, long y, double* pfX, double* pfY) {
     CRect rc;

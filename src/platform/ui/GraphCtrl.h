@@ -9,7 +9,8 @@
 //   template (window classes "PegoWndClass" and "PesgoWndClass"), with named members, and the
 //   dispatch-id members of the wrapper (SetProperty). A click on a data point fires event 4
 //   (short& subset, long& point) and event 7 (VARIANT& subset, VARIANT& point), and the mouse
-//   events, to the parent's event sink map.
+//   events, to the parent's event sink map. A zoom the user makes or undoes fires event 8
+//   (DISPID_PEGRAPH_ZOOM, no arguments).
 //
 // Numbered properties with a role: 2105 main title, 2110 subtitle, 3000 / 3005 x / y axis label,
 // 2115 / 2120 subsets / points, 2125 subset labels, 2130 point labels, 2135 / 2140 x / y data
@@ -144,6 +145,22 @@ public:
     void SetGraphAnnotationText(long nIndex, LPCTSTR lpsz);
     long GetGraphAnnotationCount();
     void SetShowAnnotations(BOOL b);
+
+    // ---- zoom ----------------------------------------------------------------------------------
+    // The user's zoom of the y axis, over the range it has otherwise. Mode: 0 not zoomed, 1 the
+    // zoomed minimum, 2 the zoomed maximum, 3 both (as the manual range control). With zooming
+    // allowed (off at first), a rubber band dragged with the left button in the plot area zooms
+    // to the band's height and a double click undoes the zoom; each fires DISPID_PEGRAPH_ZOOM to
+    // the parent. Setting the zoom fires nothing.
+    void SetAllowZooming(BOOL b);
+    BOOL GetAllowZooming();
+    void SetZoomMode(long n);
+    long GetZoomMode();
+    void SetZoomMinY(double v);
+    double GetZoomMinY();
+    void SetZoomMaxY(double v);
+    double GetZoomMaxY();
+    void UndoZoom();
 
     // ---- pixels and graph coordinates ----------------------------------------------------------
     // Client pixel (x, y) to graph coordinates; FALSE outside the plot area.

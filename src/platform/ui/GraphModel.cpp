@@ -178,6 +178,8 @@ void CGraphModel::GetRange(double& xMin, double& xMax, double& yMin, double& yMa
         }
         if (a.nManual & 1) lo = a.fMin;
         if (a.nManual & 2) hi = a.fMax;
+        if (a.nZoom & 1) lo = a.fZoomMin;
+        if (a.nZoom & 2) hi = a.fZoomMax;
         if (a.bLog) {
             if (!(lo > 0)) lo = hi > 0 ? hi / 10 : 1;
             if (!(hi > lo)) hi = lo * 10;
@@ -491,6 +493,13 @@ void CGraphModel::Draw(CDC* pDC, const CRect& rc) const {
                 pDC->SetTextColor(m_clrText);
             }
         }
+    }
+    // The rubber band of a zoom being dragged.
+    if (!m_rcBand.IsRectEmpty()) {
+        CPen pen(PS_DOT, 1, m_clrText);
+        pDC->SelectObject(&pen);
+        pDC->SelectStockObject(NULL_BRUSH);
+        pDC->Rectangle(&m_rcBand);
     }
     pDC->RestoreDC(-1);
 

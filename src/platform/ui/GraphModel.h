@@ -74,6 +74,10 @@ public:
         int nManual = 0;      // 0 automatic, 1 manual minimum, 2 manual maximum, 3 both
         double fMin = 0;
         double fMax = 0;
+        // The user's zoom over the range above: 0 none, 1 minimum, 2 maximum, 3 both.
+        int nZoom = 0;
+        double fZoomMin = 0;
+        double fZoomMax = 0;
         CString label;
     };
 
@@ -121,11 +125,14 @@ public:
     COLORREF m_clrText;
     std::vector<CGraphAnnotation> m_annotations;
     bool m_bShowAnnotations = true;
+    // The rubber band of a zoom being dragged (client pixels); empty when none.
+    CRect m_rcBand;
 
     // ---- layout, drawing, hit testing ----------------------------------------------------------
     // The plot area for a client rectangle.
     CRect GetPlotRect(const CRect& rcClient) const;
-    // The axis ranges actually used (manual limits, else the data's, rounded out).
+    // The axis ranges actually used (the zoom, else the manual limits, else the data's, rounded
+    // out).
     void GetRange(double& xMin, double& xMax, double& yMin, double& yMax) const;
     bool PixelToGraph(const CRect& rcClient, CPoint pt, double& x, double& y) const;
     CPoint GraphToPixel(const CRect& rcClient, double x, double y) const;

@@ -113,6 +113,7 @@ public:
     afx_msg void OnSubsetPointClick(VARIANT* subset, VARIANT* point) {
         g_events.push_back("subset point " + std::to_string(subset->lVal) + " " + std::to_string(point->lVal));
     }
+    afx_msg void OnZoom() { g_events.push_back("zoom"); }
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
         if (HIWORD(wParam) == PEWN_CLICKED) {
             g_events.push_back("notify " + std::to_string(LOWORD(wParam)));
@@ -125,6 +126,7 @@ public:
 BEGIN_EVENTSINK_MAP(CGraphParent, CWnd)
     ON_EVENT(CGraphParent, IDC_GRAPH, DISPID_PEGRAPH_POINTCLICK, &CGraphParent::OnPointClick, VTS_PI2 VTS_PI4)
     ON_EVENT(CGraphParent, IDC_GRAPH, DISPID_PEGRAPH_SUBSETPOINTCLICK, &CGraphParent::OnSubsetPointClick, VTS_PVARIANT VTS_PVARIANT)
+    ON_EVENT(CGraphParent, IDC_GRAPH, DISPID_PEGRAPH_ZOOM, &CGraphParent::OnZoom, VTS_NONE)
 END_EVENTSINK_MAP()
 
 class GraphCtrlTest : public ::testing::Test {
@@ -285,6 +287,71 @@ TEST_F(GraphCtrlTest, TheWrapperTakesDispatchIdsAndReportsClickedPoints) {
     ASSERT_GE(xLeft, 0);
     ASSERT_GE(xRight, 0);
     EXPECT_LT(xLeft, xRight);
+}
+
+// The user's zoom of the y axis: a rubber band dragged in the plot area zooms to its height and
+// tells the parent, a double click undoes it; a band too low, a graph that does not allow zooming
+// and a zoom set by the program tell nothing.
+TEST_F(GraphCtrlTest, ARubberBandZoomsTheYAxisAndTellsTheParent) {
+    CPego graph;
+    ASSERT_TRUE(graph.Create(nullptr, nullptr, WS_VISIBLE, CRect(0, 0, 600, 400), &parent, IDC_GRAPH));
+    graph.SetSubsets(1);
+    graph.SetPoints(4);
+    for (long p = 0; p < 4; ++p) graph.SetYData(0, p, static_cast<float>(10 * p));
+    CGraphModel* m = graph.GetModel();
+    ASSERT_NE(nullptr, m);
+    const CRect rc(0, 0, 600, 400);
+    const CRect plot = m->GetPlotRect(rc);
+    auto at = [](CPoint p) { return MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)); };
+    auto drag = [&](CPoint from, CPoint to) {
+        graph.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at(from));
+        graph.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, at(to));
+        graph.SendMessage(WM_LBUTTONUP, 0, at(to));
+    };
+    const CPoint from(plot.left + 40, plot.top + plot.Height() / 4), to(plot.left + 200, plot.top + plot.Height() / 2);
+    double x = 0, yTop = 0, yBottom = 0;
+    ASSERT_TRUE(m->PixelToGraph(rc, from, x, yTop));
+    ASSERT_TRUE(m->PixelToGraph(rc, to, x, yBottom));
+
+    drag(from, to);
+    EXPECT_EQ(0, graph.GetZoomMode()) << "zooming is not allowed";
+    EXPECT_TRUE(g_events.empty());
+
+    graph.SetAllowZooming(TRUE);
+    graph.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at(from));
+    graph.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, at(to));
+    EXPECT_EQ(CRect(from, to), m->m_rcBand);
+    graph.SendMessage(WM_LBUTTONUP, 0, at(to));
+    EXPECT_TRUE(m->m_rcBand.IsRectEmpty());
+    ASSERT_EQ(std::vector<std::string>{"zoom"}, g_events);
+    EXPECT_EQ(3, graph.GetZoomMode());
+    EXPECT_DOUBLE_EQ(yBottom, graph.GetZoomMinY());
+    EXPECT_DOUBLE_EQ(yTop, graph.GetZoomMaxY());
+    double x0, x1, y0, y1;
+    m->GetRange(x0, x1, y0, y1);
+    EXPECT_DOUBLE_EQ(yBottom, y0);
+    EXPECT_DOUBLE_EQ(yTop, y1);
+
+    // A band three pixels high is a click.
+    g_events.clear();
+    drag(from, CPoint(from.x + 50, from.y + 3));
+    EXPECT_TRUE(g_events.empty());
+    EXPECT_DOUBLE_EQ(yTop, graph.GetZoomMaxY());
+
+    graph.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, at(from));
+    EXPECT_EQ(std::vector<std::string>{"zoom"}, g_events);
+    EXPECT_EQ(0, graph.GetZoomMode());
+    graph.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, at(from));
+    EXPECT_EQ(1u, g_events.size()) << "nothing to undo";
+
+    // Set by the program: the minimum alone.
+    graph.SetZoomMinY(5);
+    graph.SetZoomMaxY(1000);
+    graph.SetZoomMode(1);
+    m->GetRange(x0, x1, y0, y1);
+    EXPECT_DOUBLE_EQ(5, y0);
+    EXPECT_LT(y1, 1000);
+    EXPECT_EQ(1u, g_events.size());
 }
 
 } // namespace

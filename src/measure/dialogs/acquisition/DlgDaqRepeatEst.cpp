@@ -13,7 +13,22 @@
 
 BEGIN_MESSAGE_MAP(CDlgDaqRepeatEst, CDialog)
     ON_BN_CLICKED(CDlgDaqRepeatEst::IDC_RESET, &CDlgDaqRepeatEst::OnReset)
+    ON_WM_SHOWWINDOW()
 END_MESSAGE_MAP()
+
+BEGIN_EVENTSINK_MAP(CDlgDaqRepeatEst, CDialog)
+    ON_EVENT(CDlgDaqRepeatEst, CDlgDaqRepeatEst::IDC_GRAPH, DISPID_PEGRAPH_ZOOM, &CDlgDaqRepeatEst::OnGraphZoom, VTS_NONE)
+END_EVENTSINK_MAP()
+
+namespace DlgDaqRepeatEst_cpp {
+// The zoom every repeat window shares: the graph's zoom mode and its two values.
+struct CSharedZoom {
+    int nMode = 0;
+    double dFirst = 0.0;
+    double dSecond = 0.0;
+};
+CSharedZoom g_zoom;
+}  // namespace DlgDaqRepeatEst_cpp
 
 CDlgDaqRepeatEst::CDlgDaqRepeatEst(CExpProject* pProject, CWnd* pParent)
     : CDialog(IDD, pParent), m_estimate(pProject), m_strStatus("Not Converged") {}
@@ -26,6 +41,7 @@ void CDlgDaqRepeatEst::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgDaqRepeatEst::OnInitDialog() {
     CDialog::OnInitDialog();
+    m_Graph.SetAllowZooming(TRUE);
     DrawGraph();
     ShowVerdict();
     return TRUE;
@@ -84,7 +100,30 @@ void CDlgDaqRepeatEst::DrawGraph() {
                     pProject ? pProject->GetSubsystemName(1).GetString() : "");
     m_Graph.SetMainTitle(strTitle);
     m_Graph.SetMainTitleFont("Arial");
+    ApplySharedZoom();
     m_Graph.Invalidate();
+}
+
+void CDlgDaqRepeatEst::StoreSharedZoom() {
+    DlgDaqRepeatEst_cpp::CSharedZoom& zoom = DlgDaqRepeatEst_cpp::g_zoom;
+    zoom.nMode = static_cast<int>(m_Graph.GetZoomMode());
+    zoom.dFirst = m_Graph.GetZoomMinY();
+    zoom.dSecond = m_Graph.GetZoomMaxY();
+}
+
+void CDlgDaqRepeatEst::ApplySharedZoom() {
+    if (!m_Graph.GetSafeHwnd()) return;
+    const DlgDaqRepeatEst_cpp::CSharedZoom& zoom = DlgDaqRepeatEst_cpp::g_zoom;
+    m_Graph.SetZoomMode(zoom.nMode);
+    if (zoom.nMode == 1 || zoom.nMode == 3) m_Graph.SetZoomMinY(zoom.dFirst);
+    if (zoom.nMode == 2 || zoom.nMode == 3) m_Graph.SetZoomMaxY(zoom.dSecond);
+}
+
+void CDlgDaqRepeatEst::OnGraphZoom() { StoreSharedZoom(); }
+
+void CDlgDaqRepeatEst::OnShowWindow(BOOL bShow, UINT nStatus) {
+    CDialog::OnShowWindow(bShow, nStatus);
+    if (bShow) ApplySharedZoom();
 }
 
 void CDlgDaqRepeatEst::OnReset() {

@@ -3,7 +3,8 @@
 // and the verdict "Converged" or "Not Converged" (CDaqRepeatEstimate computes them). The
 // excitation keeps the window; OK sends its parent message 5279 (wParam 2, lParam the
 // excitation), Cancel hides it. A window whose excitation is gone clears nothing: the
-// excitation destroys its window first.
+// excitation destroys its window first. A zoom the user makes in one window's graph is kept for
+// all of them: each window takes it whenever it is shown or its graph drawn.
 #pragma once
 
 #include "measure/DaqRepeatEstimate.h"
@@ -35,10 +36,16 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     void PostNcDestroy() override;
     afx_msg void OnReset();
+    afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
+    afx_msg void OnGraphZoom();
     DECLARE_MESSAGE_MAP()
+    DECLARE_EVENTSINK_MAP()
 
 private:
     void DrawGraph();
+    // The graph's zoom into the state every repeat window shares, and back onto the graph.
+    void StoreSharedZoom();
+    void ApplySharedZoom();
     void ShowVerdict();
 
     CDaqRepeatEstimate m_estimate;
