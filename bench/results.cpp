@@ -10,6 +10,10 @@
 //   OneBandChanged   one loss factor of one band changed, then the result recalculated: by
 //                    superposition (each source solved again in that band only, counted) and,
 //                    as the baseline, directly in that band;
+//   ReadCheck        a result read with its project is checked once against its model at its
+//                    first recalculation (its stored energies put through the solver matrix,
+//                    band by band), beside the direct solve of every band that the check spares
+//                    (every band must pass);
 //   PowerFlows       the power contribution of every subsystem;
 //   DominantPaths    the dominant paths into ten subsystems, every band.
 #include <benchmark/benchmark.h>
@@ -238,6 +242,40 @@ void BM_OneBandChangedDirect(benchmark::State& state) {
 }
 BENCHMARK(BM_OneBandChangedDirect)->Unit(benchmark::kMillisecond)->Apply(kvbench::MinOfRepetitions);
 
+// A result as read with a project (an archive copy of the direct result) and the bands its
+// first recalculation finds to solve: none, since it was current when it was written.
+void BM_ReadCheck(benchmark::State& state) {
+    Fixture& f = TheFixture();
+    CHSEAResultData* pDirect = DirectResult();
+    pDirect->SetAllUpdateDataFlags(1);
+    if (!pDirect->Update(FALSE))
+        state.SkipWithError("solve failed");
+    long nToSolve = 0;
+    std::vector<int> mask;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* pRead = static_cast<CHSEAResultData*>(pDirect->Duplicate(f.project));
+        state.ResumeTiming();
+        pRead->GetBandsToSolve(mask);
+        state.PauseTiming();
+        nToSolve += std::count(mask.begin(), mask.end(), 1);
+        pRead->ExternalRelease();
+        state.ResumeTiming();
+    }
+    kvbench::Check(nToSolve == 0, "a result read as it was solved is current in every band");
+}
+BENCHMARK(BM_ReadCheck)->Unit(benchmark::kMillisecond)->Apply(kvbench::MinOfRepetitions);
+
+// The same look at the bands of a result whose stamps are known (every recalculation's).
+void BM_BandsToSolve(benchmark::State& state) {
+    CHSEAResultData* pDirect = DirectResult();
+    std::vector<int> mask;
+    for (auto _ : state)
+        pDirect->GetBandsToSolve(mask);
+    kvbench::Check(std::count(mask.begin(), mask.end(), 1) == 0, "a current result has no band to solve");
+}
+BENCHMARK(BM_BandsToSolve)->Unit(benchmark::kMillisecond)->Apply(kvbench::MinOfRepetitions);
+
 void BM_PowerFlows(benchmark::State& state) {
     Fixture& f = TheFixture();
     CHSEASubsystemTable* pTable = f.result->GetSubsystemTable();
@@ -277,6 +315,7 @@ int main(int argc, char** argv) {
                         "BM_RecalcDirect", 1);
     kvbench::PrintRatio(reporter, "  solve alone: superposition / direct", "BM_SolveSuperposition", "BM_SolveDirect",
                         1);
+    kvbench::PrintRatio(reporter, "  read result checked / direct solve", "BM_ReadCheck", "BM_SolveDirect", 0);
     kvbench::PrintRatio(reporter, "  one band changed: superposition / direct", "BM_OneBandChangedSuperposition",
                         "BM_OneBandChangedDirect", 0);
     benchmark::Shutdown();

@@ -381,6 +381,12 @@ BOOL CAppSystemContext::UpdateModel(CHSEAData* pModel, CUpdateLog* pLog, BOOL bA
     return pProject && pSEAModel && pProject->UpdateModel(pSEAModel, pLog, bApply, bRecalc);
 }
 
+BOOL CAppSystemContext::RecalcModelResults(CHSEAData* pModel, BOOL bMultiInputPower) {
+    CHSEAProject* pProject = GetCurrentProject();
+    auto* pSEAModel = dynamic_cast<CSEAModelData*>(pModel);
+    return pProject && pSEAModel && pProject->RecalcResultsOfModel(pSEAModel, bMultiInputPower);
+}
+
 int CAppSystemContext::CalcIdcGclf(CHSEAData* pModel, LPCTSTR lpszSource, LPCTSTR lpszTarget, int n, double* pGclf) {
     auto* pHybrid = dynamic_cast<CHSEAModelData*>(pModel);
     return pHybrid ? CGClfGenerator(pHybrid).CalcIdcGclf(lpszSource, lpszTarget, n, pGclf) : 0;
@@ -422,6 +428,14 @@ void CAppSystemContext::ShowMessage(UINT nID, const CString& strText) {
         return;
     }
     ISystemContext::ShowMessage(nID, strText);
+}
+
+void CAppSystemContext::ShowErrorMessage(UINT nID, const CString& strText) {
+    if (theApp.IsQuiet()) {
+        theApp.Output(strText);
+        return;
+    }
+    ISystemContext::ShowErrorMessage(nID, strText);
 }
 
 void CAppSystemContext::Output(const CString& strText) { theApp.Output(strText); }

@@ -130,6 +130,7 @@ public:
     // Model updates through the current project (CHSEAProject::UpdateModel); the generator's
     // IDC method and marker regeneration over a Hybrid SEA model.
     BOOL UpdateModel(CHSEAData* pModel, CUpdateLog* pLog, BOOL bApply, BOOL bRecalc) override;
+    BOOL RecalcModelResults(CHSEAData* pModel, BOOL bMultiInputPower) override;
     int CalcIdcGclf(CHSEAData* pModel, LPCTSTR lpszSource, LPCTSTR lpszTarget, int n, double* pGclf) override;
     int RegenerateGlobalClfMarkers(CHSEAData* pModel, const int* pFlags, int nCount) override;
     // The multiple-input-power creator of the updating tools on the result.
@@ -143,6 +144,7 @@ public:
     // During a quiet automation request the text goes to the output pane: a box would hold the
     // request (and its client) until someone answers it.
     void ShowMessage(UINT nID, const CString& strText) override;
+    void ShowErrorMessage(UINT nID, const CString& strText) override;
     int ShowWarningBox(LPCTSTR lpszMessage, BOOL bWithCancel, LPCTSTR lpszCaption) override;
     void Output(const CString& strText) override;
     void ClearOutput() override;

@@ -1,7 +1,10 @@
 // What an experiment-set import asks of the application: the project's model data and the
 // recalculation of the experimental data after the sets were merged.
+#include <vector>
+
 #include "app/HSEAProject.h"
 #include "app/OrvaneApp.h"
+#include "app/OrvaneDoc.h"
 #include "expsea/HSEADaqData.h"
 #include "measure/ExpSetIO.h"
 #include "platform/ui/Document.h"
@@ -18,8 +21,21 @@ const bool g_bInstalled = [] {
         CHSEAProject* pProject = theApp.GetCurrentProject();
         if (bUpdate && pProject)
             if (CASEAModelData* pModel = pProject->GetASEAModelData(FALSE)) pExpData->Update(pModel, 0, nullptr);
-        pExpData->RefreshSetSpectra();
-        if (CDocument* pDoc = theApp.GetMainDocument()) {
+        // The measured values are formed again from every set, the imported ones included: the
+        // CLF/DLF matrix, the averaged Young's modulus, the modal densities and the table of
+        // measured subsystems.
+        CDocument* pDoc = theApp.GetMainDocument();
+        if (auto* pOrvaneDoc = dynamic_cast<COrvaneDoc*>(pDoc); pOrvaneDoc && pOrvaneDoc->GetProject() == pProject)
+            pOrvaneDoc->RecalcExpData(FALSE);
+        else {
+            // No document shows the data: the recalculation's own steps without the views.
+            std::vector<CMElement*> derived;
+            pExpData->GetDerivedElements(derived);
+            for (CMElement* pElement : derived)
+                if (CMElement* pParent = pElement->GetParent()) pParent->RemoveChild(pElement, TRUE);
+            pExpData->RecalcExpData();
+        }
+        if (pDoc) {
             pDoc->UpdateAllViews(nullptr, 0, nullptr);
             pDoc->SetModifiedFlag(TRUE);
         }

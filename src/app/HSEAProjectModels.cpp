@@ -176,6 +176,8 @@ BOOL CHSEAProject::MergeModelsWithNewAnalyticalModel(CASEAModelData* pNew, CASEA
         // The couplings the added subsystems bring are checked against their total losses.
         if (pAdded && pAdded->GetCount() > 0) CEtaMatrixCheck(pModel).CorrectEtaMatrix(pAdded);
         pModel->SetConnectionInfo(&m_SubsystemTable);
+        // An open update-log window shows the merged values.
+        pModel->RefreshUpdateLogDlg();
     }
     AddCommandLog(theApp.GetCommandLogWnd(), kCmdLogImportData, 1, pNew->GetName().GetString());
     return TRUE;
@@ -197,6 +199,7 @@ BOOL CHSEAProject::MergeModelWithAnalyticalModel(CHSEAModelData* pModel, LPCTSTR
     CompareSubsystems(pModel, pAnalytical, onlyInModel, onlyInAnalytical);
     if (onlyInAnalytical.GetCount() > 0) CEtaMatrixCheck(pModel).CorrectEtaMatrix(&onlyInAnalytical);
     pModel->SetConnectionInfo(&m_SubsystemTable);
+    pModel->RefreshUpdateLogDlg();
     return TRUE;
 }
 

@@ -476,7 +476,9 @@ BOOL CHSEAData::ReadTextHeader(CStdioFile& file) {
         // The brackets around the name are not tested.
         int nLength = strLine.GetLength();
         m_strName = nLength >= 2 ? strLine.Mid(1, nLength - 2) : CString();
-        ReadFrequencyDomain(file);
+        // A header whose frequency block cannot be read is refused: its start and end lines
+        // would otherwise be taken for subsystem names, and its values for bands it lacks.
+        if (!ReadFrequencyDomain(file)) return FALSE;
         if (!m_pSubsystems) m_pSubsystems = new CHSEASubsystemTable;
         m_pSubsystems->RemoveAll();
         for (;;) {

@@ -498,14 +498,20 @@ IDispatch* CHSEAMatrixFunction::AutoGetColSubsystems() {
     return pTable ? pTable->GetIDispatch(TRUE) : nullptr;
 }
 
+// A project subsystem's row or column: the name as given, else with the wave sign the project
+// gives it (its own tables name subsystems without one).
 LONG CHSEAMatrixFunction::AutoGetRowSubsystemIndex(LPCTSTR lpszName) {
-    if (!GetSystemContext().IsProjectSubsystem(lpszName)) ThrowArgumentError(kDispErrBadValue, 1);
-    return GetRowIndex(lpszName);
+    ISystemContext& context = GetSystemContext();
+    if (!context.IsProjectSubsystem(lpszName)) ThrowArgumentError(kDispErrBadValue, 1);
+    const int nIndex = GetRowIndex(lpszName);
+    return nIndex >= 0 ? nIndex : GetRowIndex(context.GetNameWithWaveSign(lpszName));
 }
 
 LONG CHSEAMatrixFunction::AutoGetColSubsystemIndex(LPCTSTR lpszName) {
-    if (!GetSystemContext().IsProjectSubsystem(lpszName)) ThrowArgumentError(kDispErrBadValue, 1);
-    return GetColIndex(lpszName);
+    ISystemContext& context = GetSystemContext();
+    if (!context.IsProjectSubsystem(lpszName)) ThrowArgumentError(kDispErrBadValue, 1);
+    const int nIndex = GetColIndex(lpszName);
+    return nIndex >= 0 ? nIndex : GetColIndex(context.GetNameWithWaveSign(lpszName));
 }
 
 VARIANT CHSEAMatrixFunction::AutoGetArrayValue(LONG nBand) {

@@ -9,6 +9,12 @@ void CMessageChannel::ShowV(UINT nID, va_list ap) {
     Deliver(nID, CString(CrtFormatV(strFormat.GetString(), ap)));
 }
 
+void CMessageChannel::ShowError(UINT nID) {
+    CString strText;
+    strText.LoadString(nID);
+    GetSystemContext().ShowErrorMessage(nID, strText);
+}
+
 void CMessageChannel::Deliver(UINT nID, const CString& strText) {
     GetSystemContext().ShowMessage(nID, strText);
 }

@@ -12,6 +12,8 @@ class CMessageChannel {
 public:
     void ShowV(UINT nID, va_list ap);
     void ShowText(const CString& strText) { Deliver(0, strText); }
+    // The text of nID as it stands, shown as an error (ISystemContext::ShowErrorMessage).
+    void ShowError(UINT nID);
 
 private:
     void Deliver(UINT nID, const CString& strText);

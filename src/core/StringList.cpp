@@ -126,6 +126,8 @@ void CHSEAStringList::InsertAt(int nIndex, LPCTSTR lpszText) {
 }
 
 void CHSEAStringList::Copy(const CHSEAStringList& other) {
+    // A copy from itself changes nothing (emptying first would lose every string).
+    if (&other == this) return;
     RemoveAll();
     int n = other.GetCount();
     for (int i = 0; i < n; i++) m_strings.push_back(std::make_unique<CString>(std::string(other.GetLineView(i))));

@@ -106,6 +106,8 @@ const CString& CHSEASubsystemTable::GetName(int nIndex) const {
 BSTR CHSEASubsystemTable::GetClassName() { return AfxAllocBstr(GetRuntimeClass()->m_lpszClassName); }
 
 void CHSEASubsystemTable::Copy(const CHSEASubsystemTable& other) {
+    // A copy from itself changes nothing (emptying first would lose every name).
+    if (&other == this) return;
     BeginReset();
     m_names.clear();
     int n = other.GetCount();
@@ -343,8 +345,8 @@ BOOL CSSTbl1D::SetValue(LPCTSTR lpszName, double dValue) { return SetValueAt(Ind
 BOOL CSSTbl1D::GetValue(LPCTSTR lpszName, double& dValue) const { return GetValueAt(Index(lpszName, 0), dValue); }
 
 void CSSTbl1D::Copy(const CSSTbl1D& other) {
-    // Read the other table before emptying this one, so that a copy from itself is harmless
-    // to memory (and, as for the base class, leaves the table empty).
+    // A copy from itself changes nothing.
+    if (&other == this) return;
     BeginReset();
     RemoveAll();
     int n = other.GetCount();

@@ -52,6 +52,10 @@ CString ISystemContext::GetTempFilesFolder() {
 
 void ISystemContext::ShowMessage(UINT /*nID*/, const CString& strText) { AfxMessageBox(strText, MB_OK); }
 
+void ISystemContext::ShowErrorMessage(UINT /*nID*/, const CString& strText) {
+    AfxMessageBox(strText, MB_OK | MB_ICONERROR);
+}
+
 int ISystemContext::ShowWarningBox(LPCTSTR lpszMessage, BOOL bWithCancel, LPCTSTR /*lpszCaption*/) {
     return AfxMessageBox(lpszMessage ? lpszMessage : "", bWithCancel ? MB_OKCANCEL | MB_ICONEXCLAMATION
                                                                      : MB_OK | MB_ICONEXCLAMATION);

@@ -163,6 +163,8 @@ public:
     // A message for the user (nID the text's resource id, 0 for a plain text), already
     // formatted. The default shows it in the window system's message box.
     virtual void ShowMessage(UINT nID, const CString& strText);
+    // The same for an error: the default's message box carries the error icon.
+    virtual void ShowErrorMessage(UINT nID, const CString& strText);
     // A warning with OK (and Cancel when asked); the button's id. The default uses the window
     // system's message box.
     virtual int ShowWarningBox(LPCTSTR lpszMessage, BOOL bWithCancel, LPCTSTR lpszCaption);
@@ -322,6 +324,10 @@ public:
     // recalculated. TRUE when the model holds the log; on FALSE the caller still owns it.
     // Without a project nothing takes the log.
     virtual BOOL UpdateModel(CHSEAData* pModel, CUpdateLog* pLog, BOOL bApply, BOOL bRecalc) { return FALSE; }
+    // The project recalculates the model's results whose automatic recalculation is on, each
+    // with its multiple-input-power method set to bMultiInputPower first. FALSE when a solve
+    // failed or there is no project.
+    virtual BOOL RecalcModelResults(CHSEAData* pModel, BOOL bMultiInputPower) { return FALSE; }
     // The IDC method of the global-CLF generator over the model for the pair (names as listed):
     // 1 with the global CLFs of n bands, 0 (values untouched) when the source has no result of
     // the model, equation a fails or no generator is installed.

@@ -14,3 +14,5 @@ void ShowImportMessage(UINT nID, ...) {
 }
 
 void ShowImportMessageText(const CString& strText) { g_channel.ShowText(strText); }
+
+void ShowImportError(UINT nID) { g_channel.ShowError(nID); }

@@ -46,6 +46,8 @@ enum : UINT {
 void ShowImportMessage(UINT nID, ...);
 // Shows a text as it stands.
 void ShowImportMessageText(const CString& strText);
+// Shows the text of nID as an error.
+void ShowImportError(UINT nID);
 
 // The messages go to the system context (ISystemContext::ShowMessage) with their id (0 for a
 // plain text) and the formatted text.

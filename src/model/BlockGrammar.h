@@ -107,6 +107,8 @@ public:
     [[gnu::always_inline]] bool Holds(std::string_view keyword) const { return strToken.Holds(keyword); }
     [[gnu::always_inline]] bool Holds(const char* pszKeyword) const { return Holds(std::string_view(pszKeyword)); }
     bool Begins(char c) const { return !strToken.empty() && strToken.front() == c; }
+    // Whether the token is the word itself (a longer token holding it is not).
+    bool Is(std::string_view word) const { return static_cast<std::string_view>(strToken) == word; }
     bool Keyword(const CString& strKeyword) { return Keyword(std::string_view(strKeyword.str())); }
     // A keyword whose length is known (a grammar's keyword, a keyword written in the call).
     [[gnu::always_inline]] bool Keyword(std::string_view keyword) {
@@ -114,6 +116,8 @@ public:
     }
     // Inlined, so that a keyword written in the call is measured when the program is built.
     [[gnu::always_inline]] bool Keyword(const char* pszKeyword) { return Keyword(std::string_view(pszKeyword)); }
+    // A keyword that the token must be whole.
+    bool WholeKeyword(std::string_view keyword) { return Next("", keyword, "") && (Is(keyword) || Mismatch(keyword)); }
     [[gnu::always_inline]] bool Punctuation(char c) {
         const EStep step = Step();
         if (step != stepToken) return PunctuationFailed(step, c);
@@ -138,6 +142,12 @@ public:
     // A keyword and the token after it as a text.
     [[gnu::always_inline]] bool Text(std::string_view keyword, CString& strText) {
         if (!Keyword(keyword) || !Next("the value of ", keyword, "")) return false;
+        strText = strToken;
+        return true;
+    }
+    // The same with a keyword that the token must be whole.
+    bool WholeText(std::string_view keyword, CString& strText) {
+        if (!WholeKeyword(keyword) || !Next("the value of ", keyword, "")) return false;
         strText = strToken;
         return true;
     }
@@ -317,6 +327,13 @@ public:
         item.bLenient = bLenient;
         return *this;
     }
+    // A keyword and a flag whose value must be the word ktrue or kfalse itself; any other token
+    // fails the block.
+    TNeutralBlockGrammar& WholeFlag(const char* pszKeyword, bool T::* pMember) {
+        Flag(pszKeyword, pMember);
+        m_items.back().bWhole = true;
+        return *this;
+    }
     // A keyword and integers in braces: KEYWORD { 1 2 3 }. A token that is no number repeats
     // the integer before it (0 before any). Written one a line.
     TNeutralBlockGrammar& Integers(const char* pszKeyword, std::vector<int> T::* pMember) {
@@ -338,6 +355,13 @@ public:
         Item& item = AddItem(itemWhen, pszKeyword);
         item.group = std::move(part);
         item.writeTest = std::move(write);
+        return *this;
+    }
+    // The same, begun only by a token that is the keyword whole.
+    TNeutralBlockGrammar& WhenWhole(const char* pszKeyword, std::shared_ptr<const TNeutralBlockGrammar> part,
+                                    WriteTest write) {
+        When(pszKeyword, std::move(part), std::move(write));
+        m_items.back().bWhole = true;
         return *this;
     }
     // An item the element reads and writes by its own steps.
@@ -433,6 +457,7 @@ private:
         bool bSpaced = false;
         bool T::* flag = nullptr;
         bool bLenient = false;
+        bool bWhole = false;  // keyword or flag value compared whole, not searched for
         std::vector<int> T::* integers = nullptr;
         std::vector<CString> T::* texts = nullptr;
     };
@@ -441,7 +466,7 @@ private:
         return *this;
     }
     Item& AddItem(EItem kind, const char* pszKeyword) {
-        m_items.push_back(Item{kind, pszKeyword, {}, {}, {}, {}, nullptr, nullptr, {}, {}, {}, {}, {}, {}, {}, false, nullptr, false, nullptr, nullptr});
+        m_items.push_back(Item{kind, pszKeyword, {}, {}, {}, {}, nullptr, nullptr, {}, {}, {}, {}, {}, {}, {}, false, nullptr, false, false, nullptr, nullptr});
         return m_items.back();
     }
     TNeutralBlockGrammar& AddValue(const char* pszKeyword, std::function<bool(T&, std::string_view)> read,
@@ -485,13 +510,16 @@ private:
         case itemWhen:
             if (!walk.Next(item.strKeyword)) return false;
             walk.HandBack();
-            return !walk.Holds(std::string_view(item.strKeyword.str())) || item.group->ReadItems(walk, block);
+            if (item.bWhole ? !walk.Is(std::string_view(item.strKeyword.str()))
+                            : !walk.Holds(std::string_view(item.strKeyword.str())))
+                return true;
+            return item.group->ReadItems(walk, block);
         case itemCustom: return item.readCustom(walk, block);
         case itemFlag:
             if (!walk.Keyword(item.strKeyword) || !walk.Next("the value of ", item.strKeyword, "")) return false;
-            if (walk.Holds("ktrue"))
+            if (item.bWhole ? walk.Is("ktrue") : walk.Holds("ktrue"))
                 block.*item.flag = true;
-            else if (walk.Holds("kfalse"))
+            else if (item.bWhole ? walk.Is("kfalse") : walk.Holds("kfalse"))
                 block.*item.flag = false;
             else if (!item.bLenient)
                 return walk.Mismatch("ktrue or kfalse");

@@ -597,7 +597,7 @@ KV_HSEA_SCALAR_CONNECTION_BODY(CHSEALoadBeamLineConnection, CHSEAConnection::typ
 // ---- the indirect user-defined junction -------------------------------------------------------------------
 
 bool ReadUnsupportedBlock(CNeutralFileTokenStream& stream, UINT nMessage) {
-    ShowImportMessage(nMessage);
+    ShowImportError(nMessage);
     CNeutralBlockWalk walk(stream);
     int nDepth = 1;
     for (;;) {

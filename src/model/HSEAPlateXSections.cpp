@@ -299,14 +299,45 @@ const TNeutralBlockGrammar<CHSEARibbedPlateXSection>& CHSEARibbedPlateXSection::
                 });
             return part;
         };
-        auto second = array(1);
         auto first = array(0);
-        first->When("ARRAY_2", second, [](const T& plate, int) { return plate.m_nRibArrayCount >= 2; });
+        auto second = array(1);
+        auto color = ColorPart<T>();
         G g("");
         g.Field("BASE_PLATEXSECTION", &T::m_strBasePlate)
             .Field("BASE_ANGLE", &T::m_dBaseAngle)
-            .When("ARRAY_1", first, [](const T& plate, int) { return plate.m_nRibArrayCount >= 1; })
-            .When("COLOR", ColorPart<T>(), hsea_plate_xsections::Variant22<T>)
+            .Custom(
+                // After the base angle: "}", or ARRAY_1 (a COLOR group there fails the block).
+                // After the first array every token is passed over up to "}" or ARRAY_2; a
+                // COLOR group is read only after the second array. The "}" is left to the end.
+                [first, second, color](CNeutralBlockWalk& walk, T& plate) {
+                    if (!walk.Next("ARRAY_1 or '}'")) return false;
+                    walk.HandBack();
+                    if (walk.Begins('}')) return true;
+                    if (!first->ReadFrom(walk, plate)) return false;
+                    for (;;) {
+                        if (!walk.Next("ARRAY_2 or '}'")) return false;
+                        if (walk.Begins('}')) {
+                            walk.HandBack();
+                            return true;
+                        }
+                        if (walk.Holds("ARRAY_2")) break;
+                    }
+                    walk.HandBack();
+                    if (!second->ReadFrom(walk, plate) || !walk.Next("COLOR or '}'")) return false;
+                    walk.HandBack();
+                    return !walk.Holds("COLOR") || color->ReadFrom(walk, plate);
+                },
+                // The arrays the plate has; the colour, where the variant writes it, only after
+                // the second array, the one place where it is read.
+                [first, second, color](std::string& out, const T& plate, CString& strCause, const std::string& indent,
+                                       int nVariant) {
+                    if (plate.m_nRibArrayCount >= 1 && !first->WriteTo(out, plate, strCause, indent, nVariant))
+                        return false;
+                    if (plate.m_nRibArrayCount < 2) return true;
+                    if (!second->WriteTo(out, plate, strCause, indent, nVariant)) return false;
+                    return !hsea_plate_xsections::Variant22(plate, nVariant) ||
+                           color->WriteTo(out, plate, strCause, indent, nVariant);
+                })
             .End();
         return g;
     }();

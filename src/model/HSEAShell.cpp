@@ -49,12 +49,13 @@ bool AppendReal(std::string& out, const std::string& keyword, double d, CString&
     return true;
 }
 
-// A flag of the extension sequence: strictly ktrue or kfalse, or any token (leaving the flag).
+// A flag of the extension sequence after its keyword, the token being the keyword whole: ktrue
+// or kfalse, or strictly only those (else any token, leaving the flag).
 bool ReadFlag(CNeutralBlockWalk& walk, std::string_view keyword, bool& b, bool bStrict) {
-    if (!walk.Keyword(keyword) || !walk.Next("the value of ", keyword, "")) return false;
-    if (walk.Holds("ktrue"))
+    if (!walk.WholeKeyword(keyword) || !walk.Next("the value of ", keyword, "")) return false;
+    if (walk.Is("ktrue"))
         b = true;
-    else if (walk.Holds("kfalse"))
+    else if (walk.Is("kfalse"))
         b = false;
     else if (bStrict)
         return walk.Mismatch("ktrue or kfalse");
@@ -275,7 +276,7 @@ const TNeutralBlockGrammar<CHSEAShell>& CHSEAShell::Grammar(int nType) {
                 out.append("PROJECTION_TYPE\t").append(hsea_shell::kProjections[shell.m_nProjectionType + 1]).append("\n");
                 return true;
             });
-    if (bCurved) g->Flag("OVERRIDE_RADII", &T::m_bOverrideRadii).Field("CURVATURE_1", &T::m_dCurvature1);
+    if (bCurved) g->WholeFlag("OVERRIDE_RADII", &T::m_bOverrideRadii).Field("CURVATURE_1", &T::m_dCurvature1);
     if (bCap) g->Field("CURVATURE_2", &T::m_dCurvature2).Field("CURVATURE_ANGLE", &T::m_dCurvatureAngle);
     g->Field("TENSION_1", &T::m_dTension1).Field("TENSION_2", &T::m_dTension2).Field("TENSION_ANGLE", &T::m_dTensionAngle);
     // The face sides. The open cylinder takes a TRIM or not; the others take one exactly when
@@ -357,9 +358,9 @@ const TNeutralBlockGrammar<CHSEAShell>& CHSEAShell::Grammar(int nType) {
     hsea_shell::AddTextField(*damping, "DAMPING_EXTEN", &SShellTexts::strDampingExten);
     hsea_shell::AddTextField(*damping, "DAMPING_SHEAR", &SShellTexts::strDampingShear);
     hsea_shell::AddTextField(*damping, "DAMPING_FLEX", &SShellTexts::strDampingFlex)
-        .Flag("MODAL_EXTEN", &T::m_bModalExten)
-        .Flag("MODAL_SHEAR", &T::m_bModalShear)
-        .Flag("MODAL_FLEX", &T::m_bModalFlex);
+        .WholeFlag("MODAL_EXTEN", &T::m_bModalExten)
+        .WholeFlag("MODAL_SHEAR", &T::m_bModalShear)
+        .WholeFlag("MODAL_FLEX", &T::m_bModalFlex);
     g->Custom([damping](CNeutralBlockWalk& walk, T& shell) { return damping->ReadFrom(walk, shell); },
               [damping](std::string& out, const T& shell, CString& strCause, const std::string&, int nVariant) {
                   return damping->WriteTo(out, shell, strCause, nVariant == CHSEANeutralFile::variant200 ? "" : "\t",
@@ -375,7 +376,7 @@ const TNeutralBlockGrammar<CHSEAShell>& CHSEAShell::Grammar(int nType) {
                 !hsea_shell::ReadFlag(walk, "PLATE_SHEAR", shell.m_bPlateShear, bStrict))
                 return false;
             for (std::size_t i = 0; i < 9; ++i) {
-                if (!walk.Text(hsea_shell::kExtensionNames[i], shell.OwnTexts().extensionNames[i])) return false;
+                if (!walk.WholeText(hsea_shell::kExtensionNames[i], shell.OwnTexts().extensionNames[i])) return false;
             }
             for (std::size_t i = 0; i < 4; ++i) {
                 bool b = shell.m_ExtensionFlags[i];
@@ -394,10 +395,12 @@ const TNeutralBlockGrammar<CHSEAShell>& CHSEAShell::Grammar(int nType) {
             for (std::size_t i = 0; i < 4; ++i) out.append(hsea_shell::kExtensionFlags[i]).append(flag(shell.m_ExtensionFlags[i]));
             return true;
         });
+    // After the modal lines: "}", or the energy partition method and then "}" or the extension
+    // sequence; both keywords begin their part only as whole tokens.
     auto partition = std::make_shared<G>("\t");
-    hsea_shell::AddTextField(*partition, "ENERGY_PARTITION_METHOD", &SShellTexts::strEnergyPartitionMethod);
-    g->When("ENERGY_PARTITION_METHOD", partition, [](const T&, int v) { return v != CHSEANeutralFile::variant200; })
-        .When("PLATE_FLEX", extension, [](const T&, int v) { return v == CHSEANeutralFile::variant21; })
+    hsea_shell::AddTextField(*partition, "ENERGY_PARTITION_METHOD", &SShellTexts::strEnergyPartitionMethod)
+        .WhenWhole("PLATE_FLEX", extension, [](const T&, int v) { return v == CHSEANeutralFile::variant21; });
+    g->WhenWhole("ENERGY_PARTITION_METHOD", partition, [](const T&, int v) { return v != CHSEANeutralFile::variant200; })
         .End();
     pGrammar = std::move(g);
     return *pGrammar;

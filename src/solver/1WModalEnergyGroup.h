@@ -4,8 +4,8 @@
 // Beside its children the group keeps, in memory only, what each vector was solved from: one
 // stamp per band of the system solved (see CSEAModelData::GetSolveStamps). A vector is current
 // in a band while the model gives the same stamp there. A vector read with the project has no
-// stamps yet; it belongs to the model as read (CSEAModelData adopts it while the model is
-// unchanged since). Any other vector that joins the group has none and is current nowhere.
+// stamps yet; CSEAModelData checks it against the model at its first use and stamps the bands
+// that it solves. Any other vector that joins the group has none and is current nowhere.
 #pragma once
 
 #include <cstdint>

@@ -53,11 +53,13 @@ BOOL CCGMSolver::Begin() {
 void CCGMSolver::End() { CMatrixSolver::End(); }
 
 void CCGMSolver::StoreBand(int nBand, double* x) {
-    const double f = GetBandFrequency(nBand);
+    const double dScale = GetOutputScale(nBand);
     for (int j = 0; j < m_nSize; ++j)
-        x[j] /= dPi2 * f;
+        x[j] /= dScale;
     CMatrixSolver::StoreBand(nBand, x);
 }
+
+double CCGMSolver::GetOutputScale(int nBand) const { return dPi2 * GetBandFrequency(nBand); }
 
 int CCGMSolver::BiCG(CBandWork& work, double t) {
     double dRatio = 0.0;

@@ -22,6 +22,7 @@ public:
 
 protected:
     void StoreBand(int nBand, double* x) override;
+    double GetOutputScale(int nBand) const override;
     BOOL SolveMatrix(CBandWork& work) override;
     BOOL Begin() override;
     void End() override;

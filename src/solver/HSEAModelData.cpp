@@ -19,7 +19,6 @@
 #include "solver/GClfData.h"
 #include "solver/HSEAGeneralData.h"
 #include "solver/MaxClfData.h"
-#include "solver/SolveStamp.h"
 #include "solver/UpdateLog.h"
 
 IMPLEMENT_SERIAL(CHSEAModelData, CSEAModelData, VERSIONABLE_SCHEMA | 72)
@@ -297,25 +296,6 @@ CHSEAMatrixFunction* CHSEAModelData::GetSolverMatrix(LPCTSTR lpszSource) {
     fold(pData->FindGroup(lpszSource, TRUE), false);
     fold(pData->FindCommonGroup(), false);
     return m_pSolverMatrix;
-}
-
-std::uint64_t CHSEAModelData::GetSolveInputStamp() {
-    CSolveStamp stamp;
-    stamp.Add(CSEAModelData::GetSolveInputStamp());
-    if (CGClfData* pData = GetGClfData()) {
-        std::vector<CHSEAClfFunction*> functions;
-        pData->CollectClfs(functions);
-        for (CHSEAClfFunction* f : functions) {
-            stamp.Add(f->GetParent() ? f->GetParent()->GetName() : CString());
-            stamp.Add(f->GetPairSubsystemName(0));
-            stamp.Add(f->GetPairSubsystemName(1));
-            for (UINT k = 0; k < f->GetFrequencyCount(); k++) {
-                stamp.Add(*f->GetClfValuePtr(static_cast<int>(k), 0));
-                stamp.Add(*f->GetClfValuePtr(static_cast<int>(k), 1));
-            }
-        }
-    }
-    return stamp.Get();
 }
 
 int CHSEAModelData::MarkGlobalClfConnections() {

@@ -129,8 +129,6 @@ public:
     // The loss matrix with the global CLFs folded in for a solve whose input is lpszSource; a
     // copy the model keeps, the model's own matrix is not changed.
     CHSEAMatrixFunction* GetSolverMatrix(LPCTSTR lpszSource) override;
-    // The base's stamp and the global CLFs folded into the solver matrix.
-    std::uint64_t GetSolveInputStamp() override;
     // Every pair that holds a global CLF gets bit 0x10 in the connection flags; 1, 0 without
     // global CLFs.
     int MarkGlobalClfConnections();

@@ -224,7 +224,9 @@ int CHSEAModelData::ApplyDaqData(CHSEAData* pDaq, IHSEAExperimentalData* pExperi
     }
     if (!ApplyClfDlfMatrix(measured.p, pDaq->GetSubsystemTable())) return 0;
     if (pDensity && !ApplyModalDensities(pDensity, pDaq->GetSubsystemTable())) return 0;
-    if (global.p) {
+    // A model without global CLF data has no place for the measured global CLFs; the measured
+    // CLFs and modal densities are taken all the same.
+    if (global.p && GetGClfData()) {
         for (int i = 0; i < global.p->GetChildCount(); i++) {
             auto* f = DYNAMIC_DOWNCAST(CHSEAClfFunction, global.p->GetChild(i));
             if (f && !SetGlobalClfFunction(f->GetPairSubsystemName(0), f->GetPairSubsystemName(1), global.p)) return 0;

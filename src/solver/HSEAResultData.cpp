@@ -316,9 +316,11 @@ void CHSEAResultData::GetBandsToSolve(std::vector<int>& mask) {
     const bool bStamped = pModel && !m_strMainInputPowerSubsystem.IsEmpty();
     if (bStamped) {
         pModel->GetSolveStamps(m_strMainInputPowerSubsystem, stamps);
-        // A result read with the project was solved for the model as read.
-        if (m_SolvedStamps.empty() && pModel->IsAsRead())
-            m_SolvedStamps = stamps;
+        // A result read with the project may have been out of date when it was stored: its
+        // bands are current where its energies solve the model's system now.
+        if (m_bReadUnchecked && m_SolvedStamps.empty())
+            StampReadBands(pModel, stamps);
+        m_bReadUnchecked = false;
     }
     for (int b = 0; b < nBands; ++b) {
         const std::size_t k = static_cast<std::size_t>(b);
@@ -329,6 +331,22 @@ void CHSEAResultData::GetBandsToSolve(std::vector<int>& mask) {
             !bStamped || (k < stamps.size() && k < m_SolvedStamps.size() && m_SolvedStamps[k] == stamps[k]);
         mask[k] = GetUpdateDataFlag(b) == 1 || !pLast || pLast->GetUpdateNumber() != nUpdate || !bCurrent ? 1 : 0;
     }
+}
+
+void CHSEAResultData::StampReadBands(CSEAModelData* pModel, const std::vector<std::uint64_t>& stamps) {
+    m_SolvedStamps.assign(stamps.size(), 0);
+    auto lock = CSEAModelData::Lock1WModalEnergies();
+    CHSEAMatrixFunction* pMatrix = pModel->GetSolverMatrix(m_strMainInputPowerSubsystem);
+    CHSEAVectorFunction* pInput = GetInputPower(FALSE);
+    CHSEAVectorFunction* pEnergy = GetModalEnergy(FALSE);
+    if (!pMatrix || !pInput || !pEnergy)
+        return;
+    std::vector<int> current;
+    CCGMSolver(pMatrix, pInput, pEnergy, FALSE)
+        .CheckBands(CMatrixSolver::SolvedBound(GetMatrixSolverTolerance()), current);
+    for (std::size_t b = 0; b < stamps.size() && b < current.size(); ++b)
+        if (current[b])
+            m_SolvedStamps[b] = stamps[b];
 }
 
 void CHSEAResultData::RecordSolvedStamps(const std::vector<std::uint64_t>& stamps, const int* pMask) {
@@ -691,6 +709,8 @@ void CHSEAResultData::Serialize(CArchive& ar) {
             ar >> m_strMainInputPowerSubsystem;
     }
     SerializeChildren(ar);
+    m_SolvedStamps.clear();
+    m_bReadUnchecked = true;
     for (int i = 0; i < GetChildCount(); ++i) {
         CMElement* pChild = GetChild(i);
         if (auto* pContribution = DYNAMIC_DOWNCAST(CHSEAPowerContribution, pChild))

@@ -397,6 +397,8 @@ private:
     // Per band the model's solve stamp the band was solved with (0: not known); kept in
     // memory only, empty for a result read with the project.
     std::vector<std::uint64_t> m_SolvedStamps;
+    // Read with the project and not checked against its model yet (see GetBandsToSolve).
+    bool m_bReadUnchecked = false;
     // Solves that changed energies since the result was made or read, and the count at which
     // each analysis child was made.
     int m_nSolveSerial = 0;
@@ -405,4 +407,7 @@ private:
 private:
     // Records the stamps of the bands solved (all with a null mask).
     void RecordSolvedStamps(const std::vector<std::uint64_t>& stamps, const int* pMask);
+    // The stamps of the bands whose stored energies solve the model's system with the stored
+    // input powers now (CMatrixSolver::CheckBands); 0 for the others.
+    void StampReadBands(CSEAModelData* pModel, const std::vector<std::uint64_t>& stamps);
 };

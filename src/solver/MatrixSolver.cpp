@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -309,6 +311,94 @@ void CMatrixSolver::StoreBand(int nBand, double* x) {
     int k = 0;
     for (int j = 0; j < nOut; ++j)
         pOut[j] = (IsSolvedName_MatrixSolver(m_pOutput->GetSubsystemName(j)) && k < m_nSize) ? x[k++] : 0.0;
+}
+
+std::vector<char> CMatrixSolver::SolvedOutputs() const {
+    std::vector<char> solved;
+    for (UINT j = 0; m_pOutput && j < m_pOutput->GetSubsystemCount(); ++j)
+        solved.push_back(IsSolvedName_MatrixSolver(m_pOutput->GetSubsystemName(static_cast<int>(j))) ? 1 : 0);
+    return solved;
+}
+
+double CMatrixSolver::BandBackwardError(int nBand, const std::vector<char>& solved) const {
+    constexpr double kNever = std::numeric_limits<double>::infinity();
+    if (!m_bValidShape || nBand < 0 || nBand >= m_nBands)
+        return kNever;
+    std::vector<const double*> rows;
+    std::vector<double> b;
+    const bool bHasInput = GatherBand(nBand, rows, b) != FALSE;
+    // The solution as StoreBand wrote it: the solved subsystems in order, 0 elsewhere.
+    const std::size_t n = static_cast<std::size_t>(m_nSize);
+    const int nOut = static_cast<int>(m_pOutput->GetSubsystemCount());
+    const double* pOut = m_pOutput->GetValuePtr(nBand, 0);
+    std::vector<double> x(n, 0.0);
+    if (m_bDirectFlag || m_bDirectMode) {
+        for (int j = 0; j < m_nSize && j < nOut; ++j)
+            x[static_cast<std::size_t>(j)] = pOut[j];
+    } else {
+        std::size_t k = 0;
+        for (int j = 0; j < nOut; ++j) {
+            if (solved[static_cast<std::size_t>(j)] && k < n)
+                x[k++] = pOut[j];
+            else if (pOut[j] != 0.0)
+                return kNever;
+        }
+    }
+    if (!bHasInput)
+        return std::all_of(x.begin(), x.end(), [](double v) { return v == 0.0; }) ? 0.0 : kNever;
+    const double dToSolution = GetOutputScale(nBand);
+    for (double& v : x)
+        v *= dToSolution;
+    double dWorst = 0.0;
+    for (std::size_t r = 0; r < n; ++r) {
+        double dSum = -b[r], dScale = std::fabs(b[r]);
+        const double* pRow = rows[r];
+        if (m_bDirectMode) {
+            // Four sums side by side: the order of the additions does not matter to a bound.
+            double s[4] = {0, 0, 0, 0}, m[4] = {0, 0, 0, 0};
+            std::size_t c = 0;
+            for (; c + 4 <= n; c += 4)
+                for (int l = 0; l < 4; ++l) {
+                    const double t = pRow[c + l] * x[c + l];
+                    s[l] += t;
+                    m[l] += std::fabs(t);
+                }
+            for (; c < n; ++c) {
+                const double t = pRow[c] * x[c];
+                s[0] += t;
+                m[0] += std::fabs(t);
+            }
+            dSum += (s[0] + s[1]) + (s[2] + s[3]);
+            dScale += (m[0] + m[1]) + (m[2] + m[3]);
+        } else {
+            for (std::size_t c = 0; c < n; ++c) {
+                const double t = pRow[m_ColIndex[c]] * x[c];
+                dSum += t;
+                dScale += std::fabs(t);
+            }
+        }
+        if (!std::isfinite(dSum))
+            return kNever;
+        if (dScale > 0.0)
+            dWorst = std::max(dWorst, std::fabs(dSum) / dScale);
+    }
+    return dWorst;
+}
+
+void CMatrixSolver::CheckBands(double dBound, std::vector<int>& current) const {
+    current.assign(static_cast<std::size_t>(m_nBands), 0);
+    const std::vector<char> solved = SolvedOutputs();
+    for (int i = 0; i < m_nBands; ++i)
+        if (m_BandMask[static_cast<std::size_t>(i)])
+            current[static_cast<std::size_t>(i)] = BandBackwardError(i, solved) <= dBound ? 1 : 0;
+}
+
+double CMatrixSolver::SolvedBound(double t) {
+    // A converged band keeps row residuals of the order of one rounding of the row's terms
+    // (about 1e-16); the bound leaves room for a few thousand. A tolerance above that (a ratio
+    // of squared norms) leaves residuals of its square root.
+    constexpr double kRounding = 1e-12;
+    return std::max(kRounding, t > 0.0 && t < 1.0 ? std::sqrt(t) : 0.0);
 }
 
 BOOL CMatrixSolver::SolveMatrix(CBandWork&) { return FALSE; }

@@ -68,6 +68,15 @@ public:
 
     // TRUE when every enabled band was solved or had no input.
     virtual BOOL Solve();
+    // Whether the output already holds the solution of each enabled band, without solving:
+    // per band the largest residual of a row of the band system, relative to the row's own
+    // terms (Σ|a_ij·x_j| + |b_i|), must not exceed dBound, and every output entry that a solve
+    // writes 0 must be 0. current[b] is 1 for a band that passes, 0 for one that does not or
+    // that is not enabled; every band fails when the shapes do not fit.
+    void CheckBands(double dBound, std::vector<int>& current) const;
+    // The bound that CheckBands takes for a solution of this solver's own iteration at the
+    // tolerance t: the rounding a converged band keeps, or what the tolerance leaves.
+    static double SolvedBound(double t);
 
     int GetSize() const { return m_nSize; }
     int GetBandCount() const { return m_nBands; }
@@ -90,6 +99,8 @@ protected:
     virtual BOOL PrepareBand(CBandWork& work, int nBand);
     // x holds the band's n solution values; it may be changed.
     virtual void StoreBand(int nBand, double* x);
+    // What StoreBand divides a band's solution by before it writes it (1 here).
+    virtual double GetOutputScale(int nBand) const { return 1.0; }
     virtual BOOL FrequencyLoop();
     virtual BOOL SolveMatrix(CBandWork& work);
     virtual BOOL Begin();
@@ -136,6 +147,11 @@ protected:
 
 private:
     enum EBandState : int { statePending, stateMasked, stateNoInput, stateSolved, stateFailed };
+    // Per output entry, 1 where a solve writes a solution value (0 stays 0 elsewhere).
+    std::vector<char> SolvedOutputs() const;
+    // The band's measure that CheckBands bounds: 0 for a band without input whose output is
+    // 0, infinite where the output cannot be this solver's.
+    double BandBackwardError(int nBand, const std::vector<char>& solved) const;
     void AllocateBuffers();
     void RunBand(CBandWork& work, int nBand);
     void ReportFailure(int nBand);

@@ -3,19 +3,24 @@
 // one process-wide lock; solving itself happens outside it.
 //
 // A cached vector is used only where the model's system is still the one it was solved from:
-// each band of each vector keeps the stamp of the solver matrix it was solved with, and a band
-// whose stamp the model no longer gives is solved again. The stamps are taken from the values
-// themselves, so that no way of changing the model (update logs and their undo, the setters,
-// a merge, new bands, table edits) can leave a solution in use that no longer fits it.
+// each band of each vector keeps the stamp of the solver matrix it was solved with and of the
+// place of its 1 W source, and a band whose stamp the model no longer gives is solved again.
+// The stamps are taken from the values themselves, so that no way of changing the model
+// (update logs and their undo, the setters, a merge, new bands, table edits, input groups) can
+// leave a solution in use that no longer fits it. A vector read with the project has no stamps:
+// at its first use each band is checked against the system it must solve, and only the bands
+// that solve it are taken as current.
 #include <algorithm>
 
 #include "core/ElementKinds.h"
+#include "core/GfxUtil.h"
 #include "core/HSEAMatrixFunction.h"
 #include "core/HSEAVectorFunction.h"
 #include "core/OctaveManager.h"
 #include "core/SubsystemTable.h"
 #include "platform/ui/MessageQueue.h"
 #include "solver/1WModalEnergyGroup.h"
+#include "solver/CGMSolver.h"
 #include "solver/ResultSupport.h"
 #include "solver/SEAModelData.h"
 #include "solver/SolveStamp.h"
@@ -61,6 +66,32 @@ CHSEAVectorFunction* FindCachedVector(C1WModalEnergyGroup* pGroup, LPCTSTR lpszS
     return nullptr;
 }
 
+// The source's place in the vector's table (names compared as the cache compares them).
+int PlaceOfSource(CHSEAVectorFunction* pVector, LPCTSTR lpszSource) {
+    for (UINT j = 0; pVector && j < pVector->GetSubsystemCount(); ++j)
+        if (CMElement::MatchName(pVector->GetSubsystemName(static_cast<int>(j)), lpszSource, TRUE))
+            return static_cast<int>(j);
+    return -1;
+}
+
+// The stamps of a vector with 1 W at the source: the system's stamps with the place of the
+// source in the model's table, so that a vector is current only for the source it was solved
+// for, whatever it is named.
+std::vector<std::uint64_t> KeyedToSource(CHSEAVectorFunction* pVector, LPCTSTR lpszSource,
+                                         const std::vector<std::uint64_t>& stamps) {
+    const int nPlace = PlaceOfSource(pVector, lpszSource);
+    std::vector<std::uint64_t> keyed(stamps.size(), 0);
+    for (std::size_t b = 0; b < stamps.size(); ++b) {
+        if (stamps[b] == 0)
+            continue;
+        CSolveStamp stamp;
+        stamp.Add(stamps[b]);
+        stamp.Add(static_cast<std::uint64_t>(static_cast<std::int64_t>(nPlace)));
+        keyed[b] = stamp.Get();
+    }
+    return keyed;
+}
+
 }  // namespace
 
 std::unique_lock<std::recursive_mutex> CSEAModelData::Lock1WModalEnergies() {
@@ -96,34 +127,6 @@ void CSEAModelData::GetSolveStamps(LPCTSTR lpszSource, std::vector<std::uint64_t
     StampSolverMatrix(GetSolverMatrix(lpszSource ? lpszSource : ""), stamps);
 }
 
-std::uint64_t CSEAModelData::GetSolveInputStamp() {
-    CSolveStamp stamp;
-    const int nBands = GetBandCount();
-    stamp.Add(static_cast<std::uint64_t>(nBands));
-    for (int b = 0; b < nBands; ++b)
-        stamp.Add(GetOctaveManager()->GetFrequency(b));
-    CHSEASubsystemTable* pTable = GetSubsystemTable();
-    for (int i = 0; pTable && i < pTable->GetCount(); ++i)
-        stamp.Add(pTable->GetName(i));
-    if (CHSEAMatrixFunction* M = GetEtaMatrix(FALSE)) {
-        stamp.Add(StampOfNames(M).Get());
-        const std::size_t nCells = static_cast<std::size_t>(M->GetRowCount()) * M->GetColCount();
-        for (UINT b = 0; b < M->GetFrequencyCount() && nCells > 0; ++b)
-            stamp.Add(M->GetValuePtr(static_cast<int>(b), 0, 0), nCells);
-    }
-    if (CHSEAVectorFunction* n = GetModalDensityFunction(FALSE))
-        for (UINT b = 0; b < n->GetFrequencyCount() && n->GetSubsystemCount() > 0; ++b)
-            stamp.Add(n->GetValuePtr(static_cast<int>(b), 0), n->GetSubsystemCount());
-    return stamp.Get();
-}
-
-BOOL CSEAModelData::IsAsRead() {
-    auto lock = Lock1WModalEnergies();
-    if (m_bAsRead && GetSolveInputStamp() != m_nAsReadStamp)
-        m_bAsRead = false;  // changed once is changed for good: nothing read is adopted after it
-    return m_bAsRead;
-}
-
 // ---------------------------------------------------------------------------------------------
 // The cache
 
@@ -153,19 +156,44 @@ CHSEAVectorFunction* CSEAModelData::Find1WModalEnergyBands(LPCTSTR lpszSource, c
     C1WModalEnergyGroup::CSolvedFrom* pFrom = pVector ? pGroup->FindSolvedFrom(pVector) : nullptr;
     if (!pFrom || !FitsModel(pVector, this))
         return pVector;
+    const std::vector<std::uint64_t> keyed = KeyedToSource(pVector, lpszSource, stamps);
     if (pFrom->bAsRead) {
-        // A solution read with the project was solved for the model as it was stored.
+        // A solution read with the project is current where it solves the model's system now.
         pFrom->bAsRead = false;
-        if (IsAsRead())
-            pFrom->stamps = stamps;
+        std::vector<int> current;
+        CheckReadSolution(lpszSource, pVector, current);
+        pFrom->stamps.assign(keyed.size(), 0);
+        for (std::size_t b = 0; b < keyed.size() && b < current.size(); ++b)
+            if (current[b])
+                pFrom->stamps[b] = keyed[b];
     }
     nStale = 0;
-    for (std::size_t b = 0; b < stamps.size(); ++b) {
-        const bool bCurrent = b < pFrom->stamps.size() && pFrom->stamps[b] == stamps[b];
+    for (std::size_t b = 0; b < keyed.size(); ++b) {
+        const bool bCurrent = b < pFrom->stamps.size() && pFrom->stamps[b] == keyed[b];
         stale[b] = bCurrent ? 0 : 1;
         nStale += bCurrent ? 0 : 1;
     }
     return pVector;
+}
+
+void CSEAModelData::CheckReadSolution(LPCTSTR lpszSource, CHSEAVectorFunction* pVector, std::vector<int>& current) {
+    current.clear();
+    auto lock = Lock1WModalEnergies();
+    const CString strBare = CGfxUtil::WithoutWaveSuffix(lpszSource);
+    CHSEAMatrixFunction* pMatrix = GetSolverMatrix(strBare);
+    const int nPlace = PlaceOfSource(pVector, lpszSource);
+    if (!pMatrix || nPlace < 0)
+        return;
+    // The input of the solve: 1 W at the source in every band, over the vector's table.
+    auto* pUnit = new CHSEAVectorFunction("", pVector->GetSubsystemTable(), pVector->GetFrequencyCount(), nullptr,
+                                          kKindInputPower);
+    for (UINT b = 0; b < pUnit->GetFrequencyCount(); ++b) {
+        *pUnit->GetFrequencyPtr(b) = *pVector->GetFrequencyPtr(b);
+        *pUnit->GetValuePtr(static_cast<int>(b), nPlace) = 1.0;
+    }
+    CCGMSolver(pMatrix, pUnit, pVector, FALSE).CheckBands(CMatrixSolver::SolvedBound(GetMatrixSolverTolerance()),
+                                                              current);
+    pUnit->ExternalRelease();
 }
 
 CHSEAVectorFunction* CSEAModelData::Find1WModalEnergy(LPCTSTR lpszSource) {
@@ -248,6 +276,7 @@ CHSEAVectorFunction* CSEAModelData::Store1WModalEnergyBands(LPCTSTR lpszSource, 
     if (nSubsystems != pSolution->GetSubsystemCount())
         return nullptr;
     const int nBands = static_cast<int>(std::min(pCached->GetFrequencyCount(), pSolution->GetFrequencyCount()));
+    const std::vector<std::uint64_t> keyed = KeyedToSource(pCached, lpszSource, stamps);
     from.stamps.resize(static_cast<std::size_t>(GetBandCount()), 0);
     for (int b = 0; b < nBands; ++b) {
         const std::size_t k = static_cast<std::size_t>(b);
@@ -256,7 +285,7 @@ CHSEAVectorFunction* CSEAModelData::Store1WModalEnergyBands(LPCTSTR lpszSource, 
         if (nSubsystems > 0)
             std::copy_n(pSolution->GetValuePtr(b, 0), nSubsystems, pCached->GetValuePtr(b, 0));
         if (k < from.stamps.size())
-            from.stamps[k] = k < stamps.size() ? stamps[k] : 0;
+            from.stamps[k] = k < keyed.size() ? keyed[k] : 0;
         ++m_n1WStoredBands;
     }
     return pCached;
@@ -271,6 +300,6 @@ int CSEAModelData::Store1WModalEnergy(LPCTSTR lpszSource, CHSEAVectorFunction* p
     const std::vector<int> all(static_cast<std::size_t>(GetBandCount()), 1);
     CHSEAVectorFunction* pCached = Store1WModalEnergyBands(lpszSource, pVector, stamps, all);
     if (pCached && pCached == pVector)
-        FindModalEnergyGroup()->GetSolvedFrom(pCached).stamps = stamps;
+        FindModalEnergyGroup()->GetSolvedFrom(pCached).stamps = KeyedToSource(pCached, lpszSource, stamps);
     return pCached ? 1 : 0;
 }

@@ -364,6 +364,8 @@ CHSEADlfFunction* BuildDlfFunction(CSEAModelData* pModel, LPCTSTR lpszSubsystem,
         strName.Format(nNameID, lpszSubsystem);
         pFunction = new CHSEADlfFunction(strName, lpszSubsystem, static_cast<UINT>(nBands), pModel, nKind);
         pModel->AddChild(pFunction);
+    } else if (static_cast<int>(pFunction->GetFrequencyCount()) != nBands) {
+        pFunction->SyncFrequencies(pModel->GetOctaveManager());  // made before the bands changed
     }
     const int nPoints = std::min(nBands, static_cast<int>(pFunction->GetFrequencyCount()));
     for (int k = 0; k < nPoints; ++k) {
@@ -378,14 +380,15 @@ CHSEADlfFunction* BuildDlfFunction(CSEAModelData* pModel, LPCTSTR lpszSubsystem,
 CHSEADlfFunction* CSEAModelData::CreateTotalDlfFunction(LPCTSTR lpszSubsystem) {
     if (!GetEtaMatrix(TRUE))
         return nullptr;
-    return BuildDlfFunction(this, lpszSubsystem, nullptr, IDS_TOTAL_DLF_NAME_SEAModelData, kKindTotalDlf,
-                            [&](double* p, int n) { return GetTotalDlfs(lpszSubsystem, p, n); });
+    return BuildDlfFunction(this, lpszSubsystem, FindTotalDlfFunction(lpszSubsystem), IDS_TOTAL_DLF_NAME_SEAModelData,
+                            kKindTotalDlf, [&](double* p, int n) { return GetTotalDlfs(lpszSubsystem, p, n); });
 }
 
 CHSEADlfFunction* CSEAModelData::CreateIntrinsicDlfFunction(LPCTSTR lpszSubsystem) {
     if (!GetEtaMatrix(TRUE))
         return nullptr;
-    return BuildDlfFunction(this, lpszSubsystem, nullptr, IDS_INTRINSIC_DLF_NAME_SEAModelData, kKindIntrinsicDlf,
+    return BuildDlfFunction(this, lpszSubsystem, FindIntrinsicDlfFunction(lpszSubsystem),
+                            IDS_INTRINSIC_DLF_NAME_SEAModelData, kKindIntrinsicDlf,
                             [&](double* p, int n) { return GetIntrinsicDlfs(lpszSubsystem, p, n); });
 }
 
@@ -721,14 +724,12 @@ void CSEAModelData::Serialize(CArchive& ar) {
         ConvertTvDataListToTree(&list, m_pTreeRoot);
     }
     // The cached 1 W solutions use the model's table again; a model without them gets none.
-    // They, and the results solved from the model, belong to the model as read.
+    // Each is checked against the model at its first use.
     if (C1WModalEnergyGroup* pGroup = FindModalEnergyGroup()) {
         for (int i = 0; i < pGroup->GetChildCount(); ++i)
             if (pGroup->GetChild(i)->IsKindOf(RUNTIME_CLASS(CHSEAVectorFunction)))
                 static_cast<CHSEAVectorFunction*>(pGroup->GetChild(i))->AttachSubsystemTable(GetSubsystemTable());
         pGroup->MarkChildrenAsRead();
     }
-    m_nAsReadStamp = GetSolveInputStamp();
-    m_bAsRead = true;
     ar.SetObjectSchema(nSchema);
 }

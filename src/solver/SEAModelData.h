@@ -256,12 +256,6 @@ public:
     void GetSolveStamps(LPCTSTR lpszSource, std::vector<std::uint64_t>& stamps);
     // The same for a solver matrix at hand (the caller holds the cache lock).
     void StampSolverMatrix(CHSEAMatrixFunction* pMatrix, std::vector<std::uint64_t>& stamps);
-    // One stamp of what the model's solver matrices are made from: M, n, the bands and the
-    // table; derived models add what they fold in.
-    virtual std::uint64_t GetSolveInputStamp();
-    // TRUE while the model is as it was read with its project: solutions read with it (cached
-    // 1 W vectors, results) belong to it. FALSE for a model that was not read or has changed.
-    BOOL IsAsRead();
 
     // Copies by subsystem names, every band: 0 when the band counts differ.
     static int CopyMatrixValuesByName(CHSEAMatrixFunction* pTarget, CHSEAMatrixFunction* pSource);
@@ -345,9 +339,6 @@ protected:
     CTreeNode* m_pTreeRoot = nullptr;                // one reference
     std::vector<CUpdateLog*> m_UpdateLogs;           // one reference each, oldest first
     std::unique_ptr<CModClfList> m_pModClfList;
-    // What the model was read as (GetSolveInputStamp); see IsAsRead.
-    bool m_bAsRead = false;
-    std::uint64_t m_nAsReadStamp = 0;
     int m_n1WStoredBands = 0;
 
 private:
@@ -355,6 +346,9 @@ private:
     void Drop1WModalEnergy(CHSEAVectorFunction* pVector);
     // Drops every cached vector that is not current in all bands.
     void Drop1WModalEnergiesNotCurrent();
+    // Per band of a vector read with the project, 1 where it solves the model's system with
+    // 1 W at the source now (CMatrixSolver::CheckBands), else 0; empty without a solver matrix.
+    void CheckReadSolution(LPCTSTR lpszSource, CHSEAVectorFunction* pVector, std::vector<int>& current);
 
     void Construct();
 };

@@ -138,10 +138,10 @@ void CMHPProcess::FindSourceGroup() {
         if (m_pResult) m_GroupInputs.push_back(m_pResult);
         return;
     }
-    // The source first, then the other members in table order.
-    std::vector<CString> members{strSource};
-    for (int i = 0; i < group.GetCount(); ++i)
-        if (MhpBase(group.GetName(i)) != strSource) members.push_back(MhpBase(group.GetName(i)));
+    // The source trades places with the group's first member; the rest keep their places.
+    std::vector<CString> members;
+    for (int i = 0; i < group.GetCount(); ++i) members.push_back(MhpBase(group.GetName(i)));
+    std::iter_swap(members.begin(), std::find(members.begin(), members.end(), strSource));
     for (const CString& strMember : members)
         for (CHSEAResultData* pResult : m_ModelResults)
             if (pResult && MhpBase(pResult->GetSourceSubsystem()) == strMember) m_GroupInputs.push_back(pResult);

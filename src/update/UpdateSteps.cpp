@@ -393,15 +393,20 @@ CUpdateLog* CUpdateSteps::BuildUpdateLog() const {
 }
 
 BOOL CUpdateSteps::Commit() {
-    if (!IsUsable() || m_History.empty()) return TRUE;
+    if (!IsUsable()) return TRUE;
+    // The values are in the model already: the project keeps the log without applying it and
+    // without recalculating (the update-log window is told), then the model's results are solved
+    // again, each by its own method and with its own input powers.
     CUpdateLog* pLog = BuildUpdateLog();
-    if (!GetSystemContext().UpdateModel(m_pModel, pLog, FALSE, TRUE)) {
+    ISystemContext& context = GetSystemContext();
+    if (!context.UpdateModel(m_pModel, pLog, FALSE, FALSE)) {
         // Nothing records the changes: the model goes back to the state its history starts from.
         pLog->InternalRelease();
         UndoAllSteps();
         return FALSE;
     }
     m_History.clear();
+    context.RecalcModelResults(m_pModel, FALSE);
     return TRUE;
 }
 

@@ -127,8 +127,10 @@ public:
     // change, new value the last).
     // A new log with one reference for the caller (InternalRelease).
     CUpdateLog* BuildUpdateLog() const;
-    // Hands the log to the project. When the project refuses it, every step is undone so the
-    // model matches its history; FALSE then. TRUE with an empty history.
+    // The OK: hands the log to the project to keep (not applied again, nothing recalculated),
+    // then has the project recalculate the model's results without the multiple-input-power
+    // method. An empty history gives an empty log. When the project refuses the log, every
+    // step is undone so the model matches its history and nothing is recalculated; FALSE then.
     BOOL Commit();
 
     // ---- what the window asks of the person (tests replace them) --------------------------------

@@ -187,6 +187,25 @@ TEST(AutoHPAcCorrection, As2ScalesBelow1001HzAndARightNeighbourTakesItsLeftMirro
     EXPECT_EQ(rows[5], "C1\tP-L\t1001\t2.000000e-004\t2.000000e-004");
 }
 
+// A scaling that leaves a negative modal energy in a source's results is taken back in every
+// band of the run, as the listed correction's is.
+TEST(AutoHPAcCorrection, As2TakesBackAScalingThatLeavesANegativeEnergy) {
+    As2Object s;
+    // Bands whose process method does not write each record onto the mirror pair too.
+    s.f.processMethods = {3, 3};
+    auto* pStuck = new CAcCorrectionStuckResult(s.f.hybrid, "P-L-F", "Stuck", s.f.project);
+    s.f.project->AddChild(pStuck);
+    *pStuck->GetModalEnergy(FALSE)->GetValuePtr(0, 0) = -1.0;
+    auto structure = std::make_unique<CHSEASubsystemTable>();
+    structure->Add("P-L-F");
+    s.ahp.ST_SRC_GROUP.push_back(std::move(structure));
+    EXPECT_EQ(s.ahp.AC_No2(), 1);
+    for (int b : {0, 1}) {
+        EXPECT_DOUBLE_EQ(s.f.hybrid->GetDirectClf("C1-", "P-L-F", b), 2e-4) << b;
+        EXPECT_DOUBLE_EQ(s.f.hybrid->GetDirectClf("P-R-F", "C1-", b), 3e-3) << b;
+    }
+}
+
 TEST(AutoHPAcCorrection, As2LeavesTheDirectionsThatASafeMaximumCaps) {
     As2Object s;
     kvtest::CHybridFixture::SetMaxClf(s.f.hybrid, "C1-", "P-L-F", 1.0);

@@ -287,8 +287,8 @@ TEST(AutoHPRun, TheProcessOptionOfTheSettingsChoosesTheStagesOfEachBand) {
 
 // The stage branch as a run would take it: options 0 to 3 each run whole over the bands of the
 // run workbook on the SACS model, through the run's own entry. Each ends as finished, without an
-// abort, and leaves the mean error of its target, over the sources that measure it, no larger.
-TEST(AutoHPRun, EveryStageOptionEndsAndDoesNotRaiseTheErrorOfTheTarget) {
+// abort, and lowers the mean error of its target over the sources that measure it.
+TEST(AutoHPRun, EveryStageOptionEndsAndLowersTheErrorOfTheTarget) {
     for (const int nOption : {0, 1, 2, 3}) {
         AutoHPRun run;
         CSettingsOptionAHP ahp(&run.owner);
@@ -311,6 +311,16 @@ TEST(AutoHPRun, EveryStageOptionEndsAndDoesNotRaiseTheErrorOfTheTarget) {
                 }
             return nCount ? dSum / nCount : -1.0;
         };
+        // Safe maxima that leave every coupled pair room to change (30 times its CLF at 630 Hz):
+        // without them no stage can raise a CLF, and a stage that does nothing would pass.
+        CHSEASubsystemTable* pNames = run.f.sacs->GetSubsystemTable();
+        for (int i = 0; i < pNames->GetCount(); ++i)
+            for (int j = 0; j < pNames->GetCount(); ++j) {
+                const double d = i == j ? 0.0 : run.f.sacs->GetDirectClf(pNames->GetName(i), pNames->GetName(j), 1);
+                if (d > 0)
+                    kvtest::CHybridFixture::SetMaxClf(run.f.sacs, pNames->GetName(i).GetString(),
+                                                      pNames->GetName(j).GetString(), 30.0 * d);
+            }
         const double dBefore = meanError();
         ASSERT_GT(dBefore, 0.5) << nOption;
         run.Run(ahp);
@@ -320,7 +330,9 @@ TEST(AutoHPRun, EveryStageOptionEndsAndDoesNotRaiseTheErrorOfTheTarget) {
         EXPECT_EQ(ahp.PROCESS_OPTION, nOption);
         const double dAfter = meanError();
         std::printf("option %d: mean |error| of C2 %.4f dB before, %.4f dB after\n", nOption, dBefore, dAfter);
-        EXPECT_LE(dAfter, dBefore) << nOption;
+        // Each option changes the model and brings the target at least 1 dB nearer.
+        EXPECT_GT(run.f.sacs->GetUpdateLogCount(), 0) << nOption;
+        EXPECT_LT(dAfter, dBefore - 1.0) << nOption;
     }
 }
 

@@ -73,7 +73,10 @@ struct StageObject {
     explicit StageObject(bool bSacs = false) {
         ClearAHPAbort();
         ahp.m_pModel = bSacs ? f.sacs : f.full;
-        kvtest::SetRunTargetsAndGroups(ahp);  // the main target as a run names it: "C2-"
+        // The run workbook's settings, the main target among them, as the run dialog hands
+        // them on.
+        kvtest::TakeWorkbookSettings(ahp, "ahp_run");
+        if (ahp.m_strTarget != "C2-") throw std::runtime_error("the run workbook names another main target");
         ahp.ST_REPEAT_COUNT = 1;
         ahp.AC_REPEAT_COUNT = 1;
         if (!ahp.InitProcess()) throw std::runtime_error("the process cannot be prepared");
@@ -272,7 +275,6 @@ TEST(AutoHPStages, FirstLayerTargetWithinItsStoredErrorNeedsNoCorrection) {
     EXPECT_EQ(s.ahp.calls, (std::vector<std::string>{e > 0 ? "DownCorrection C1" : "UpCorrection C1"}));
     // The main target is target-like; a target outside the source's layers ends with 0.
     EXPECT_EQ(s.ahp.CorrectTargetSubsystem("C2", 0.01), 1);
-    s.ahp.m_strTarget = "C2-";
     EXPECT_EQ(s.ahp.CorrectTargetSubsystem("P-L", 0.01), 0);
     EXPECT_EQ(s.ahp.calls.size(), 1u);
 }

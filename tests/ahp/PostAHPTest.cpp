@@ -645,6 +645,26 @@ TEST(PostAHP, RefusedDipRemovalLeavesTheTransmissionClfsAndFailsTheStep) {
     EXPECT_GT(f.model->GetDirectClf("C1-", "C2-", 1), 1e-6);
 }
 
+// A band without a transmission CLF (0) keeps it at 0 in the transmission data: no made-up total
+// of a capped direct CLF and the resonant part is written there, while the other bands take
+// their new totals.
+TEST(PostAHP, DipRemovalLeavesABandWithoutATransmissionClf) {
+    CPostAHPDipFixture f;
+    AfxSetUiThread();
+    ClearAHPAbort();
+    CAutoHP ahp;
+    ahp.FREQ = {0, 1, 2, 3, 4};
+    PostAHPTestAt(ahp, f.model, 4);
+    *f.transmission->GetClfValuePtr(2, 0) = 0.0;
+    std::vector<double> before;
+    for (int i = 0; i < 5; ++i) before.push_back(*f.transmission->GetClfValuePtr(i, 0));
+    const double dDirect = f.model->GetDirectClf("C1-", "C2-", 2);
+    EXPECT_EQ(ahp.P3_RemoveCLFDips(), 1);
+    EXPECT_EQ(*f.transmission->GetClfValuePtr(2, 0), 0.0);
+    EXPECT_EQ(f.model->GetDirectClf("C1-", "C2-", 2), dDirect);
+    for (int i : {0, 1, 3, 4}) EXPECT_NE(*f.transmission->GetClfValuePtr(i, 0), before[static_cast<std::size_t>(i)]) << i;
+}
+
 TEST(PostAHP, PlateClfsChangeOnlyByFifteenDecibelsOrMore) {
     struct Case {
         double dB;  // the change that the plate's share of the direct CLF's gain asks for

@@ -31,6 +31,8 @@
 #include "expsea/DAQCalculator.h"
 #include "expsea/HSEADaqData.h"
 #include "expsea/HSEAExp.h"
+#include "expsea/HSEAExpSet.h"
+#include "measure/ExpSetIO.h"
 #include "measure/DAQExperiment.h"
 #include "measured_example/MeasuredExample.h"
 #include "platform/com/OleSafeArray.h"
@@ -414,6 +416,53 @@ TEST_F(MeasuredExample, ProcessMethodAndBandChangesRecalculateTheExperimentalDat
     for (std::size_t q = 0; q < stored.size(); q++)
         for (int b = 1; b < nBands; b++)
             EXPECT_EQ(values[q][static_cast<std::size_t>(b - 1)], stored[q][static_cast<std::size_t>(b)]) << "quantity " << q << ", band " << b;
+}
+
+// The measured CLF/DLF matrix of the data: its subsystems, then its values band by band.
+std::vector<std::string> MeasuredMatrix(CHSEADaqData& data) {
+    std::vector<std::string> cells;
+    auto* matrix = DYNAMIC_DOWNCAST(CHSEAMatrixFunction, data.FindByID(kKindClfDlfMatrix, 1));
+    if (!matrix) return cells;
+    for (int r = 0; r < static_cast<int>(matrix->GetRowCount()); r++) cells.push_back(matrix->GetRowSubsystem(r).GetString());
+    for (int b = 0; b < static_cast<int>(matrix->GetFrequencyCount()); b++)
+        for (int r = 0; r < static_cast<int>(matrix->GetRowCount()); r++)
+            for (int c = 0; c < static_cast<int>(matrix->GetColCount()); c++)
+                cells.push_back(std::to_string(*matrix->GetValuePtr(b, r, c)));
+    return cells;
+}
+
+// An experiment set imported from its file makes the measured values again: after the import
+// the CLF/DLF matrix is the one a recalculation of the data makes, and holds the set's pairs.
+TEST_F(MeasuredExample, AnImportedExperimentSetRecalculatesTheMeasuredValues) {
+    COrvaneDoc* doc = OpenCopy();
+    ASSERT_NE(doc, nullptr);
+    CHSEADaqData* data = doc->GetProject()->GetDAQData(FALSE);
+    ASSERT_NE(data, nullptr);
+    const std::vector<std::string> stored = MeasuredMatrix(*data);
+    ASSERT_FALSE(stored.empty());
+    CHSEAExpSet* pSet = nullptr;
+    for (int i = 0; i < data->GetChildCount() && !pSet; i++) pSet = dynamic_cast<CHSEAExpSet*>(data->GetChild(i));
+    ASSERT_NE(pSet, nullptr);
+    CExpSetIO out;
+    out.m_strPath = Path("set.dat").c_str();
+    out.m_strSourceProject = (fs::path(Path("copy")) / kvexample::kMeasuredProjectFile).string().c_str();
+    out.m_sets.Add(pSet);
+    ASSERT_EQ(out.Export(), 1);
+    out.m_sets.RemoveAll();
+
+    // Without the set the measured values are others.
+    data->RemoveChild(pSet, TRUE);
+    ASSERT_TRUE(doc->RecalcExpData(FALSE));
+    ASSERT_NE(MeasuredMatrix(*data), stored);
+
+    CExpSetIO in;
+    in.m_strPath = Path("set.dat").c_str();
+    ASSERT_EQ(in.Import(), 1);
+    ASSERT_EQ(in.ImportIntoProject(FALSE, FALSE), 1);
+    const std::vector<std::string> imported = MeasuredMatrix(*data);
+    EXPECT_EQ(imported, stored);
+    ASSERT_TRUE(doc->RecalcExpData(FALSE));
+    EXPECT_EQ(MeasuredMatrix(*data), imported);
 }
 
 // Save As into another folder takes the measured files along: with the old folder deleted, the

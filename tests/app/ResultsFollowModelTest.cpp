@@ -2,6 +2,7 @@
 // one-watt result made after the change, a one-watt result made before it and recalculated, and
 // a result of the input-power data set all give what a direct solve of the changed model gives;
 // the model's cached 1 W solutions are reused while nothing changed.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -9,11 +10,18 @@
 #include <vector>
 
 #include "app/ExampleProject.h"
+#include "app/RenameSubsystemName.h"
 #include "core/AutomationClient.h"
+#include "platform/com/SafeArray.h"
 #include "core/HSEAMatrixFunction.h"
 #include "core/HSEAVectorFunction.h"
 #include "core/OctaveManager.h"
+#include "import/ModelData.h"
+#include "import/ModelSubsystem.h"
 #include "solver/LossFactorEdit.h"
+#include "solver/GClfData.h"
+#include "core/HSEAClfFunction.h"
+#include "core/HSEADlfFunction.h"
 #include "solver/UpdateLog.h"
 #include "update/AHPModelUpdater.h"
 
@@ -85,6 +93,20 @@ public:
         auto* pDirect = new CHSEAResultData(model, "FLOOR-F", "Direct set", project);
         project->AddChild(pDirect);
         pDirect->GetInputPower(FALSE)->CopyValues(pSet->GetInputPower(FALSE));
+        EXPECT_TRUE(pDirect->SolveDirect(FALSE, nullptr));
+        return Energies(pDirect);
+    }
+
+    // The same for a result of one source without main subsystem, with its source as main.
+    std::vector<std::vector<double>> DirectOfSource(CHSEAResultData* pResult) {
+        CHSEASubsystemTable sources;
+        pResult->GetInputSubsystems(&sources, FALSE);
+        EXPECT_EQ(sources.GetCount(), 1);
+        if (sources.GetCount() != 1)
+            return {};
+        auto* pDirect = new CHSEAResultData(model, sources.GetName(0), "Direct source", project);
+        project->AddChild(pDirect);
+        pDirect->GetInputPower(FALSE)->CopyValues(pResult->GetInputPower(FALSE));
         EXPECT_TRUE(pDirect->SolveDirect(FALSE, nullptr));
         return Energies(pDirect);
     }
@@ -224,12 +246,34 @@ TEST_F(ResultsFollowModel, EveryRouteThatChangesTheModel) {
              *M->GetValuePtr(0, r, w) -= 2.0 * *M->GetValuePtr(0, w, w);
          },
          [](ResultsFollowModel& t) { Call(t.model->GetIDispatch(FALSE), "CorrectEtaMatrix"); }},
-        {"values taken from the analytical model",
+        {"merged with a new analytical model", none,
          [](ResultsFollowModel& t) {
-             t.ScaleTotalDlf("ROOM", "ROOM-", 0, 3.0);
-             t.ScaleTotalDlf("WALL", "WALL-F", 1, 0.5);
-         },
-         [](ResultsFollowModel& t) { EXPECT_TRUE(t.model->CopyValuesFrom(t.analytical)); }},
+             // The new analytical model's wall weighs twice as much: the Hybrid SEA model is
+             // scaled from the old one to it, then merged.
+             auto* pNew = dynamic_cast<CASEAModelData*>(t.analytical->Duplicate(t.project));
+             ASSERT_NE(pNew, nullptr);
+             CModelSubsystemSet* pSet = pNew->GetModelData(TRUE)->GetSubsystemSet(TRUE);
+             ASSERT_NE(pSet, nullptr);
+             auto* pWall = dynamic_cast<CModelShell*>(pSet->FindByName("WALL", 1, TRUE));
+             ASSERT_NE(pWall, nullptr);
+             pWall->m_dMass *= 2.0;
+             EXPECT_TRUE(t.project->MergeModelsWithNewAnalyticalModel(pNew, t.analytical, 0));
+             pNew->ExternalRelease();
+         }},
+        {"updated from a merge list", none,
+         [](ResultsFollowModel& t) {
+             // A data set of total DLFs: the room's, doubled in band 2.
+             auto* pSet = new CHSEAGeneralData("Total DLFs", t.project, kKindTotalDlfData, t.model->GetOctaveManager());
+             pSet->SetDataType(3);
+             t.project->AddChild(pSet);
+             CHSEADlfFunction* f = pSet->FindOrAddTotalDlfFunction("ROOM-", t.model, TRUE);
+             ASSERT_NE(f, nullptr);
+             *f->GetValuePtr(2) *= 2.0;
+             CMElementList list;
+             list.Add(t.model);
+             list.Add(pSet);
+             EXPECT_TRUE(t.project->UpdateModelFromMergeList(&list));
+         }},
         {"new bands", none,
          [](ResultsFollowModel& t) {
              COctaveManager bands(*t.model->GetOctaveManager());
@@ -322,3 +366,165 @@ TEST_F(ResultsFollowModel, SolutionsReadWithTheProjectBelongToTheModelAsRead) {
 }
 
 }  // namespace
+
+namespace ResultsFollowModelTest_cpp {
+
+// The model's loss-factor matrix as automation hands it out.
+IDispatch* EtaMatrixOf(CHSEAModelData* pModel) {
+    return Get(pModel->GetIDispatch(FALSE), "EtaMatrix").Dispatch();
+}
+
+// One cell of the matrix scaled by the factor through the matrix's "Value".
+void ScaleCellThroughAutomation(CHSEAModelData* pModel, int nBand, const char* row, const char* col, double dFactor) {
+    CHSEAMatrixFunction* M = pModel->GetEtaMatrix(FALSE);
+    const int r = M->GetRowIndex(row), c = M->GetColIndex(col);
+    ASSERT_GE(r, 0);
+    ASSERT_GE(c, 0);
+    IDispatch* pMatrix = EtaMatrixOf(pModel);
+    ASSERT_NE(pMatrix, nullptr);
+    const double v = Get(pMatrix, "Value", {L(nBand), L(r), L(c)}).result.dblVal;
+    EXPECT_EQ(Put(pMatrix, "Value", {L(nBand), L(r), L(c), Real(dFactor * v)}).hr, S_OK);
+}
+
+// The same through "ArrayValue": the band read whole, one cell changed, the band written whole.
+void ScaleCellThroughArray(CHSEAModelData* pModel, int nBand, const char* row, const char* col, double dFactor) {
+    CHSEAMatrixFunction* M = pModel->GetEtaMatrix(FALSE);
+    LONG index[2] = {M->GetRowIndex(row), M->GetColIndex(col)};
+    IDispatch* pMatrix = EtaMatrixOf(pModel);
+    ASSERT_NE(pMatrix, nullptr);
+    CallResult band = Get(pMatrix, "ArrayValue", {L(nBand)});
+    ASSERT_EQ(band.result.vt, VT_ARRAY | VT_R8);
+    double v = 0.0;
+    SafeArrayGetElement(band.result.parray, index, &v);
+    v *= dFactor;
+    SafeArrayPutElement(band.result.parray, index, &v);
+    EXPECT_EQ(Put(pMatrix, "ArrayValue", {L(nBand), band.result}).hr, S_OK);
+}
+
+}  // namespace ResultsFollowModelTest_cpp
+
+// Routes that change what results were solved from without an update log, then a save without
+// solving again: the project read back solves again what was out of date when it was saved, and
+// only that.
+TEST_F(ResultsFollowModel, ResultsOutOfDateWhenSavedAreSolvedAgainAfterReading) {
+    using namespace ResultsFollowModelTest_cpp;
+    struct Route {
+        const char* what;
+        std::function<void(ResultsFollowModel&)> prepare;  // before the results are made
+        std::function<void(ResultsFollowModel&)> change;
+        bool bAfterReading;  // the change comes after the project was read back
+        bool bChangesSolves;  // false: the same system under other names
+    };
+    auto none = [](ResultsFollowModel&) {};
+    // A global CLF at the model's top level, which the solver leaves out for sources other than
+    // its own when its subsystem is an input subsystem.
+    auto globalClf = [](ResultsFollowModel& t) {
+        ASSERT_TRUE(t.model->UpdateModel("WALL-F", "ROOM-", 1, UPDATE_GLOBAL_CLF, 5e-3, "test"));
+        CGClfData* pData = t.model->GetGClfData();
+        ASSERT_NE(pData, nullptr);
+        CHSEAClfFunction* f = pData->FindClf("WALL-F", "ROOM-", -1, nullptr, TRUE);
+        ASSERT_NE(f, nullptr);
+        if (f->GetParent() != pData) {
+            f->GetParent()->RemoveChild(f, FALSE);
+            pData->AddChild(f);
+        }
+    };
+    auto inputWall = [](ResultsFollowModel& t) {
+        CHSEASubsystemTable inputs;
+        inputs.Add("WALL-F");
+        t.project->GetInputGroups()->SetInputSubsystems(inputs, t.project);
+    };
+    auto swapWallAndFloor = [](ResultsFollowModel& t) {
+        CRenameSubsystemName job;
+        CMElementList elements;
+        t.project->CollectByClass(RUNTIME_CLASS(CMElement), elements, -1);
+        job.SetElements(elements);
+        job.AddName("WALL", "FLOOR");
+        job.AddName("FLOOR", "WALL");
+        EXPECT_TRUE(job.Run());
+    };
+    auto swapCachedSolutions = [](ResultsFollowModel& t) {
+        // Taken from the group as they stand, without the look-up that checks them.
+        CHSEAVectorFunction *pWall = nullptr, *pFloor = nullptr;
+        for (int i = 0; i < t.model->Get1WModalEnergyCount(); ++i) {
+            CHSEAVectorFunction* p = t.model->Get1WModalEnergy(i);
+            (p->GetName() == "WALL-F" ? pWall : pFloor) = p;
+        }
+        ASSERT_NE(pWall, nullptr);
+        ASSERT_NE(pFloor, nullptr);
+        pWall->SetName("FLOOR-F");
+        pFloor->SetName("WALL-F");
+    };
+    const std::vector<Route> routes = {
+        {"a cell written through automation", none,
+         [](ResultsFollowModel& t) { ScaleCellThroughAutomation(t.model, 0, "ROOM-", "WALL-F", 3.0); }, false, true},
+        {"the data table's cell edit", none,
+         [](ResultsFollowModel& t) {
+             CHSEAMatrixFunction* M = t.model->GetEtaMatrix(FALSE);
+             const int f = M->GetColIndex("FLOOR-F");
+             M->SetCellValue(3, f, f, 1.5 * *M->GetValuePtr(3, f, f), FALSE, FALSE);
+         },
+         false, true},
+        {"a band written through ArrayValue", none,
+         [](ResultsFollowModel& t) { ScaleCellThroughArray(t.model, 2, "WALL-F", "FLOOR-F", 4.0); }, false, true},
+        {"an input-group change", globalClf, inputWall, false, true},
+        {"an input-group change after reading", globalClf, inputWall, true, true},
+        {"two sources renamed into each other's names", none, swapWallAndFloor, false, false},
+        {"two cached solutions renamed into each other's names after reading", none, swapCachedSolutions, true, false},
+    };
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.what);
+        TearDown();
+        projects.clear();
+        SetUp();
+        route.prepare(*this);
+        // Solved before the change: direct results of both plates, a superposed one and the
+        // result of the data set.
+        const std::vector<CHSEAResultData*> before = {Direct("WALL"), Direct("FLOOR"), OneWatt("WALL"), OfDataSet()};
+        for (CHSEAResultData* p : before)
+            ASSERT_NE(p, nullptr);
+        std::vector<int> places;
+        std::vector<std::vector<std::vector<double>>> energies;
+        for (CHSEAResultData* p : before) {
+            places.push_back(PositionOf(project, p));
+            energies.push_back(Energies(p));
+        }
+        if (!route.bAfterReading)
+            route.change(*this);
+        if (HasFatalFailure())
+            return;
+        // Solved after the change, so current when the project is saved.
+        CHSEAResultData* pCurrent = Direct("ROOM");
+        ASSERT_NE(pCurrent, nullptr);
+        const int nCurrent = PositionOf(project, pCurrent);
+        const auto current = Energies(pCurrent);
+        SaveAndReopen();
+        if (HasFatalFailure())
+            return;
+        if (route.bAfterReading)
+            route.change(*this);
+
+        pCurrent = ResultAt(nCurrent);
+        ASSERT_NE(pCurrent, nullptr);
+        if (!route.bAfterReading) {
+            std::vector<int> mask;
+            pCurrent->GetBandsToSolve(mask);
+            EXPECT_EQ(std::count(mask.begin(), mask.end(), 1), 0) << "the result current when saved is reused";
+            ASSERT_TRUE(pCurrent->Update(FALSE));
+            EXPECT_EQ(Difference(Energies(pCurrent), current), 0.0);
+        }
+
+        bool bChanged = false;
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            CHSEAResultData* pResult = ResultAt(places[i]);
+            ASSERT_NE(pResult, nullptr);
+            SCOPED_TRACE(pResult->GetName().GetString());
+            ASSERT_TRUE(pResult->Update(FALSE));
+            const CString strSource = pResult->GetSourceSubsystem();
+            const auto direct = strSource.IsEmpty() ? DirectOfSource(pResult) : Energies(Direct(strSource.GetString()));
+            EXPECT_LE(Difference(Energies(pResult), direct), kRounding);
+            bChanged = bChanged || Difference(energies[i], direct) > 1e-6;
+        }
+        EXPECT_EQ(bChanged, route.bChangesSolves) << "what the route changed of the solves";
+    }
+}

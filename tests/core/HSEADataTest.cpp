@@ -298,18 +298,22 @@ TEST_F(DataSetText, FrequencyBlocks) {
         std::vector<double> centres; // empty: the band set stays as it was
         std::vector<std::string> names;
     } cases[] = {
-        {"lower-case domain", "[M]\nthird_octave_frequency_domain\nP1\n\n", true, {}, {"P1"}},
+        // A frequency block that cannot be read refuses the header: its lines are not taken
+        // for subsystem names.
+        {"lower-case domain", "[M]\nthird_octave_frequency_domain\n100\n5000\nP1\n\n", false, {}, {}},
+        {"no frequency block", "[M]\nP1\nP2\n\n", false, {}, {}},
+        {"start without end", "[M]\nOCTAVE_FREQUENCY_DOMAIN\n250", false, {}, {}},
         {"user bands, end met within rounding",
          "[M]\r\nUSER_DEFINED_FREQUENCY_DOMAIN\r\n100\r\n5000\r\n100\t90\t110\r\n5000."
          "0001\t4500\t5500\r\nP1\r\n\r\n",
          true,
          {100, 5000.0001},
          {"P1"}},
-        {"user bands, end never met: the next line is not lost",
+        {"user bands, end never met",
          "[M]\nUSER_DEFINED_FREQUENCY_DOMAIN\n100\n5000\n100\t90\t110\n4000\t3500\t4500\nP1\nP2\n\n",
-         true,
+         false,
          {},
-         {"P1", "P2"}},
+         {}},
         {"octave bands", "[M]\nOCTAVE_FREQUENCY_DOMAIN\n250\n1000\n\n", true, {250, 500, 1000}, {}},
         {"no empty line at the end",
          "[M]\nOCTAVE_FREQUENCY_DOMAIN\n250\n1000\nP1",

@@ -176,6 +176,10 @@ TEST_F(SpectraAutomation, MatrixMembers) {
     EXPECT_EQ(*m.GetValuePtr(1, 2, 0), 3.0);
     EXPECT_EQ(Call(p, "GetRowSubsystemIndex", {COleVariant("Plate-F")}).Long(), 0);
     EXPECT_EQ(Call(p, "ColSubsystemIndex", {COleVariant("Beam-E")}).Long(), 1);
+    // A project subsystem named as the project names it, without its wave sign.
+    EXPECT_EQ(Call(p, "RowSubsystemIndex", {COleVariant("Plate")}).Long(), 0);
+    EXPECT_EQ(Call(p, "GetColSubsystemIndex", {COleVariant("Plate")}).Long(), 0);
+    EXPECT_EQ(Call(p, "ColSubsystemIndex", {COleVariant("Cavity")}).Long(), -1);
 
     CallResult r = Get(p, "ArrayValue", {L(1)});
     ASSERT_EQ(r.result.vt, VT_ARRAY | VT_R8);

@@ -65,8 +65,8 @@ TEST(StringList, SearchEditAndCopy) {
     l.RemoveAll();
     EXPECT_EQ(l.GetPosition(), 2u);
     l.Add("k");
-    l.Copy(l);
-    EXPECT_EQ(l.GetCount(), 0);
+    l.Copy(l);  // from itself: the strings stay
+    EXPECT_EQ(Texts(l), "k");
 }
 
 TEST(StringListAutomation, MembersAndErrors) {

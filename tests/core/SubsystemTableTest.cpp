@@ -54,8 +54,8 @@ TEST(SubsystemTable, SortSwapAndCopy) {
     auto* u = Make<CHSEASubsystemTable>({"Z"});
     u->Copy(*t);
     EXPECT_EQ(Names_SubsystemTable(*u), "b,a,B");
-    u->Copy(*u);
-    EXPECT_EQ(u->GetCount(), 0);
+    u->Copy(*u);  // from itself: the names stay
+    EXPECT_EQ(Names_SubsystemTable(*u), "b,a,B");
     t->ExternalRelease();
     u->ExternalRelease();
 }
@@ -95,6 +95,10 @@ TEST(SubsystemTable, ValueTable) {
     EXPECT_EQ(d, 1.0);
     EXPECT_TRUE(u->GetValueAt(2, d));
     EXPECT_EQ(d, 3.0);
+    u->Copy(*u);  // from itself: names and values stay
+    EXPECT_EQ(Names_SubsystemTable(*u), "D,B,B");
+    EXPECT_TRUE(u->GetValueAt(1, d));
+    EXPECT_EQ(d, 1.0);
     EXPECT_EQ(u->GetRuntimeClass(), RUNTIME_CLASS(CHSEASubsystemTable));
     t->ExternalRelease();
     u->ExternalRelease();
@@ -168,8 +172,8 @@ TEST(SubsystemTableAutomation, MembersAndErrors) {
     EXPECT_EQ(Names_SubsystemTable(*t), "b,C,A");
     element->ExternalRelease();
 
-    EXPECT_EQ(Call(d, "Copy", {Obj(d)}).hr, S_OK);  // from itself: empty
-    EXPECT_EQ(t->GetCount(), 0);
+    EXPECT_EQ(Call(d, "Copy", {Obj(d)}).hr, S_OK);  // from itself: nothing changes
+    EXPECT_EQ(Names_SubsystemTable(*t), "b,C,A");
     EXPECT_EQ(t->GetRefCount(), 1u);
     t->ExternalRelease();
 }

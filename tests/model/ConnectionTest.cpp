@@ -18,6 +18,7 @@
 #include "model/HSEAMultiportJunctions.h"
 #include "model/HSEANeutralFile.h"
 #include "model/ModelTestUtil.h"
+#include "support/ScriptedHost.h"
 
 namespace connection_test {
 
@@ -529,6 +530,20 @@ TEST(Connection, IndirectBlocksShowTheirMessageAndHoldOnlyBraces) {
     EXPECT_EQ(pUser->GetConnectionType(), 20);
     EXPECT_EQ(pUser->GetName(), "U 2");
     EXPECT_EQ(pUser->GetSubsystemName(), "S");
+}
+
+// In the system's own message box the messages of the indirect junctions carry the error icon.
+TEST(Connection, IndirectBlockMessagesShowTheErrorIcon) {
+    CScriptedHost host;
+    host.AnswerMessageBox(IDOK);
+    host.AnswerMessageBox(IDOK);
+    CHSEAIndirectAreaJunction shownArea("B", nullptr);
+    CHSEAIndirectPointJunction shownPoint;
+    EXPECT_TRUE(ReadBlockText(shownArea, "}"));
+    EXPECT_TRUE(ReadBlockText(shownPoint, "}"));
+    const auto boxes = host.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const auto& box : boxes) EXPECT_EQ(box.type, static_cast<UINT>(MB_OK | MB_ICONERROR)) << box.text.GetString();
 }
 
 TEST(Connection, RenamingThroughTheReferencesReachesTheNextArchive) {

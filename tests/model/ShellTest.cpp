@@ -124,6 +124,13 @@ TEST(Shell, EachKindReadsItsBlockInOrder) {
     const std::string plate = "XSECTION X XSECTION_ANGLE 10 TENSION_1 1 TENSION_2 2 TENSION_ANGLE 3 ";
     const std::string curved = "XSECTION X XSECTION_ANGLE 10 OVERRIDE_RADII ktrue CURVATURE_1 0.5 TENSION_1 1 "
                                "TENSION_2 2 TENSION_ANGLE 3 ";
+    // The extension lines with one token replaced.
+    const auto extension = [](const std::string& from, const std::string& to) {
+        std::string text = kExtension;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    const std::string flatStart = "FACE 7 " + plate + kSides;
     const Case cases[] = {
         {"FLAT_PLATE", false, "NODES_LIST { 1 2 3 4 } " + plate + kSides + kTail + "}", "",
          [](CHSEAShell& s) {
@@ -154,6 +161,25 @@ TEST(Shell, EachKindReadsItsBlockInOrder) {
         {"FLAT_PLATE", false,
          "FACE 7 " + plate + kSides + "NONSTRUCTURAL_MASS 1 , 2 , 3 , 4 " + kTail + "ENERGY_PARTITION_METHOD E PLATE_FLEX maybe",
          "expected ktrue or kfalse, found 'maybe'", {}},
+        // After the modal lines the two keywords are whole tokens, the extension's keywords too,
+        // and a shell's flag is the word ktrue or kfalse itself.
+        {"FLAT_PLATE", false, flatStart + kTail + "MY_ENERGY_PARTITION_METHOD E }",
+         "expected '}', found 'MY_ENERGY_PARTITION_METHOD'", {}},
+        {"FLAT_PLATE", false, flatStart + kTail + extension("ENERGY_PARTITION_METHOD E ", "") + "}",
+         "expected '}', found 'PLATE_FLEX'", {}},
+        {"FLAT_PLATE", false, flatStart + kTail + extension("PLATE_FLEX kfalse", "PLATE_FLEX_2 kfalse") + "}",
+         "expected '}', found 'PLATE_FLEX_2'", {}},
+        {"FLAT_PLATE", false, flatStart + kTail + extension("PLATE_EXTEN ktrue", "PLATE_EXTENSION ktrue") + "}",
+         "expected PLATE_EXTEN, found 'PLATE_EXTENSION'", {}},
+        {"FLAT_PLATE", false, flatStart + kTail + extension("PLATE_SHEAR_UD_MASS", "PLATE_SHEAR_UD_MASS_2") + "}",
+         "expected PLATE_SHEAR_UD_MASS, found 'PLATE_SHEAR_UD_MASS_2'", {}},
+        {"FLAT_PLATE", false,
+         flatStart + kTail + extension("USE_MODAL_MASS_FOR_EU ktrue", "USE_MODAL_MASS_FOR_EU ktrue2") + "}",
+         "expected ktrue or kfalse, found 'ktrue2'", {}},
+        {"FLAT_PLATE", false, flatStart + "DAMPING_EXTEN D1 DAMPING_SHEAR D2 DAMPING_FLEX D3 MODAL_EXTEN xkfalse",
+         "expected ktrue or kfalse, found 'xkfalse'", {}},
+        {"CLOSED_CYLINDER", false, "FACE 7 XSECTION X XSECTION_ANGLE 10 OVERRIDE_RADII ktrue_ ",
+         "expected ktrue or kfalse, found 'ktrue_'", {}},
         {"CLOSED_CYLINDER", false,
          "FACE 7 " + curved + kSides + kTail + "ENERGY_PARTITION_METHOD E PLATE_FLEX maybe PLATE_EXTEN x "
          "PLATE_SHEAR x PLATE_FLEX_XSEA_NAME a PLATE_EXTEN_XSEA_NAME b PLATE_SHEAR_XSEA_NAME c PLATE_FLEX_UD_MASS d "

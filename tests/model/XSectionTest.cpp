@@ -112,17 +112,36 @@ TEST(XSection, EachKindReadsItsBlock) {
              EXPECT_EQ(r.GetRibOrientation(1), -1);
              EXPECT_EQ(r.GetBaseAngle(), 30.0);
          }},
+        // After ARRAY_1 alone every token up to "}" is passed over, a COLOR group too.
         {"RIBBED_PLATEXSECTION",
          "BASE_PLATEXSECTION P BASE_ANGLE 30 ARRAY_1 { BEAMXSECTION I SPACING 0.5 OFFSET 0.1 ORIENTATION left } "
-         "COLOR ( 0 , 1 , 0 ) }",
+         "COLOR ( 0 , 1 , 0 ) NOTE 7 }",
          "",
          [](CHSEAXSection& x) {
              auto& r = dynamic_cast<CHSEARibbedPlateXSection&>(x);
              EXPECT_EQ(r.GetRibArrayCount(), 1);
              EXPECT_EQ(r.GetRibOrientation(0), -1);
              EXPECT_EQ(r.GetRibXSectionName(0), "I");
-             EXPECT_EQ(r.GetColorGreen(), 1.0);
+             EXPECT_EQ(r.GetColorGreen(), 0.0);
          }},
+        // Passed-over tokens up to ARRAY_2; the COLOR group after the second array is read.
+        {"RIBBED_PLATEXSECTION",
+         "BASE_PLATEXSECTION P BASE_ANGLE 30 ARRAY_1 { BEAMXSECTION I SPACING 0.5 OFFSET 0.1 ORIENTATION UP } "
+         "COLOR ( 0 , 1 , 0 ) ARRAY_2 { BEAMXSECTION J SPACING 0.7 OFFSET 0 ORIENTATION DOWN } COLOR ( 0 , 0 , 1 ) }",
+         "",
+         [](CHSEAXSection& x) {
+             auto& r = dynamic_cast<CHSEARibbedPlateXSection&>(x);
+             EXPECT_EQ(r.GetRibArrayCount(), 2);
+             EXPECT_EQ(r.GetRibXSectionName(1), "J");
+             EXPECT_EQ(r.GetColorGreen(), 0.0);
+             EXPECT_EQ(r.GetColorBlue(), 1.0);
+         }},
+        // Right after the base angle only "}" or ARRAY_1 may come; after ARRAY_2 only COLOR or "}".
+        {"RIBBED_PLATEXSECTION", "BASE_PLATEXSECTION P BASE_ANGLE 30 COLOR ( 0 , 1 , 0 ) }", "expected ARRAY_1", {}},
+        {"RIBBED_PLATEXSECTION",
+         "BASE_PLATEXSECTION P BASE_ANGLE 30 ARRAY_1 { BEAMXSECTION I SPACING 0.5 OFFSET 0.1 ORIENTATION UP } "
+         "ARRAY_2 { BEAMXSECTION J SPACING 0.7 OFFSET 0 ORIENTATION DOWN } NOTE 7 }",
+         "found 'NOTE'", {}},
         {"RIBBED_PLATEXSECTION",
          "BASE_PLATEXSECTION P BASE_ANGLE 30 ARRAY_1 { BEAMXSECTION I SPACING 0.5 OFFSET 0.1 ORIENTATION UP } "
          "ARRAY_2 { BEAMXSECTION J SPACING 0.7 OFFSET 0 ORIENTATION DOWN } }",
@@ -265,9 +284,12 @@ TEST(XSection, EachKindWrittenAndReadAgainIsTheSame) {
         ASSERT_TRUE(ReadBlockText(*pXSection, block[1], &strFail)) << block[1] << strFail;
         for (int nVariant : {kOlder, kNewer}) {
             const std::string text = Written(*pXSection, nVariant);
-            // The beam and the plates write their color for the newer variant only; the others never.
+            // The beam and the plates write their color for the newer variant only, a ribbed plate
+            // only after its second array; the others never.
+            const auto* pRibbed = dynamic_cast<const CHSEARibbedPlateXSection*>(pXSection.get());
             EXPECT_EQ(text.find("COLOR") != std::string::npos,
-                      nVariant == kNewer && pXSection->GetXSectionType() <= CHSEAXSection::typeRibbedPlate)
+                      nVariant == kNewer && pXSection->GetXSectionType() <= CHSEAXSection::typeRibbedPlate &&
+                          (!pRibbed || pRibbed->GetRibArrayCount() == 2))
                 << text;
             auto pBack = ReadWritten(text, &strFail);
             ASSERT_NE(pBack, nullptr) << text << strFail;

@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -26,6 +27,7 @@
 #include "platform/ui/ListCtrl.h"
 #include "solver/HSEAModelData.h"
 #include "solver/HSEAResultData.h"
+#include "solver/UpdateLog.h"
 #include "solver/dialogs/DlgPowerFlow.h"
 #include "solver/dialogs/DlgSolveWith1W.h"
 #include "solver/dialogs/SolverDialogs.h"
@@ -197,19 +199,40 @@ TEST(ManualHybridScenario, PowerFlowAndTheManualProcessOnTheMeasuredExample) {
     ASSERT_NE(GetMHPShowPcDlg(), nullptr);
     Screenshot(KvQtWidget(GetMHPShowPcDlg())->window(), ManualShot(8, "shares").c_str());
 
-    // 9. Apply, confirmed: the program is still there and the window too.
-    for (UINT nID : {static_cast<UINT>(CDlgMHP::IDS_ASK_APPLY), static_cast<UINT>(CDlgMHP::IDS_DONE),
-                     static_cast<UINT>(CMHPProcess::IDS_RETRY_OVERSHOOT), static_cast<UINT>(CMHPProcess::IDS_UNDO_NEGATIVE)}) {
+    // 9. Apply, confirmed, on a raised direct CLF floor to room collected for the room as the
+    //    modification table sends it: the model takes the value in one update log, the batch is
+    //    used up, and the program and the window are still there.
+    for (UINT nID : {static_cast<UINT>(CDlgMHP::IDS_ASK_APPLY), static_cast<UINT>(CDlgMHP::IDS_DONE)}) {
         CString strText;
         strText.LoadString(nID);
         boxes.Allow(strText.str());
     }
+    // An overshoot or a negative energy keeps the applied value.
+    const std::pair<UINT, QMessageBox::StandardButton> keeps[] = {{CMHPProcess::IDS_RETRY_OVERSHOOT, QMessageBox::Cancel},
+                                                                  {CMHPProcess::IDS_UNDO_NEGATIVE, QMessageBox::No}};
+    for (const auto& [nID, button] : keeps) {
+        CString strText;
+        strText.LoadString(nID);
+        boxes.Answer(strText.str(), button);
+    }
+    CMHPProcess& process = pMHP->GetProcess();
+    const int nBand = process.GetBand();
+    const double dBefore = pModel->GetDirectClf("FLOOR-F", "ROOM-", nBand);
+    ASSERT_GT(dBefore, 0.0);
+    CUpdateLog raised;
+    raised.AddUpdate(
+        std::make_unique<UPDATE>(UPDATE{"FLOOR-F", "ROOM-", "FLOOR", UPDATE_DIRECT_CLF, nBand, 0.0, 1.5 * dBefore}));
+    process.AddTargetUpdates("ROOM", raised, 0);
+    const int nLogs = pModel->GetUpdateLogCount();
     CString strAsk;
     strAsk.LoadString(CDlgMHP::IDS_ASK_APPLY);
     boxes.Answer(strAsk.str(), QMessageBox::Ok);
     Click(*pMHP, CDlgMHP::IDC_APPLY);
     Settle();
     ASSERT_EQ(GetMHPDlg(), pMHP);
+    EXPECT_DOUBLE_EQ(pModel->GetDirectClf("FLOOR-F", "ROOM-", nBand), 1.5 * dBefore);
+    EXPECT_EQ(pModel->GetUpdateLogCount(), nLogs + 1);
+    EXPECT_EQ(process.GetCollectedUpdates().GetUpdateCount(), 0);
     Screenshot(KvQtWidget(pMHP)->window(), ManualShot(9, "applied").c_str());
     EXPECT_TRUE(boxes.Unexpected().empty()) << boxes.Unexpected().front();
 

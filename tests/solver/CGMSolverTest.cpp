@@ -12,6 +12,7 @@
 #include <thread>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -174,6 +175,73 @@ TEST_F(SolverTest, GathersWaveClassTwo) {
     // No input in the second band: stored as 0 everywhere.
     for (int i = 0; i < N; ++i)
         EXPECT_EQ(0.0, *model.output->GetValuePtr(1, i));
+}
+
+// The check of solutions at hand: every band a solve wrote passes, in place and gathered, at
+// the tolerance's bound; each kind of change of what the solve read fails in its band only.
+TEST_F(SolverTest, CheckBandsPassesWhatASolveWroteAndNothingElse) {
+    struct Case {
+        const char* what;
+        bool bGathered;
+        std::function<void(Model&)> change;  // applied to band 1 after the solve; none: all pass
+    };
+    // The first coupling of band 1 between two solved subsystems, tripled.
+    auto tripleCoupling = [](Model& m) {
+        for (int r = 2; r < m.Size(); ++r)
+            for (int c = 2; c < m.Size(); ++c)
+                if (r != c && *m.matrix->GetValuePtr(1, r, c) != 0.0) {
+                    *m.matrix->GetValuePtr(1, r, c) *= 3.0;
+                    return;
+                }
+        ADD_FAILURE() << "no coupling";
+    };
+    const std::vector<Case> cases = {
+        {"as solved, in place", false, nullptr},
+        {"as solved, gathered", true, nullptr},
+        {"a coupling tripled", false, tripleCoupling},
+        {"a coupling tripled, gathered", true, tripleCoupling},
+        {"a total loss one part in a million more", false,
+         [](Model& m) { *m.matrix->GetValuePtr(1, 5, 5) *= 1.000001; }},
+        {"another input power", false, [](Model& m) { *m.input->GetValuePtr(1, 3) = 0.5; }},
+        {"the input taken away", false,
+         [](Model& m) {
+             for (UINT i = 0; i < m.input->GetSubsystemCount(); ++i)
+                 *m.input->GetValuePtr(1, static_cast<int>(i)) = 0.0;
+         }},
+        {"an energy where the solve writes none", true,
+         [](Model& m) { *m.output->GetValuePtr(1, 1) = 1e-30; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<CString> names = PlateNames(12);
+        if (c.bGathered)
+            names[1] = "Plate1-E";  // an in-plane subsystem: its row is left out, its energy is 0
+        Model model(names, 3);
+        for (int k = 0; k < 3; ++k) {
+            model.SetBand(k, kvtest::MakeSeaMatrix(12, 31u + k));
+            *model.input->GetValuePtr(k, 0) = 1.0;
+            *model.input->GetValuePtr(k, 7) = 0.25 * (k + 1);
+        }
+        CCGMSolver solver(model.matrix.get(), model.input.get(), model.output.get(), FALSE);
+        ASSERT_TRUE(solver.Solve());
+        EXPECT_EQ(solver.IsDirectMode(), !c.bGathered);
+        if (c.change)
+            c.change(model);
+        std::vector<int> current;
+        solver.CheckBands(CMatrixSolver::SolvedBound(1e-50), current);
+        const std::vector<int> expected = c.change ? std::vector<int>{1, 0, 1} : std::vector<int>{1, 1, 1};
+        EXPECT_EQ(current, expected);
+    }
+    // A band masked out of the check is not current; a bound of a loose tolerance is its root.
+    Model model(PlateNames(4), 2);
+    CCGMSolver solver(model.matrix.get(), model.input.get(), model.output.get(), FALSE);
+    const int mask[2] = {1, 0};
+    solver.SetBandMask(mask, 2);
+    std::vector<int> current;
+    solver.CheckBands(CMatrixSolver::SolvedBound(1e-50), current);
+    EXPECT_EQ(current, (std::vector<int>{1, 0}));  // no input and no energy: nothing to solve
+    EXPECT_EQ(CMatrixSolver::SolvedBound(1e-6), 1e-3);
+    EXPECT_EQ(CMatrixSolver::SolvedBound(1e-50), CMatrixSolver::SolvedBound(2.0));
 }
 
 // A model whose first subsystem is flexural but whose later rows include in-plane waves is not

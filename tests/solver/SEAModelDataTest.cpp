@@ -172,6 +172,15 @@ TEST_F(SEAModelDataTest, SpectrumBuilders) {
     CHSEADlfFunction* pIntrinsic = pModel->CreateIntrinsicDlfFunction("P2-F");
     ASSERT_NE(nullptr, pIntrinsic);
     EXPECT_DOUBLE_EQ(0.02, *pIntrinsic->GetValuePtr(1));
+    // Asked again, each spectrum is the child made before, filled from the matrix as it is now.
+    const int nWithSpectra = pModel->GetChildCount();
+    *pModel->GetEtaMatrix(FALSE)->GetValuePtr(0, 0, 0) *= 2.0;
+    *pModel->GetEtaMatrix(FALSE)->GetValuePtr(1, 1, 1) += 0.04;
+    EXPECT_EQ(pTotal, pModel->CreateTotalDlfFunction("P1-F"));
+    EXPECT_EQ(pIntrinsic, pModel->CreateIntrinsicDlfFunction("P2-F"));
+    EXPECT_EQ(nWithSpectra, pModel->GetChildCount());
+    EXPECT_DOUBLE_EQ(0.022, *pTotal->GetValuePtr(0));
+    EXPECT_DOUBLE_EQ(0.03, *pIntrinsic->GetValuePtr(1));
     pModel->ExternalRelease();
 }
 

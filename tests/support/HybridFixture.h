@@ -388,6 +388,22 @@ public:
         modelUpdates.emplace_back(pModel, bRecalc);
         return TRUE;
     }
+    // The project's recalculation of a model's results, as the project makes it: each result of
+    // the model with AutoRecalc gets the multiple-input-power value and is updated. Each call is
+    // recorded (model, value).
+    std::vector<std::pair<CHSEAData*, BOOL>> resultRecalcs;
+    BOOL RecalcModelResults(CHSEAData* pModel, BOOL bMultiInputPower) override {
+        resultRecalcs.emplace_back(pModel, bMultiInputPower);
+        BOOL bAll = TRUE;
+        for (int i = 0; pModel && i < project->GetChildCount(); ++i)
+            if (auto* pResult = dynamic_cast<CHSEAResultData*>(project->GetChild(i)))
+                if (pResult->GetModelNumber() == static_cast<CHSEAData*>(pModel)->GetSerialNumber() &&
+                    pResult->GetAutoRecalc()) {
+                    pResult->SetMultiInputPowerCalc(bMultiInputPower);
+                    bAll = pResult->Update(FALSE) && bAll;
+                }
+        return bAll;
+    }
     // The measured total DLF of a subsystem and the measured CLF from a to b (base names): the
     // kind-31 matrix of the experimental data over every subsystem given (full names), made
     // anew by each call.

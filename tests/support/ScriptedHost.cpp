@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/UserInput.h"
@@ -103,7 +105,12 @@ void CScriptedHost::ProcessInputFor(CWnd* pWnd) {
 
 void CScriptedHost::AnswerMessageBox(const CString& textPart, int nResult) {
     std::lock_guard<std::recursive_mutex> g(m_lock);
-    m_boxes.push_back(BoxAnswer{textPart, nResult});
+    m_boxes.push_back(BoxAnswer{textPart, nResult, {}});
+}
+
+void CScriptedHost::AnswerMessageBox(const CString& textPart, int nResult, std::function<void()> whileShown) {
+    std::lock_guard<std::recursive_mutex> g(m_lock);
+    m_boxes.push_back(BoxAnswer{textPart, nResult, std::move(whileShown)});
 }
 
 void CScriptedHost::AnswerFileDialog(std::vector<CString> paths, int nFilterIndex) {
@@ -258,9 +265,11 @@ void CScriptedHost::RunModalLoop(CWnd* pWnd) {
 int CScriptedHost::MessageBox(CWnd*, const CString& strText, const CString& strCaption, UINT nType) {
     std::lock_guard<std::recursive_mutex> g(m_lock);
     int result = 0;
+    std::function<void()> whileShown;
     for (auto it = m_boxes.begin(); it != m_boxes.end(); ++it) {
         if (it->part.IsEmpty() || strText.Find(it->part) >= 0) {
             result = it->result;
+            whileShown = std::move(it->whileShown);
             m_boxes.erase(it);
             break;
         }
@@ -276,6 +285,7 @@ int CScriptedHost::MessageBox(CWnd*, const CString& strText, const CString& strC
                       << strText.GetString() << "\"";
     }
     m_shownBoxes.push_back(MessageBoxShown{strText, strCaption, nType, result});
+    if (whileShown) whileShown();
     return result;
 }
 

@@ -39,6 +39,8 @@ public:
     // A message box whose text contains textPart (empty: any text) gets nResult.
     void AnswerMessageBox(int nResult) { AnswerMessageBox(CString(), nResult); }
     void AnswerMessageBox(const CString& textPart, int nResult);
+    // The same, and whileShown runs while that box is up (what happens elsewhere meanwhile).
+    void AnswerMessageBox(const CString& textPart, int nResult, std::function<void()> whileShown);
     // The next file dialog: IDOK with these paths and (when > 0) this filter index, or cancel.
     void AnswerFileDialog(std::vector<CString> paths, int nFilterIndex = 0);
     void CancelFileDialog();
@@ -106,6 +108,7 @@ private:
     struct BoxAnswer {
         CString part;
         int result;
+        std::function<void()> whileShown;
     };
     struct FileAnswer {
         bool ok;

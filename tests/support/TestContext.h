@@ -93,6 +93,12 @@ public:
         else
             m_inner.ShowMessage(nID, strText);
     }
+    void ShowErrorMessage(UINT nID, const CString& strText) override {
+        if (onMessage)
+            onMessage(nID, strText);
+        else
+            m_inner.ShowErrorMessage(nID, strText);
+    }
     int ShowWarningBox(LPCTSTR lpszMessage, BOOL bWithCancel, LPCTSTR lpszCaption) override {
         return m_inner.ShowWarningBox(lpszMessage, bWithCancel, lpszCaption);
     }
@@ -169,6 +175,9 @@ public:
     // ---- model updates and the global-CLF generator ----
     BOOL UpdateModel(CHSEAData* pModel, CUpdateLog* pLog, BOOL bApply, BOOL bRecalc) override {
         return onUpdateModel ? onUpdateModel(pModel, pLog, bApply, bRecalc) : m_inner.UpdateModel(pModel, pLog, bApply, bRecalc);
+    }
+    BOOL RecalcModelResults(CHSEAData* pModel, BOOL bMultiInputPower) override {
+        return m_inner.RecalcModelResults(pModel, bMultiInputPower);
     }
     int CalcIdcGclf(CHSEAData* pModel, LPCTSTR lpszSource, LPCTSTR lpszTarget, int n, double* pGclf) override {
         return onCalcIdcGclf ? onCalcIdcGclf(pModel, lpszSource, lpszTarget, n, pGclf)

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "core/HSEAMatrixFunction.h"
+#include "core/SystemContext.h"
 #include "platform/base/Path.h"
 #include "solver/GClfData.h"
 #include "solver/HSEAModelData.h"
@@ -120,13 +122,27 @@ TEST(ClfsCorrection, ReportHoldsTheCorrectionAndTheUpdate) {
     std::remove(path.c_str());
 }
 
-// The model's results are listed in the report and solved again with their input powers from
-// the multiple-input-power creator.
+// The model's results are listed in the report and solved again, with their input powers from
+// the multiple-input-power creator, to what a direct solve of the changed model gives.
 TEST(ClfsCorrection, UpdateResultsListsAndSolvesTheModelsResults) {
-    ListedPairs p;
-    CHSEAModelData* model = p.Build({{"A", "B"}});
-    CHSEAResultData* mine = p.f.AddResult(model, "A");
+    CHybridFixture f({500, 630, 800});
+    f.Plate("A", 0.5, 0.01).Plate("B", 0.4, 0.01).Plate("C", 0.3, 0.01);
+    f.Connect("A", "B").Connect("B", "C").Couple("A", "B", 2e-3).Couple("B", "C", 1e-3);
+    CHSEAModelData* model = f.Build();
+    model->GetModClfList()->Add(std::make_unique<CModClf>("A", "B", "", -1, 0));
+    CHSEAResultData* mine = f.AddResult(model, "A-F");
+    ASSERT_TRUE(mine->SetUnitInputPower("A-F"));
     mine->SetMultiInputPowerCalc(FALSE);
+    ASSERT_TRUE(mine->SolveDirect(FALSE, nullptr));
+    // The model changes after the solve; the update solves the result again, through the
+    // multiple-input-power creator (which leaves its 1 W here).
+    CHSEAMatrixFunction* M = model->GetEtaMatrix(FALSE);
+    *M->GetValuePtr(2, M->GetRowIndex("B-F"), M->GetColIndex("B-F")) *= 3.0;
+    std::vector<int> multiple;
+    f.onCreateMultipleInputPowers = [&](CHSEAData* pResult, const int*, int) {
+        multiple.push_back(pResult == mine ? 1 : 0);
+        return static_cast<int>(ISystemContext::kMultipleInputPowersNone);
+    };
     const std::string path = testing::TempDir() + "clfs_correction_results.txt";
     std::remove(path.c_str());
     {
@@ -134,7 +150,17 @@ TEST(ClfsCorrection, UpdateResultsListsAndSolvesTheModelsResults) {
         correction.SetDebugFileName(path.c_str());
         correction.UpdateResults();
     }
+    EXPECT_EQ(multiple, std::vector<int>{1});
     EXPECT_TRUE(mine->GetMultiInputPowerCalc());
+    CHSEAResultData* direct = f.AddResult(model, "A-F");
+    ASSERT_TRUE(direct->SetUnitInputPower("A-F"));
+    direct->SetMultiInputPowerCalc(FALSE);
+    ASSERT_TRUE(direct->SolveDirect(FALSE, nullptr));
+    for (int b = 0; b < f.GetBandCount(); ++b)
+        for (const char* name : {"A-F", "B-F", "C-F"}) {
+            const double e = mine->GetModalEnergyValue(name, b), d = direct->GetModalEnergyValue(name, b);
+            EXPECT_NEAR(e, d, 1e-12 * std::fabs(d)) << name << " band " << b;
+        }
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();

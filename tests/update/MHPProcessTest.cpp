@@ -84,6 +84,11 @@ TEST(MHPProcess, SourceGroupsGiveTheirLabelAndInputs) {
     ASSERT_EQ(x.process.GetGroupInputs().size(), 2u);
     EXPECT_EQ(x.process.GetGroupInputs()[0], x.f.resultPR);
     EXPECT_EQ(x.process.GetGroupInputs()[1], x.f.resultPL);
+    // With three members and the source last, the source trades places with the first member.
+    x.f.rearGroup = {"P-L", "C1", "P-R"};
+    x.process.FindSourceGroup();
+    const std::vector<CHSEAResultData*> swapped{x.f.resultPR, x.f.resultC1, x.f.resultPL};
+    EXPECT_EQ(x.process.GetGroupInputs(), swapped);
 }
 
 TEST(MHPProcess, ASecondBatchForATargetReplacesTheFirst) {

@@ -3,12 +3,15 @@
 // measured energy ratios and the commit as one update log.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "core/HSEAClfFunction.h"
+#include "core/HSEAVectorFunction.h"
+#include "core/SystemContext.h"
 #include "solver/GClfData.h"
 #include "solver/HSEAModelData.h"
 #include "solver/HSEAResultData.h"
@@ -161,6 +164,7 @@ TEST(UpdateStepsEdits, ThreeEditsOfOneClfCommitAsOneRecord) {
     // The commit hands it to the project, not applied again, and empties the history.
     ASSERT_TRUE(x.steps.Commit());
     ASSERT_EQ(x.f.modelUpdates.size(), 1u);
+    EXPECT_FALSE(x.f.modelUpdates[0].second);  // kept without a recalculation of its own
     EXPECT_EQ(x.model->GetUpdateLogCount(), 1);
     EXPECT_TRUE(x.steps.GetHistory().empty());
     EXPECT_DOUBLE_EQ(x.model->GetDirectClf("D-F", "A-F", 0), 2.5e-3);
@@ -359,12 +363,60 @@ TEST(UpdateStepsErRule, GlobalRuleEndsWhenNoHalvingHelps) {
     EXPECT_LT(s.requests.back().value / 2, CUpdateSteps::kGlobalClfFloor);
 }
 
+// The commit's recalculation: every result of the model is solved again by its own method with
+// its own input powers (the multiple-input-power method is never asked for) and equals a direct
+// solve of the changed model; an OK without steps recalculates too.
+TEST(UpdateStepsCommit, ResultsAreSolvedAgainWithTheirOwnInputPowers) {
+    StepsFixture x;
+    ASSERT_TRUE(x.result->SetUnitInputPower("D-F"));
+    CHSEAResultData* pSet = x.f.Result(x.model, "");
+    pSet->SetAutoRecalc(TRUE);
+    for (int b = 0; b < x.f.GetBandCount(); ++b) {
+        *pSet->GetInputPower(FALSE)->GetValuePtr(b, pSet->GetInputPower(FALSE)->GetSubsystemIndex("D-F")) = 2.0;
+        *pSet->GetInputPower(FALSE)->GetValuePtr(b, pSet->GetInputPower(FALSE)->GetSubsystemIndex("C-")) = 0.5;
+    }
+    int nMultiple = 0;
+    x.f.onCreateMultipleInputPowers = [&](CHSEAData*, const int*, int) {
+        ++nMultiple;
+        return static_cast<int>(ISystemContext::kMultipleInputPowersNone);
+    };
+    for (CHSEAResultData* p : {x.result, pSet}) {
+        p->SetMultiInputPowerCalc(FALSE);
+        ASSERT_TRUE(p->Update(FALSE));
+    }
+
+    ASSERT_TRUE(x.Edit(x.steps.FindRank("A-F"), "*=4"));
+    ASSERT_TRUE(x.steps.Commit());
+    EXPECT_EQ(x.f.resultRecalcs, (std::vector<std::pair<CHSEAData*, BOOL>>{{x.model, FALSE}}));
+    EXPECT_EQ(nMultiple, 0);
+    for (CHSEAResultData* p : {x.result, pSet}) {
+        EXPECT_TRUE(p->GetMultiInputPowerCalc());  // back on after each solve
+        CHSEAResultData* pDirect = x.f.Result(x.model, "D-F");
+        pDirect->GetInputPower(FALSE)->CopyValues(p->GetInputPower(FALSE));
+        pDirect->SetMultiInputPowerCalc(FALSE);
+        ASSERT_TRUE(pDirect->SolveDirect(FALSE, nullptr));
+        CHSEAVectorFunction *E = p->GetModalEnergy(FALSE), *D = pDirect->GetModalEnergy(FALSE);
+        for (int b = 0; b < x.f.GetBandCount(); ++b)
+            for (UINT j = 0; j < E->GetSubsystemCount(); ++j) {
+                const double e = *E->GetValuePtr(b, static_cast<int>(j)), d = *D->GetValuePtr(b, static_cast<int>(j));
+                EXPECT_NEAR(e, d, 1e-12 * std::fabs(d)) << p->GetName().GetString() << " band " << b << " " << j;
+            }
+    }
+
+    // OK without steps: an empty log is kept and the results are recalculated all the same.
+    ASSERT_TRUE(x.steps.Commit());
+    EXPECT_EQ(x.model->GetUpdateLogCount(), 2);
+    EXPECT_EQ(x.f.resultRecalcs.size(), 2u);
+    EXPECT_EQ(nMultiple, 0);
+}
+
 TEST(UpdateStepsCommit, RefusedCommitUndoesEveryStep) {
     StepsFixture x;
     const auto before = x.Snapshot();
     ASSERT_TRUE(x.Edit(x.steps.FindRank("A-F"), "2e-3"));
     x.f.onUpdateModel = [](CHSEAData*, CUpdateLog*, BOOL, BOOL) { return FALSE; };
     EXPECT_FALSE(x.steps.Commit());
+    EXPECT_TRUE(x.f.resultRecalcs.empty());
     EXPECT_TRUE(x.steps.GetHistory().empty());
     EXPECT_EQ(x.Snapshot(), before);
 }

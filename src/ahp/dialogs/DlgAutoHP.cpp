@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "ahp/AHPProcessState.h"
 #include "ahp/AHPRequest.h"
@@ -26,6 +27,48 @@
 #include "views/DataTreeHooks.h"
 
 namespace DlgAutoHP_cpp {
+
+constexpr const char* kImportedFileKey = "IMPORTED FILE";
+constexpr const char* kRunRecordPath = "IMPORTED FILE\\AHP SETTING";
+
+// What the model's property tree held where a start writes its record, so that a start whose
+// worker does not run leaves the tree as it found it.
+struct CRunRecordBefore {
+    CTreeNode* pRoot = nullptr;
+    bool bHadImported = false;
+    CTreeNode* pSetting = nullptr;
+    std::vector<CTreeNode*> children;  // copies of the record's children, one reference each
+};
+
+CRunRecordBefore KeepRunRecord(CSEAModelData* pModel) {
+    CRunRecordBefore before;
+    before.pRoot = pModel ? pModel->GetTreeNode() : nullptr;
+    if (!before.pRoot) return before;
+    before.bHadImported = before.pRoot->GetNode(kImportedFileKey, FALSE, FALSE, nullptr) != nullptr;
+    before.pSetting = before.pRoot->GetNode(kRunRecordPath, FALSE, FALSE, nullptr);
+    for (int i = 0; before.pSetting && i < before.pSetting->GetChildCount(); ++i)
+        if (CTreeNode* pCopy = before.pSetting->GetChild(i)->Duplicate()) before.children.push_back(pCopy);
+    return before;
+}
+
+void RestoreRunRecord(CRunRecordBefore& before) {
+    if (!before.pRoot) return;
+    if (!before.bHadImported) {
+        before.pRoot->DeleteChild(kImportedFileKey, FALSE);
+    } else if (!before.pSetting) {
+        if (CTreeNode* pImported = before.pRoot->GetNode(kImportedFileKey, FALSE, FALSE, nullptr))
+            pImported->DeleteChild("AHP SETTING", FALSE);
+    } else {
+        before.pSetting->DeleteAllChildren();
+        for (CTreeNode* pCopy : before.children) before.pSetting->AddChild(pCopy);
+        before.children.clear();
+    }
+}
+
+void ReleaseRunRecord(CRunRecordBefore& before) {
+    for (CTreeNode* pCopy : before.children) pCopy->InternalRelease();
+    before.children.clear();
+}
 
 // Posted to itself by the abort message: the dialog closes once the worker's send has returned,
 // so that the worker never waits for a handler that waits for the worker.
@@ -228,10 +271,15 @@ int CDlgAutoHP::Start() {
     }
     if (m_pModel) m_pModel->ShowUpdateLogDlg(AfxGetMainWnd());
 
-    if (!ahp.StartThread()) return RefuseAHPRequest(IDS_NOT_STARTED, 0);
-    // The worker waits on its first message (0x8201) until this thread pumps again, so the
-    // property tree is written before the worker reads anything.
+    // The record is in the tree before the worker runs; a worker that does not start leaves
+    // the tree as it was, since no run took place.
+    DlgAutoHP_cpp::CRunRecordBefore before = DlgAutoHP_cpp::KeepRunRecord(m_pModel);
     RecordRun();
+    if (!ahp.StartThread()) {
+        DlgAutoHP_cpp::RestoreRunRecord(before);
+        return RefuseAHPRequest(IDS_NOT_STARTED, 0);
+    }
+    DlgAutoHP_cpp::ReleaseRunRecord(before);
     return 1;
 }
 
@@ -273,7 +321,7 @@ void CDlgAutoHP::CopySettingsTo(CAutoHP& ahp) const {
 
 void CDlgAutoHP::RecordRun() {
     CTreeNode* pRoot = m_pModel ? m_pModel->GetTreeNode() : nullptr;
-    CTreeNode* pNode = pRoot ? pRoot->GetNode("IMPORTED FILE\\AHP SETTING", FALSE, TRUE, nullptr) : nullptr;
+    CTreeNode* pNode = pRoot ? pRoot->GetNode(DlgAutoHP_cpp::kRunRecordPath, FALSE, TRUE, nullptr) : nullptr;
     if (!pNode) return;
     pNode->DeleteAllChildren();
     if (!m_strSettingVersion.IsEmpty()) pNode->AddChild("IMPORTED FILE VERSION", m_strSettingVersion, nullptr);

@@ -1,7 +1,5 @@
 #include "solver/dialogs/DlgMergeSeaModel.h"
 
-#include <cstdlib>
-
 #include "core/MElement.h"
 #include "core/OctaveManager.h"
 #include "platform/ui/ComboBox.h"
@@ -59,16 +57,18 @@ void CDlgMergeSeaModel::FillBandList() {
     if (!pBands) return;
     const int nBands = pBands->GetCount();
     const int nRows = pList->GetItemCount();
-    // The same first and last band keep the rows and their checks.
-    if (nRows > 0 && nBands > 0 && pBands->GetFrequency(0) == std::atof(pList->GetItemText(0, 0)) &&
-        pBands->GetFrequency(nBands - 1) == std::atof(pList->GetItemText(nRows - 1, 0)))
-        return;
-    pList->DeleteAllItems();
-    for (int b = 0; b < nBands; b++) {
+    auto bandText = [pBands](int b) {
         CString strText;
         strText.Format("%.0f", pBands->GetFrequency(b));
-        pList->InsertItem(b, strText);
-    }
+        return strText;
+    };
+    // The same first and last band keep the rows and their checks. The rows show the centres
+    // rounded, so they are compared as shown: 31.5 Hz is listed as 32 and read back as 32.
+    if (nRows > 0 && nBands > 0 && bandText(0) == pList->GetItemText(0, 0) &&
+        bandText(nBands - 1) == pList->GetItemText(nRows - 1, 0))
+        return;
+    pList->DeleteAllItems();
+    for (int b = 0; b < nBands; b++) pList->InsertItem(b, bandText(b));
 }
 
 void CDlgMergeSeaModel::UpdateOkButton() {

@@ -1,18 +1,14 @@
 #include "update/dialogs/DlgMultiChoosers.h"
 
 #include "app/HSEAProject.h"
-#include "app/OrvaneApp.h"
 #include "core/ElementKinds.h"
 #include "core/GfxUtil.h"
 #include "expsea/HSEADaqData.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/DataExchange.h"
-#include "platform/ui/Document.h"
 #include "platform/ui/UiHost.h"
 #include "solver/HSEAGeneralData.h"
-#include "solver/1WModalEnergyGroup.h"
 #include "solver/SEAModelData.h"
-#include "views/ViewHints.h"
 
 namespace DlgMultiChoosers_cpp {
 // The kinds of input-power spectra an input-power data set holds as its own children.
@@ -156,13 +152,8 @@ int CDlgCalcMutiIP::Apply() {
     if (!pModel) return 0;
     for (int i = 0; i < m_pProject->GetChildCount(); i++)
         if (auto* pEach = dynamic_cast<CSEAModelData*>(m_pProject->GetChild(i))) pEach->SetMergeOrder(0);
-    // The model's 1 W modal energies no longer fit the new input powers: the views let go of
-    // the group, then the model does.
-    if (C1WModalEnergyGroup* pGroup = pModel->FindModalEnergyGroup()) {
-        if (CDocument* pDoc = theApp.GetMainDocument()) pDoc->UpdateAllViews(nullptr, kHintElementRemoved, pGroup);
-        auto lock = CSEAModelData::Lock1WModalEnergies();
-        pModel->RemoveChild(pGroup, TRUE);
-    }
+    // The model's 1 W modal energies stay: they depend on the model alone, not on input powers,
+    // and the model solves again the bands of any that no longer fit it.
     for (int i = 0; i < m_List.GetItemCount(); i++) {
         if (!m_List.GetCheck(i)) continue;
         auto* pSet = reinterpret_cast<CHSEAGeneralData*>(m_List.GetItemData(i));

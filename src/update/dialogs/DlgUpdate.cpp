@@ -181,7 +181,8 @@ void CDlgUpdate::SelectRank(int nRank) {
 
 void CDlgUpdate::CommitBeforeClose() {
     m_bDragging = FALSE;
-    m_Steps.Commit();
+    // A close from outside keeps the steps made; without steps there is nothing to keep.
+    if (!m_Steps.GetHistory().empty()) m_Steps.Commit();
 }
 
 // ---- drawing --------------------------------------------------------------------------------------
@@ -497,9 +498,8 @@ void CDlgUpdate::OnRankClick(NMHDR*, LRESULT* pResult) {
 void CDlgUpdate::OnOK() {
     UpdateData(TRUE);
     m_bDragging = FALSE;
-    const BOOL bChanged = !m_Steps.GetHistory().empty();
-    if (m_Steps.Commit() && bChanged && GetResult()) {
-        // The recalculated result: negative modal energies are reported.
+    if (m_Steps.Commit() && GetResult()) {
+        // The recalculated result: negative modal energies are reported, with or without steps.
         CDlgEnergyCheck check(GetResult(), this);
         if (check.CollectNegativeEnergies()) check.DoModal();
     }

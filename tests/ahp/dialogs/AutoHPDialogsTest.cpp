@@ -283,6 +283,49 @@ TEST_F(AutoHPDialogs, FinishedRunStaysOpenAndRecordsItsSettings) {
     EXPECT_TRUE(Enabled(dlg, IDOK));
 }
 
+// The run's record is written before the worker runs; a start whose worker does not run (the
+// process was taken by another run while the start's question was open) leaves the property
+// tree as it was: an earlier record stays, and no record node is made.
+TEST_F(AutoHPDialogs, AFailedStartLeavesTheTreeAsItWasAndAStartedRunRecordsFirst) {
+    CDlgAutoHP* pDlg = CDlgAutoHP::OpenForModel(f.full, nullptr);
+    ASSERT_NE(pDlg, nullptr);
+    CDlgAutoHP& dlg = *pDlg;
+    Import(dlg, CDlgAutoHP::IDS_IMPORTED);
+    CTreeNode* pRoot = f.full->GetTreeNode();
+    ASSERT_NE(pRoot, nullptr);
+    auto failedStart = [&] {
+        host.AnswerMessageBox(AutoHPAskUnchanged("FULL").c_str(), IDYES, [] { g_bAHPRunning.store(1); });
+        host.AnswerMessageBox(AutoHPDialogText(CDlgAutoHP::IDS_NOT_STARTED).c_str(), IDOK);
+        EXPECT_EQ(dlg.Start(), 0);
+        g_bAHPRunning.store(0);
+        EXPECT_FALSE(dlg.IsRunActive());
+    };
+    pRoot->DeleteChild("IMPORTED FILE", FALSE);
+    failedStart();
+    EXPECT_EQ(pRoot->GetNode("IMPORTED FILE", FALSE, FALSE, nullptr), nullptr);
+    pRoot->GetNode("IMPORTED FILE\\TEXT DATA", FALSE, TRUE, nullptr);
+    failedStart();
+    ASSERT_NE(pRoot->GetNode("IMPORTED FILE\\TEXT DATA", FALSE, FALSE, nullptr), nullptr);
+    EXPECT_EQ(pRoot->GetNode("IMPORTED FILE\\AHP SETTING", FALSE, FALSE, nullptr), nullptr);
+    CTreeNode* pSetting = pRoot->GetNode("IMPORTED FILE\\AHP SETTING", FALSE, TRUE, nullptr);
+    pSetting->AddChild("AHP VERSION", "an earlier run", nullptr)->AddChild("NOTE", "kept", nullptr);
+    failedStart();
+    ASSERT_EQ(pSetting->GetChildCount(), 1);
+    EXPECT_EQ(pSetting->GetChild(0)->GetValue(), "an earlier run");
+    ASSERT_EQ(pSetting->GetChild(0)->GetChildCount(), 1);
+    EXPECT_EQ(pSetting->GetChild(0)->GetChild(0)->GetValue(), "kept");
+
+    // A start that runs: the worker, held at its first save, finds the new record in place.
+    host.AnswerMessageBox(AutoHPAskUnchanged("FULL").c_str(), IDYES);
+    ASSERT_EQ(dlg.Start(), 1);
+    ASSERT_TRUE(PumpUntil([&] { return gate.Reached(); }));
+    ASSERT_EQ(pSetting->GetChildCount(), 2);
+    EXPECT_EQ(pSetting->GetChild(0)->GetKey(), "IMPORTED FILE VERSION");
+    EXPECT_EQ(pSetting->GetChild(1)->GetValue(), GetAHPFCVersion());
+    gate.Release();
+    ASSERT_TRUE(PumpUntil([&] { return !dlg.IsRunActive(); }));
+}
+
 // The automation's run: a FULL model is refused with the reason, which names the update type,
 // and no dialog opens; a workbook whose import fails starts nothing either.
 TEST_F(AutoHPDialogs, RunAHPRefusesAModelItCannotChangeAndAFailedImport) {

@@ -10,6 +10,7 @@
 #include "platform/ui/DocViewDefs.h"
 #include "platform/ui/UserInput.h"
 #include "core/HSEAMatrixFunction.h"
+#include "core/OctaveManager.h"
 #include "solver/HSEADominantPathData.h"
 #include "solver/dialogs/DlgLoopTable.h"
 #include "solver/dialogs/DlgMergeSeaModel.h"
@@ -127,6 +128,40 @@ TEST_F(LoopTable, MergeDialogNeedsTwoModelsAndABand) {
     EXPECT_EQ(dialog.GetTargetName(), hybrid->GetName());
     EXPECT_EQ(dialog.GetSourceName(), other->GetName());
     EXPECT_EQ(dialog.GetBands(), (std::vector<int>{1, 3}));
+}
+
+// Bands whose centres are no whole numbers (31.5 Hz) are listed rounded; choosing another model
+// with the same bands keeps the checks all the same.
+TEST(MergeDialog, KeepsTheChecksOverBandsOfFractionalCentres) {
+    CScriptedHost host;
+    COctaveManager bands;
+    bands.SetBands(0, {31.5, 40, 50}, {28.2, 35.5, 44.7}, {35.5, 44.7, 56.2});
+    auto* first = new CHSEAModelData(nullptr, nullptr, 0, 0, FALSE, FALSE);
+    auto* second = new CHSEAModelData(nullptr, nullptr, 0, 0, FALSE, FALSE);
+    first->CopyBands(&bands);
+    second->CopyBands(&bands);
+    CMElementList candidates;
+    candidates.Add(first);
+    candidates.Add(second);
+    host.OnDialog(CDlgMergeSeaModel::IDD, [&](CWnd& dlg) {
+        CScriptedHost::Select(dlg, CDlgMergeSeaModel::IDC_TARGET, 0);
+        CScriptedHost::Select(dlg, CDlgMergeSeaModel::IDC_SOURCE, 1);
+        auto* list = static_cast<CListCtrl*>(dlg.GetDlgItem(CDlgMergeSeaModel::IDC_BANDS));
+        ASSERT_EQ(list->GetItemCount(), 3);
+        EXPECT_EQ(list->GetItemText(0, 0), "32");
+        AfxUserCheck(list, 0, TRUE);
+        CScriptedHost::Select(dlg, CDlgMergeSeaModel::IDC_SOURCE, 0);
+        CScriptedHost::Select(dlg, CDlgMergeSeaModel::IDC_SOURCE, 1);
+        EXPECT_TRUE(list->GetCheck(0));
+        CScriptedHost::Click(dlg, IDOK);
+    });
+    CDlgMergeSeaModel dialog;
+    dialog.SetCandidates(&candidates);
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.GetBands(), (std::vector<int>{0}));
+    candidates.RemoveAll();
+    first->ExternalRelease();
+    second->ExternalRelease();
 }
 
 }  // namespace

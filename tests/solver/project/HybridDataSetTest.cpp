@@ -326,6 +326,33 @@ TEST_F(DataSets, ExperimentalDataWithMeasuredGlobalClfs) {
     EXPECT_EQ(Count(1031), 1);
 }
 
+// A model without global CLF data takes the measured CLFs all the same; the measured global
+// CLFs have no place to go.
+TEST_F(DataSets, ExperimentalDataOnAModelWithoutGlobalClfData) {
+    CHSEASubsystemTable& connections = project->GetSubsystemTable();
+    for (const char* name : {"P1-L", "P2-L", "P1-R", "P2-R", "P3", "P5-L"}) connections.Add(name);
+    auto* daq = new CHSEADaqData(project, model->GetOctaveManager());
+    project->AddChild(daq);
+    daq->GetSubsystemTable()->Add("P1-L-F");
+    daq->GetSubsystemTable()->Add("P2-L-F");
+    CHSEASubsystemTable* t = daq->GetSubsystemTable();
+    auto* E = new CHSEAMatrixFunction("Measured", t, t, 3, daq, 31);
+    for (int b = 0; b < 3; b++) *E->GetValuePtr(b, 0, 1) = 0.004;  // P1-L-F to P2-L-F
+    daq->AddChild(E);
+    daq->SetConnectionInfo(&connections);
+    CHSEAGeneralData* measured = Set("Generated", 2);
+    AddClf(measured, "P1-L-F", "P3-F", 1e-4, 2e-4);
+    context.onGenerateMeasuredGlobalClfs = [&](CHSEAData*) -> CHSEAData* {
+        measured->InternalAddRef();
+        return measured;
+    };
+    ASSERT_NE(model->GetGClfData(), nullptr);
+    model->RemoveChild(model->GetGClfData(), TRUE);
+    EXPECT_TRUE(model->ApplyDataSet(daq));
+    EXPECT_DOUBLE_EQ(model->GetDirectClf("P1-L-F", "P2-L-F", 0), 0.004);
+    EXPECT_EQ(model->GetGClfData(), nullptr);
+}
+
 TEST_F(DataSets, AutomationMergesOneDataSet) {
     CHSEAGeneralData* set = Set("TDLFs", 3);
     AddDlf(set, "P3-F", {0.07, 0.07, 0.07});

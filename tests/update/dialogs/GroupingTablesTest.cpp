@@ -467,9 +467,10 @@ TEST_F(GroupingWindows, MultiExpClfChooserListsConnectedSources) {
     EXPECT_FALSE(Enabled(kCmdMultiExpClfs));
 }
 
-// Opening and cancelling leaves the models' merge orders; OK resets them, drops the model's 1 W
-// modal energies and, with no input-power set to compute, closes and rebuilds the tree.
-TEST_F(GroupingWindows, MultiInputPowersWithoutSetsStillDropThe1WGroup) {
+// Opening and cancelling leaves the models' merge orders; OK resets them, keeps the model's 1 W
+// modal energies (input powers do not change them) and, with no input-power set to compute,
+// closes and rebuilds the tree.
+TEST_F(GroupingWindows, MultiInputPowersWithoutSetsKeepThe1WGroup) {
     CScriptedHost host;
     std::vector<CSEAModelData*> models;
     for (int i = 0; i < project->GetChildCount(); i++)
@@ -480,7 +481,11 @@ TEST_F(GroupingWindows, MultiInputPowersWithoutSetsStillDropThe1WGroup) {
     project->CollectByID(kKindInputPowerData, sets, 1);
     for (int i = 0; i < sets.GetCount(); i++) project->RemoveChild(sets.GetAt(i), TRUE);
     CSEAModelData* model = models.back();
-    ASSERT_NE(model->GetModalEnergyGroup(), nullptr);
+    ASSERT_NE(project->Create1WResult(model, "FLOOR", TRUE, TRUE, FALSE, FALSE), nullptr);  // solved by superposition
+    C1WModalEnergyGroup* group = model->FindModalEnergyGroup();
+    ASSERT_NE(group, nullptr);
+    const int nSolutions = model->Get1WModalEnergyCount();
+    ASSERT_GT(nSolutions, 0);
 
     // The network window passes the command on to the tree.
     auto* frame = dynamic_cast<CNetworkFrame*>(MainDoc()->OpenNetworkView(project->AddNetwork("FLOOR")));
@@ -504,7 +509,8 @@ TEST_F(GroupingWindows, MultiInputPowersWithoutSetsStillDropThe1WGroup) {
     ASSERT_TRUE(Enabled(kCmdMultiInputPowers));
     Command(kCmdMultiInputPowers);
     for (CSEAModelData* m : models) EXPECT_EQ(m->GetMergeOrder(), 0) << m->GetName().GetString();
-    EXPECT_EQ(model->FindModalEnergyGroup(), nullptr);
+    EXPECT_EQ(model->FindModalEnergyGroup(), group);
+    EXPECT_EQ(model->Get1WModalEnergyCount(), nSolutions);
     EXPECT_TRUE(MainDoc()->IsModified());
     EXPECT_NE(view->FindItem(quiet), nullptr);
 }

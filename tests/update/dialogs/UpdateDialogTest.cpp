@@ -4,6 +4,7 @@
 // and its absence for a cavity, and OK and Cancel with what they tell the owner.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "solver/HSEAResultData.h"
 #include "support/HybridFixture.h"
 #include "support/ScriptedHost.h"
+#include "solver/dialogs/DlgEnergyCheck.h"
 #include "update/dialogs/DlgUpdate.h"
 
 using kvtest::CHybridFixture;
@@ -205,8 +207,27 @@ TEST(UpdateDialog, OkRecordsOneUpdateLogAndCancelAsksThenRestores) {
     CScriptedHost::Click(ok, IDOK);
     EXPECT_EQ(y.owner.Count(CDlgUpdate::WM_UPDATE_REPORT, CDlgUpdate::kCommitted), 1);
     ASSERT_EQ(y.f.modelUpdates.size(), 1u);
-    EXPECT_TRUE(y.f.modelUpdates[0].second);  // results recalculated
+    EXPECT_FALSE(y.f.modelUpdates[0].second);  // kept; the results are recalculated after
+    EXPECT_EQ(y.f.resultRecalcs, (std::vector<std::pair<CHSEAData*, BOOL>>{{y.model, FALSE}}));
     EXPECT_EQ(y.model->GetUpdateLogCount(), 1);
+}
+
+// OK without a step: the results are recalculated and the negative modal energies of the
+// window's result are reported all the same.
+TEST(UpdateDialog, OkWithoutStepsStillReportsNegativeEnergies) {
+    WindowFixture x;
+    // A global CLF back from the cavity far above its outflow leaves negative modal energies.
+    CHybridFixture::SetGlobalClf(x.model, "D-F", "C-", 1e-4, 1.0);
+    ASSERT_TRUE(x.result->SetUnitInputPower("D-F"));
+    ASSERT_TRUE(x.result->Update(FALSE));
+    ASSERT_GT(x.result->CountNegativeModalEnergies(0, nullptr), 0);
+    CDlgUpdate& dlg = x.Open("D");
+    x.host.OnDialog(CDlgEnergyCheck::IDD, [](CWnd& check) { static_cast<CDialog&>(check).EndDialog(IDOK); });
+    dlg.OnOK();  // the button itself is enabled only with steps
+    EXPECT_EQ(x.f.resultRecalcs.size(), 1u);
+    const std::vector<UINT> shown = x.host.DialogsShown();
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), static_cast<UINT>(CDlgEnergyCheck::IDD)), 1);
+    EXPECT_EQ(x.owner.Count(CDlgUpdate::WM_UPDATE_REPORT, CDlgUpdate::kCommitted), 1);
 }
 
 TEST(UpdateDialog, CancelWithoutStepsClosesWithoutAQuestion) {
