@@ -80,6 +80,42 @@ TEST_F(ResultSolveTest, SuperpositionDirectAndDenseSolveAgree) {
     }
 }
 
+// A result keeps the table it was made with when its model takes another order of the same
+// subsystems (a merge copies the other model's table): solved again, by superposition or
+// directly, every subsystem gets its own energy.
+TEST_F(ResultSolveTest, ResultsMatchTheirModelBySubsystemName) {
+    CSEAModelData* pModel = MakeModel();
+    CHSEAResultData* pSet = MakeSetResult(pModel, {{0, 1.0}, {4, 0.25}, {8, 2.0}});
+    ASSERT_TRUE(pSet->Update(FALSE));
+    auto* pDirect = new CHSEAResultData(pModel, "P1", "Direct", project);
+    project->AddChild(pDirect);
+    pDirect->GetInputPower(FALSE)->CopyValues(pSet->GetInputPower(FALSE));
+
+    CSEAModelData* pReversed = AddModel({"Room-", "P8-F", "P7-F", "P6-F", "P5-F", "P4-F", "P3-F", "P2-F", "P1-F"},
+                                        {100, 125, 160, 200, 250});
+    FillRandom(pReversed, 3u);
+    ASSERT_TRUE(pModel->MergeModel(pReversed, 0));
+    ASSERT_EQ(pModel->GetSubsystemTable()->GetName(0), "Room-");
+    ASSERT_EQ(pSet->GetSubsystemTable()->GetName(0), "P1-F");
+    pSet->SetAllUpdateDataFlags(1);
+    ASSERT_TRUE(pSet->Recalc(FALSE));
+    ASSERT_TRUE(pDirect->SolveDirect(FALSE, nullptr));
+
+    // The same powers in a result made now, over the model's order, solved densely.
+    CHSEAResultData* pFresh = MakeSetResult(pModel, {{8, 1.0}, {4, 0.25}, {0, 2.0}});
+    const auto dense = DenseModalEnergies(pModel, pFresh);
+    for (CHSEAResultData* pResult : {pSet, pDirect}) {
+        SCOPED_TRACE(pResult->GetName().GetString());
+        CHSEAVectorFunction* E = pResult->GetModalEnergy(FALSE);
+        for (int b = 0; b < pResult->GetBandCount(); ++b)
+            for (int i = 0; i < 9; ++i) {
+                const int k = pFresh->GetModalEnergy(FALSE)->GetSubsystemIndex(E->GetSubsystemName(i));
+                ASSERT_GE(k, 0);
+                EXPECT_LE(RelativeDifference(*E->GetValuePtr(b, i), dense[b][k]), 1e-9) << "band " << b << " " << i;
+            }
+    }
+}
+
 TEST_F(ResultSolveTest, SecondSolveWithTheSameSourcesSolvesNothing) {
     CSEAModelData* pModel = MakeModel();
     ASSERT_TRUE(MakeSetResult(pModel, {{1, 1.0}, {2, 3.0}})->Update(FALSE));
