@@ -405,7 +405,15 @@ BOOL CHSEAResultData::Update(BOOL bShowProgress) {
     if (!Solve(bShowProgress, mask.data()))
         return FALSE;
     MakeErrorLogs(pModel, mask.data());
-    return CHSEAData::Update(nullptr, 0, nullptr);
+    RenewConnectionInfo();
+    return TRUE;
+}
+
+void CHSEAResultData::RenewConnectionInfo() {
+    // The model's connection information follows the solve; its answer is not the result's:
+    // a Hybrid SEA model without global-CLF data (an old project) answers 0 for the global CLFs
+    // it has none of to mark, and the solved result would be thrown away by its caller.
+    CHSEAData::Update(nullptr, 0, nullptr);
 }
 
 BOOL CHSEAResultData::Update(CHSEAData*, int nFlag, CHSEAData*) { return Update(nFlag != 0); }
@@ -419,7 +427,8 @@ BOOL CHSEAResultData::Recalc(BOOL bShowProgress) {
     m_bMultiInputPowerCalc = FALSE;
     if (!Solve(bShowProgress, mask.data()))
         return FALSE;
-    return CHSEAData::Update(nullptr, 0, nullptr);
+    RenewConnectionInfo();
+    return TRUE;
 }
 
 BOOL CHSEAResultData::Solve(BOOL bShowProgress, const int* pBandMask) {

@@ -11,6 +11,8 @@
 #include "core/HSEAMatrixFunction.h"
 #include "solver/1WModalEnergyGroup.h"
 #include "solver/CGMSolver.h"
+#include "solver/GClfData.h"
+#include "solver/HSEAModelData.h"
 #include "solver/InputContribution.h"
 #include "solver/Solver.h"
 
@@ -275,3 +277,25 @@ TEST_F(ResultSolveTest, ModalEnergyGroupFoundByItsKind) {
 }
 
 } // namespace
+
+// The connection information that a solve renews is no part of the result's own success: a
+// Hybrid SEA model without global-CLF data (a project of an old layout) has no global CLFs to
+// mark, and its results are solved all the same.
+TEST_F(ResultSolveTest, SolvedResultOfAModelWithoutGlobalClfDataSucceeds) {
+    CSEAModelData* pModel = MakeModel();
+    auto* pHybrid = new CHSEAModelData(pModel, project, 0, 0, FALSE, FALSE);
+    project->AddChild(pHybrid);
+    ASSERT_NE(pHybrid->GetGClfData(), nullptr);
+    pHybrid->RemoveChild(pHybrid->GetGClfData(), TRUE);
+    for (const char* main : {"", "P2"}) {
+        SCOPED_TRACE(main);
+        auto* pResult = new CHSEAResultData(pHybrid, main, "R", project);
+        project->AddChild(pResult);
+        *pResult->GetInputPower(FALSE)->GetValuePtr(0, 1) = 1.0;
+        pResult->SetAllUpdateDataFlags(1);
+        EXPECT_TRUE(pResult->Update(FALSE));
+        EXPECT_GT(*pResult->GetModalEnergy(FALSE)->GetValuePtr(0, 1), 0.0);
+        pResult->SetAllUpdateDataFlags(1);
+        EXPECT_TRUE(pResult->Recalc(FALSE));
+    }
+}
