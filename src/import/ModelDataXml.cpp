@@ -223,6 +223,10 @@ BOOL CModelData::ReadXmlModel(CTvXMLDoc* pDoc) {
     AddChild(pNodes);
     if (!pNodes->ReadXml(pDoc)) {
         ShowImportMessage(IDS_NTF_NODES_UNREADABLE);
+        if (!pNodes->GetReadFault().IsEmpty()) {
+            m_strReadError = pNodes->GetReadFault();
+            return FALSE;
+        }
         return fail("Vertices");
     }
     // A file without spectral functions, or with one that cannot be read, still loads.

@@ -569,6 +569,29 @@ TEST(ModelXml, FailuresOfTheRead) {
     EXPECT_FALSE(cut.bRead);
     EXPECT_NE(cut->GetReadError().Find("at byte"), -1) << cut->GetReadError().GetString();
     EXPECT_EQ(none->GetReadError(), "the element Vertices is missing or not valid");
+    // A vertex number that does not fit its field is refused with the vertex and the attribute,
+    // as in the neutral file; an absent one reads as 0.
+    const struct {
+        const char* to;
+        const char* error;
+    } vertices[] = {
+        {"<Vertex id=\"2147483648\" x=\"1\" y=\"0\" z=\"0\"/>", "Vertex 2: id \"2147483648\" is not an integer of the id range"},
+        {"<Vertex id=\"2x\" x=\"1\" y=\"0\" z=\"0\"/>", "Vertex 2: id \"2x\" is not an integer of the id range"},
+        {"<Vertex id=\"2\" x=\"1e400\" y=\"0\" z=\"0\"/>", "Vertex 2: x \"1e400\" is not a finite number"},
+        {"<Vertex id=\"2\" x=\"1\" y=\"0\" z=\"nan\"/>", "Vertex 2: z \"nan\" is not a finite number"},
+        {"<Vertex id=\"2\" x=\"1\"/>", ""},
+    };
+    for (const auto& v : vertices) {
+        SCOPED_TRACE(v.to);
+        MessageRecorder recorder;
+        XmlModel m(Replace(kModel, "<Vertex id=\"2\" x=\"1\" y=\"0\" z=\"0\"/>", v.to));
+        EXPECT_EQ(m->GetReadError(), v.error);
+        EXPECT_EQ(m.bRead, *v.error == '\0');
+        if (*v.error)
+            EXPECT_EQ(recorder.Ids(), std::vector<UINT>{IDS_NTF_NODES_UNREADABLE});
+        else
+            EXPECT_EQ(m->GetNodeSet(FALSE)->GetNodePosition(2).x, 1.0);
+    }
     ModelHolder missing;
     EXPECT_FALSE(missing->ReadModelFile(TempPath("does-not-exist.xml").c_str()));
     // The root's name is not checked, and a processing instruction may come first.
