@@ -40,6 +40,36 @@ BOOL ReadFrequencyText(CTvXMLDoc* pDoc, LPCTSTR lpszTag, double& dValue) {
 // Most names a message lists; the rest are counted.
 constexpr std::size_t kMaxListed = 20;
 
+
+// The ids and values of the faces, facets and subsystems (and of the junctions' face references),
+// checked before the sets read them: a number that does not fit its field stops the read, named,
+// as in the neutral file. FALSE with the first such number in strFault.
+BOOL CheckXmlNumbers(CTvXMLDoc* pDoc, CString& strFault) {
+    static const struct {
+        const char* pszTag;
+        const char* pszInt;
+        const char* pszDoubles[2];
+    } kChecks[] = {
+        {"PolygonFacet", "id", {}}, {"StripFacet", "id", {}},   {"FanFacet", "id", {}},
+        {"Surface", "id", {"area", "perimeter"}},                {"VertexRef", "id", {}},
+        {"FacetRef", "id", {}},     {"SurfaceRef", "id", {}},   {"Shell", nullptr, {"mass"}},
+        {"Cavity", nullptr, {"volume"}},
+    };
+    CXmlNodeArray elements;
+    for (const auto& check : kChecks) {
+        pDoc->GetElementsByTagName(check.pszTag, elements);
+        for (const CXmlNode& element : elements) {
+            int n = 0;
+            double d = 0.0;
+            if (check.pszInt && !XmlReadIntAttribute(element, check.pszInt, n, strFault))
+                return FALSE;
+            for (const char* pszName : check.pszDoubles)
+                if (pszName && !XmlReadDoubleAttribute(element, pszName, d, strFault))
+                    return FALSE;
+        }
+    }
+    return TRUE;
+}
 } // namespace
 
 BOOL CModelData::WriteXmlFile(LPCTSTR lpszPath) {
@@ -219,6 +249,11 @@ BOOL CModelData::ReadXmlModel(CTvXMLDoc* pDoc) {
     if (!symmetry.IsNull())
         pDoc->GetNodeText(symmetry, m_strSymmetry);
 
+    CString strFault;
+    if (!CheckXmlNumbers(pDoc, strFault)) {
+        m_strReadError = strFault;
+        return FALSE;
+    }
     auto* pNodes = new CModelNodeSet(this);
     AddChild(pNodes);
     if (!pNodes->ReadXml(pDoc)) {

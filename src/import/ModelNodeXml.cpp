@@ -3,22 +3,6 @@
 #include "import/ModelFace.h"
 #include "import/ModelNode.h"
 #include "import/ModelXml.h"
-#include "import/NeutralFile.h"
-
-namespace {
-// A vertex's number: an absent or empty attribute is 0; other text must be a number of the
-// field, as in the neutral file (an id cut to the range of int could make two nodes share it).
-bool VertexInt(CXmlNode vertex, const char* pszName, int& nValue) {
-    const CString strText = XmlGetTextAttribute(vertex, pszName);
-    nValue = 0;
-    return strText.IsEmpty() || NeutralParseInteger(std::string_view(strText.GetString()), nValue);
-}
-bool VertexDouble(CXmlNode vertex, const char* pszName, double& dValue) {
-    const CString strText = XmlGetTextAttribute(vertex, pszName);
-    dValue = 0.0;
-    return strText.IsEmpty() || NeutralParseDouble(std::string_view(strText.GetString()), dValue);
-}
-}  // namespace
 
 // ---- nodes --------------------------------------------------------------------------------------
 
@@ -49,20 +33,13 @@ BOOL CModelNodeSet::ReadXml(CTvXMLDoc* pDoc) {
         return !XmlFirstElement(pDoc, "Vertices").IsNull();
     }
     m_strReadFault.Empty();
-    int nVertex = 0;
     for (const CXmlNode& vertex : vertices) {
-        ++nVertex;
         int nID = 0;
         double xyz[3] = {};
-        const char* pszBad = !VertexInt(vertex, "id", nID)           ? "id"
-                             : !VertexDouble(vertex, "x", xyz[0]) ? "x"
-                             : !VertexDouble(vertex, "y", xyz[1]) ? "y"
-                             : !VertexDouble(vertex, "z", xyz[2]) ? "z"
-                                                                  : nullptr;
-        if (pszBad) {
-            m_strReadFault.Format("Vertex %d: %s \"%s\" is not %s", nVertex, pszBad,
-                                  XmlGetTextAttribute(vertex, pszBad).GetString(),
-                                  *pszBad == 'i' ? "an integer of the id range" : "a finite number");
+        if (!XmlReadIntAttribute(vertex, "id", nID, m_strReadFault) ||
+            !XmlReadDoubleAttribute(vertex, "x", xyz[0], m_strReadFault) ||
+            !XmlReadDoubleAttribute(vertex, "y", xyz[1], m_strReadFault) ||
+            !XmlReadDoubleAttribute(vertex, "z", xyz[2], m_strReadFault)) {
             BuildIndex();
             return FALSE;
         }

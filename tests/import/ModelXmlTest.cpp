@@ -575,12 +575,36 @@ TEST(ModelXml, FailuresOfTheRead) {
         const char* to;
         const char* error;
     } vertices[] = {
-        {"<Vertex id=\"2147483648\" x=\"1\" y=\"0\" z=\"0\"/>", "Vertex 2: id \"2147483648\" is not an integer of the id range"},
-        {"<Vertex id=\"2x\" x=\"1\" y=\"0\" z=\"0\"/>", "Vertex 2: id \"2x\" is not an integer of the id range"},
-        {"<Vertex id=\"2\" x=\"1e400\" y=\"0\" z=\"0\"/>", "Vertex 2: x \"1e400\" is not a finite number"},
-        {"<Vertex id=\"2\" x=\"1\" y=\"0\" z=\"nan\"/>", "Vertex 2: z \"nan\" is not a finite number"},
+        {"<Vertex id=\"2147483648\" x=\"1\" y=\"0\" z=\"0\"/>", "Vertex in Vertices: id \"2147483648\" is not an integer of the id range"},
+        {"<Vertex id=\"2x\" x=\"1\" y=\"0\" z=\"0\"/>", "Vertex in Vertices: id \"2x\" is not an integer of the id range"},
+        {"<Vertex id=\"2\" x=\"1e400\" y=\"0\" z=\"0\"/>", "Vertex id 2 in Vertices: x \"1e400\" is not a finite number"},
+        {"<Vertex id=\"2\" x=\"1\" y=\"0\" z=\"nan\"/>", "Vertex id 2 in Vertices: z \"nan\" is not a finite number"},
         {"<Vertex id=\"2\" x=\"1\"/>", ""},
     };
+    // And so the ids and values of faces, facets and subsystems.
+    const struct {
+        const char* from;
+        const char* to;
+        const char* error;
+    } others[] = {
+        {"<VertexRef id=\"4\"/></PolygonFacet>", "<VertexRef id=\"4e0\"/></PolygonFacet>",
+         "VertexRef in PolygonFacet id 1: id \"4e0\" is not an integer of the id range"},
+        {"<PolygonFacet id=\"1\">", "<PolygonFacet id=\"-2147483649\">",
+         "PolygonFacet in Facets: id \"-2147483649\" is not an integer of the id range"},
+        {"mass=\"12.5\"", "mass=\"heavy\"", "Shell \"Plate1\" in Subsystems: mass \"heavy\" is not a finite number"},
+        {"area=\"1.5\"", "area=\"1.5.2\"", "Surface id 3 in Surfaces: area \"1.5.2\" is not a finite number"},
+        {"<SurfaceRef id=\"3\"/></AreaJunction>", "<SurfaceRef id=\"99999999999\"/></AreaJunction>", nullptr},
+    };
+    for (const auto& o : others) {
+        SCOPED_TRACE(o.to);
+        ASSERT_NE(std::string(kModel).find(o.from), std::string::npos);
+        XmlModel m(Replace(kModel, o.from, o.to));
+        EXPECT_FALSE(m.bRead);
+        if (o.error)
+            EXPECT_EQ(m->GetReadError(), o.error);
+        else
+            EXPECT_NE(m->GetReadError().Find("is not an integer of the id range"), -1) << m->GetReadError().GetString();
+    }
     for (const auto& v : vertices) {
         SCOPED_TRACE(v.to);
         MessageRecorder recorder;
