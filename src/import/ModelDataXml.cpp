@@ -41,19 +41,22 @@ BOOL ReadFrequencyText(CTvXMLDoc* pDoc, LPCTSTR lpszTag, double& dValue) {
 constexpr std::size_t kMaxListed = 20;
 
 
-// The ids and values of the faces, facets and subsystems (and of the junctions' face references),
+// The ids and values of the faces, facets, subsystems and cross sections (and of the junctions'
+// face references and the fluids' colours),
 // checked before the sets read them: a number that does not fit its field stops the read, named,
 // as in the neutral file. FALSE with the first such number in strFault.
 BOOL CheckXmlNumbers(CTvXMLDoc* pDoc, CString& strFault) {
     static const struct {
         const char* pszTag;
         const char* pszInt;
-        const char* pszDoubles[2];
+        const char* pszDoubles[3];
     } kChecks[] = {
         {"PolygonFacet", "id", {}}, {"StripFacet", "id", {}},   {"FanFacet", "id", {}},
         {"Surface", "id", {"area", "perimeter"}},                {"VertexRef", "id", {}},
         {"FacetRef", "id", {}},     {"SurfaceRef", "id", {}},   {"Shell", nullptr, {"mass"}},
         {"Cavity", nullptr, {"volume"}},
+        {"Plate", nullptr, {"thickness"}},   {"Layer", nullptr, {"thickness", "Angle"}},
+        {"Color", nullptr, {"R", "G", "B"}},
     };
     CXmlNodeArray elements;
     for (const auto& check : kChecks) {

@@ -593,6 +593,7 @@ TEST(ModelXml, FailuresOfTheRead) {
          "PolygonFacet in Facets: id \"-2147483649\" is not an integer of the id range"},
         {"mass=\"12.5\"", "mass=\"heavy\"", "Shell \"Plate1\" in Subsystems: mass \"heavy\" is not a finite number"},
         {"area=\"1.5\"", "area=\"1.5.2\"", "Surface id 3 in Surfaces: area \"1.5.2\" is not a finite number"},
+        {"<Color R=\"0.1\"", "<Color R=\"0.1f\"", "Color in Plate \"Steel 2mm\": R \"0.1f\" is not a finite number"},
         {"<SurfaceRef id=\"3\"/></AreaJunction>", "<SurfaceRef id=\"99999999999\"/></AreaJunction>", nullptr},
     };
     for (const auto& o : others) {
