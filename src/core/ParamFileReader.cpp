@@ -47,7 +47,10 @@ BOOL CParamFileReader::Read(LPCTSTR lpszPath, CString& strTitle) {
             m_values[MakeKey(strKey)] = strValue;
         }
     } catch (CFileException&) {
-        // A read error ends the file; what was read stays.
+        // A file that could not be read to its end gives no settings: a part of it would set
+        // some values and leave the rest at their defaults without a word.
+        m_values.clear();
+        return FALSE;
     }
     return TRUE;
 }

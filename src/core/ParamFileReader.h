@@ -19,7 +19,8 @@ public:
 
     // Empties the table and reads the file; FALSE for a null path or a file that cannot be
     // opened (the title is then unchanged). Otherwise the title starts as the default title
-    // (string 7602) and TRUE is returned at the end of the file.
+    // (string 7602) and TRUE is returned at the end of the file; a read error before the end
+    // gives FALSE with no keys.
     BOOL Read(LPCTSTR lpszPath, CString& strTitle);
 
     int GetCount() const { return static_cast<int>(m_values.size()); }

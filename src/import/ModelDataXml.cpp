@@ -40,6 +40,39 @@ BOOL ReadFrequencyText(CTvXMLDoc* pDoc, LPCTSTR lpszTag, double& dValue) {
 // Most names a message lists; the rest are counted.
 constexpr std::size_t kMaxListed = 20;
 
+
+// The ids and values of the faces, facets, subsystems and cross sections (and of the junctions'
+// face references and the fluids' colours),
+// checked before the sets read them: a number that does not fit its field stops the read, named,
+// as in the neutral file. FALSE with the first such number in strFault.
+BOOL CheckXmlNumbers(CTvXMLDoc* pDoc, CString& strFault) {
+    static const struct {
+        const char* pszTag;
+        const char* pszInt;
+        const char* pszDoubles[3];
+    } kChecks[] = {
+        {"PolygonFacet", "id", {}}, {"StripFacet", "id", {}},   {"FanFacet", "id", {}},
+        {"Surface", "id", {"area", "perimeter"}},                {"VertexRef", "id", {}},
+        {"FacetRef", "id", {}},     {"SurfaceRef", "id", {}},   {"Shell", nullptr, {"mass"}},
+        {"Cavity", nullptr, {"volume"}},
+        {"Plate", nullptr, {"thickness"}},   {"Layer", nullptr, {"thickness", "Angle"}},
+        {"Color", nullptr, {"R", "G", "B"}},
+    };
+    CXmlNodeArray elements;
+    for (const auto& check : kChecks) {
+        pDoc->GetElementsByTagName(check.pszTag, elements);
+        for (const CXmlNode& element : elements) {
+            int n = 0;
+            double d = 0.0;
+            if (check.pszInt && !XmlReadIntAttribute(element, check.pszInt, n, strFault))
+                return FALSE;
+            for (const char* pszName : check.pszDoubles)
+                if (pszName && !XmlReadDoubleAttribute(element, pszName, d, strFault))
+                    return FALSE;
+        }
+    }
+    return TRUE;
+}
 } // namespace
 
 BOOL CModelData::WriteXmlFile(LPCTSTR lpszPath) {
@@ -219,10 +252,19 @@ BOOL CModelData::ReadXmlModel(CTvXMLDoc* pDoc) {
     if (!symmetry.IsNull())
         pDoc->GetNodeText(symmetry, m_strSymmetry);
 
+    CString strFault;
+    if (!CheckXmlNumbers(pDoc, strFault)) {
+        m_strReadError = strFault;
+        return FALSE;
+    }
     auto* pNodes = new CModelNodeSet(this);
     AddChild(pNodes);
     if (!pNodes->ReadXml(pDoc)) {
         ShowImportMessage(IDS_NTF_NODES_UNREADABLE);
+        if (!pNodes->GetReadFault().IsEmpty()) {
+            m_strReadError = pNodes->GetReadFault();
+            return FALSE;
+        }
         return fail("Vertices");
     }
     // A file without spectral functions, or with one that cannot be read, still loads.

@@ -32,9 +32,20 @@ BOOL CModelNodeSet::ReadXml(CTvXMLDoc* pDoc) {
         // An empty node set is written as an empty "Vertices" and reads back as one.
         return !XmlFirstElement(pDoc, "Vertices").IsNull();
     }
+    m_strReadFault.Empty();
     for (const CXmlNode& vertex : vertices) {
+        int nID = 0;
+        double xyz[3] = {};
+        if (!XmlReadIntAttribute(vertex, "id", nID, m_strReadFault) ||
+            !XmlReadDoubleAttribute(vertex, "x", xyz[0], m_strReadFault) ||
+            !XmlReadDoubleAttribute(vertex, "y", xyz[1], m_strReadFault) ||
+            !XmlReadDoubleAttribute(vertex, "z", xyz[2], m_strReadFault)) {
+            BuildIndex();
+            return FALSE;
+        }
         auto* pNode = new CModelNode;
-        pNode->ReadXml(pDoc, vertex);
+        pNode->SetID(nID);
+        pNode->SetPosition(xyz[0], xyz[1], xyz[2]);
         AddNode(pNode);
     }
     BuildIndex();

@@ -26,6 +26,12 @@ int XmlGetIntAttribute(CXmlNode element, LPCTSTR lpszName);
 double XmlGetDoubleAttribute(CXmlNode element, LPCTSTR lpszName);
 // The attribute's text, right-trimmed; empty when absent.
 CString XmlGetTextAttribute(CXmlNode element, LPCTSTR lpszName);
+// Ids and values read as the neutral file reads them: an absent or empty attribute is 0, other
+// text must be an integer of int's range or a finite number (an id cut to that range could make
+// two records share it). FALSE for text that does not fit, with the element, the attribute and
+// the text in strFault.
+BOOL XmlReadIntAttribute(CXmlNode element, LPCTSTR lpszName, int& nValue, CString& strFault);
+BOOL XmlReadDoubleAttribute(CXmlNode element, LPCTSTR lpszName, double& dValue, CString& strFault);
 
 // The direct element children of the node with that tag, in document order.
 CXmlNodeArray XmlChildElements(CXmlNode parent, LPCTSTR lpszTag);

@@ -3,6 +3,7 @@
 #include "solver/HSEAResultData.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <cstdarg>
 
 #include "core/ElementKinds.h"
@@ -43,6 +44,24 @@ constexpr UINT IDS_NO_INPUT_POWER_SET = 7361;
 constexpr UINT IDS_NO_SEA_MODEL = 8071;
 constexpr UINT IDS_DATA_SET_NAME = 8072;
 constexpr int nGeneralInputPowerType = 5;
+
+bool SameNames(const CHSEASubsystemTable& a, const CHSEASubsystemTable& b) {
+    if (a.GetCount() != b.GetCount())
+        return false;
+    for (int i = 0; i < a.GetCount(); ++i)
+        if (a.GetName(i) != b.GetName(i))
+            return false;
+    return true;
+}
+
+// A vector over the table with the other's band frequencies and its values by name.
+CHSEAVectorFunction* VectorOverTable(CHSEASubsystemTable* pTable, CHSEAVectorFunction* pOther, int nID) {
+    auto* pVector = new CHSEAVectorFunction("", pTable, pOther->GetFrequencyCount(), nullptr, nID);
+    for (UINT b = 0; b < pOther->GetFrequencyCount(); ++b)
+        *pVector->GetFrequencyPtr(b) = *pOther->GetFrequencyPtr(b);
+    pVector->MergeValuesByName(pOther);
+    return pVector;
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -386,7 +405,15 @@ BOOL CHSEAResultData::Update(BOOL bShowProgress) {
     if (!Solve(bShowProgress, mask.data()))
         return FALSE;
     MakeErrorLogs(pModel, mask.data());
-    return CHSEAData::Update(nullptr, 0, nullptr);
+    RenewConnectionInfo();
+    return TRUE;
+}
+
+void CHSEAResultData::RenewConnectionInfo() {
+    // The model's connection information follows the solve; its answer is not the result's:
+    // a Hybrid SEA model without global-CLF data (an old project) answers 0 for the global CLFs
+    // it has none of to mark, and the solved result would be thrown away by its caller.
+    CHSEAData::Update(nullptr, 0, nullptr);
 }
 
 BOOL CHSEAResultData::Update(CHSEAData*, int nFlag, CHSEAData*) { return Update(nFlag != 0); }
@@ -400,7 +427,8 @@ BOOL CHSEAResultData::Recalc(BOOL bShowProgress) {
     m_bMultiInputPowerCalc = FALSE;
     if (!Solve(bShowProgress, mask.data()))
         return FALSE;
-    return CHSEAData::Update(nullptr, 0, nullptr);
+    RenewConnectionInfo();
+    return TRUE;
 }
 
 BOOL CHSEAResultData::Solve(BOOL bShowProgress, const int* pBandMask) {
@@ -433,13 +461,27 @@ BOOL CHSEAResultData::SolveDirect(BOOL bShowProgress, const int* pBandMask) {
     if (nMultiple == ISystemContext::kMultipleInputPowersSolved && pOutput) {
         bResult = TRUE;
     } else if (pInput && pMatrix && pOutput) {
-        CCGMSolver solver(pMatrix, pInput, pOutput, FALSE);
+        // The solver pairs the vectors' entries with the matrix rows by place. A result whose
+        // table has another order than its model's now (a model merge takes the other model's
+        // table) is solved over the model's order and takes its energies back by name.
+        CHSEAVectorFunction* pSolveInput = pInput;
+        CHSEAVectorFunction* pSolveOutput = pOutput;
+        if (!SameNames(*m_pSubsystems, *pModel->GetSubsystemTable())) {
+            pSolveInput = VectorOverTable(pModel->GetSubsystemTable(), pInput, kKindInputPower);
+            pSolveOutput = VectorOverTable(pModel->GetSubsystemTable(), pOutput, kKindModalEnergy);
+        }
+        CCGMSolver solver(pMatrix, pSolveInput, pSolveOutput, FALSE);
         solver.SetTolerance(GetMatrixSolverTolerance());
         solver.SetProgressOptions(bShowProgress, 1, nullptr);
         if (pBandMask)
             solver.SetBandMask(pBandMask, GetBandCount());
         bResult = solver.Solve();
         WriteSolverErrorLog(&solver, "RESULT=%s,MODEL=%s", GetName().GetString(), pModel->GetName().GetString());
+        if (pSolveOutput != pOutput) {
+            pOutput->MergeValuesByName(pSolveOutput);
+            pSolveInput->ExternalRelease();
+            pSolveOutput->ExternalRelease();
+        }
     }
     // A failed or cancelled solve leaves the bands marked for solving.
     if (bResult) {
@@ -890,16 +932,34 @@ int CSolver::Superpose() {
         const int s = pInput ? pInput->GetSubsystemIndex(strSource) : -1;
         if (s < 0)
             continue;
+        // The 1 W solution is over the model's table, which can have another order than the
+        // result's (a model merge takes the other model's table): subsystems meet by name.
+        // The common case of one order is checked name by name without a look-up.
+        std::vector<int> place(static_cast<std::size_t>(nSubsystems), -1);
+        std::unordered_map<CString, int> unitIndex;
+        const int nUnitSubsystems = static_cast<int>(pUnit->GetSubsystemCount());
+        for (int j = 0; j < nSubsystems; ++j) {
+            const CString strName = pEnergy->GetSubsystemName(j);
+            if (j < nUnitSubsystems && pUnit->GetSubsystemName(j) == strName) {
+                place[static_cast<std::size_t>(j)] = j;
+                continue;
+            }
+            if (unitIndex.empty())
+                for (int k = nUnitSubsystems; k-- > 0;)
+                    unitIndex[pUnit->GetSubsystemName(k)] = k;
+            if (const auto it = unitIndex.find(strName); it != unitIndex.end())
+                place[static_cast<std::size_t>(j)] = it->second;
+        }
         const int nUnitBands = std::min(nBands, static_cast<int>(pUnit->GetFrequencyCount()));
-        const int nUnitSubsystems = std::min(nSubsystems, static_cast<int>(pUnit->GetSubsystemCount()));
         for (int b = 0; b < nUnitBands; ++b) {
             const double w = *pInput->GetValuePtr(b, s);
             if (w == 0.0)
                 continue;
             double* e = pEnergy->GetValuePtr(b, 0);
             const double* u = pUnit->GetValuePtr(b, 0);
-            for (int j = 0; j < nUnitSubsystems; ++j)
-                e[j] += w * u[j];
+            for (int j = 0; j < nSubsystems; ++j)
+                if (const int k = place[static_cast<std::size_t>(j)]; k >= 0)
+                    e[j] += w * u[k];
         }
     }
     return 1;

@@ -142,6 +142,8 @@ public:
     BOOL Solve(BOOL bShowProgress, const int* pBandMask);
     BOOL SolveDirect(BOOL bShowProgress, const int* pBandMask);
     BOOL SolveBySuperposition(BOOL bShowProgress);
+    // After a solve: the model's connection information is renewed (Recompute).
+    void RenewConnectionInfo();
     // 1 for every band whose flag is set, that has no error log, whose last error log is not
     // of the model's latest update of the band, or whose system the model no longer gives
     // (its solve stamp differs from the one the band was solved with; a result read with the

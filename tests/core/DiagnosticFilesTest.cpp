@@ -10,6 +10,7 @@
 #include "core/DbgFile.h"
 #include "core/LogFile.h"
 #include "core/ParamFileReader.h"
+#include "platform/base/File.h"
 #include "platform/base/Path.h"
 
 namespace {
@@ -167,5 +168,15 @@ TEST_F(DiagnosticFiles, ParameterFiles) {
     EXPECT_EQ(title, "unset");
     EXPECT_EQ(reader.GetCount(), 0);
     EXPECT_FALSE(reader.Read(nullptr, title));
+
+    // A file that opens but fails its read (the process memory reads EIO at offset 0) is a
+    // failure with no keys, not an empty file.
+    ASSERT_TRUE(reader.Read(Path("other.txt"), title));
+    CStdioFile probe;
+    if (probe.Open("/proc/self/mem", CFile::modeRead | CFile::typeText)) {
+        probe.Close();
+        EXPECT_FALSE(reader.Read("/proc/self/mem", title));
+        EXPECT_EQ(reader.GetCount(), 0);
+    }
     std::remove(Path("other.txt"));
 }

@@ -569,6 +569,54 @@ TEST(ModelXml, FailuresOfTheRead) {
     EXPECT_FALSE(cut.bRead);
     EXPECT_NE(cut->GetReadError().Find("at byte"), -1) << cut->GetReadError().GetString();
     EXPECT_EQ(none->GetReadError(), "the element Vertices is missing or not valid");
+    // A vertex number that does not fit its field is refused with the vertex and the attribute,
+    // as in the neutral file; an absent one reads as 0.
+    const struct {
+        const char* to;
+        const char* error;
+    } vertices[] = {
+        {"<Vertex id=\"2147483648\" x=\"1\" y=\"0\" z=\"0\"/>", "Vertex in Vertices: id \"2147483648\" is not an integer of the id range"},
+        {"<Vertex id=\"2x\" x=\"1\" y=\"0\" z=\"0\"/>", "Vertex in Vertices: id \"2x\" is not an integer of the id range"},
+        {"<Vertex id=\"2\" x=\"1e400\" y=\"0\" z=\"0\"/>", "Vertex id 2 in Vertices: x \"1e400\" is not a finite number"},
+        {"<Vertex id=\"2\" x=\"1\" y=\"0\" z=\"nan\"/>", "Vertex id 2 in Vertices: z \"nan\" is not a finite number"},
+        {"<Vertex id=\"2\" x=\"1\"/>", ""},
+    };
+    // And so the ids and values of faces, facets and subsystems.
+    const struct {
+        const char* from;
+        const char* to;
+        const char* error;
+    } others[] = {
+        {"<VertexRef id=\"4\"/></PolygonFacet>", "<VertexRef id=\"4e0\"/></PolygonFacet>",
+         "VertexRef in PolygonFacet id 1: id \"4e0\" is not an integer of the id range"},
+        {"<PolygonFacet id=\"1\">", "<PolygonFacet id=\"-2147483649\">",
+         "PolygonFacet in Facets: id \"-2147483649\" is not an integer of the id range"},
+        {"mass=\"12.5\"", "mass=\"heavy\"", "Shell \"Plate1\" in Subsystems: mass \"heavy\" is not a finite number"},
+        {"area=\"1.5\"", "area=\"1.5.2\"", "Surface id 3 in Surfaces: area \"1.5.2\" is not a finite number"},
+        {"<Color R=\"0.1\"", "<Color R=\"0.1f\"", "Color in Plate \"Steel 2mm\": R \"0.1f\" is not a finite number"},
+        {"<SurfaceRef id=\"3\"/></AreaJunction>", "<SurfaceRef id=\"99999999999\"/></AreaJunction>", nullptr},
+    };
+    for (const auto& o : others) {
+        SCOPED_TRACE(o.to);
+        ASSERT_NE(std::string(kModel).find(o.from), std::string::npos);
+        XmlModel m(Replace(kModel, o.from, o.to));
+        EXPECT_FALSE(m.bRead);
+        if (o.error)
+            EXPECT_EQ(m->GetReadError(), o.error);
+        else
+            EXPECT_NE(m->GetReadError().Find("is not an integer of the id range"), -1) << m->GetReadError().GetString();
+    }
+    for (const auto& v : vertices) {
+        SCOPED_TRACE(v.to);
+        MessageRecorder recorder;
+        XmlModel m(Replace(kModel, "<Vertex id=\"2\" x=\"1\" y=\"0\" z=\"0\"/>", v.to));
+        EXPECT_EQ(m->GetReadError(), v.error);
+        EXPECT_EQ(m.bRead, *v.error == '\0');
+        if (*v.error)
+            EXPECT_EQ(recorder.Ids(), std::vector<UINT>{IDS_NTF_NODES_UNREADABLE});
+        else
+            EXPECT_EQ(m->GetNodeSet(FALSE)->GetNodePosition(2).x, 1.0);
+    }
     ModelHolder missing;
     EXPECT_FALSE(missing->ReadModelFile(TempPath("does-not-exist.xml").c_str()));
     // The root's name is not checked, and a processing instruction may come first.

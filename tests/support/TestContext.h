@@ -222,6 +222,8 @@ public:
     std::function<int(CHSEAData* pModel, int nBand, BOOL bUpdateResults, LPCTSTR lpszTracePath)> onUpdateMultiExpClfs;
     std::function<CMElement*(LPCTSTR lpszTarget, CHSEASubsystemTable* pSources, BOOL bReverse)> onCalcMultiExpClfs;
     std::function<BOOL()> onRecalcExpData;
+    // Called when the project document is marked modified (before the inner context hears it).
+    std::function<void()> onSetProjectModified;
     std::function<void()> onUpdateExpSubsystemIndex;
     std::function<int(UINT nID, const CString& strText)> onAskYesNo;
     int UpdateMultiExpClfs(CHSEAData* pModel, int nBand, BOOL bUpdateResults, LPCTSTR lpszTracePath) override {
@@ -265,7 +267,10 @@ public:
     void SetSmallValue(double dValue) override { m_inner.SetSmallValue(dValue); }
     BOOL GetSrcAcCoupling() override { return m_inner.GetSrcAcCoupling(); }
     BOOL RecalcExpData() override { return onRecalcExpData ? onRecalcExpData() : m_inner.RecalcExpData(); }
-    void SetProjectModified() override { m_inner.SetProjectModified(); }
+    void SetProjectModified() override {
+        if (onSetProjectModified) onSetProjectModified();
+        m_inner.SetProjectModified();
+    }
     BOOL SaveProjectDocument(BOOL bQuiet) override { return m_inner.SaveProjectDocument(bQuiet); }
     BOOL Calc1WResults(CHSEAData* pModel, const CHSEASubsystemTable& names, BOOL bAnnounce, BOOL bQuiet,
                        int nRecalcMode) override {

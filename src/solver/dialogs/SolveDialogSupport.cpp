@@ -4,6 +4,7 @@
 
 #include "app/HSEAProject.h"
 #include "core/ElementKinds.h"
+#include "core/SystemContext.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/ListCtrl.h"
 #include "solver/HSEAGeneralData.h"
@@ -13,13 +14,19 @@ CSEAModelData* FillSEAModelCombo(CComboBox* pCombo, CHSEAProject* pProject) {
     if (pCombo) pCombo->ResetContent();
     if (!pProject) return nullptr;
     unsigned int nLargest = 0;
+    bool bOrderChanged = false;
     for (int i = 0; i < pProject->GetChildCount(); i++) {
         auto* pModel = dynamic_cast<CSEAModelData*>(pProject->GetChild(i));
         if (!pModel) continue;
-        pModel->SetMergeOrder(0);
+        // The merge order is stored with the project: a change of it is a change of the document.
+        if (pModel->GetMergeOrder() != 0) {
+            pModel->SetMergeOrder(0);
+            bOrderChanged = true;
+        }
         if (pCombo) pCombo->AddString(pModel->GetName());
         nLargest = std::max(nLargest, static_cast<unsigned int>(pModel->GetSerialNumber()));
     }
+    if (bOrderChanged) GetSystemContext().SetProjectModified();
     if (nLargest == 0) return nullptr;
     return pProject->FindSEAModel(static_cast<int>(nLargest), TRUE);
 }

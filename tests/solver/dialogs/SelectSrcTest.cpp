@@ -70,6 +70,16 @@ TEST_F(SelectSrc, EditedGroupsReachTheProjectAndSurviveSaveAndReload) {
             kv_ui::SpinUserClick(spin, 1);
         }
         EXPECT_EQ(Names(*dlg.GetStructureGroup(2)), std::vector<CString>{"FLOOR"});
+        // The root of a group left empty has no children but is no name: neither moved nor
+        // removed, so its label never becomes a subsystem name of another group.
+        HTREEITEM rear = tree->GetNextSiblingItem(tree->GetRootItem());
+        ASSERT_EQ(tree->GetItemText(rear), "[Rear]");
+        ASSERT_FALSE(tree->ItemHasChildren(rear));
+        ASSERT_TRUE(kv_ui::TreeUserSelect(tree, rear));
+        kv_ui::SpinUserClick(spin, 1);
+        CScriptedHost::Click(dlg, CDlgSelectSrc::IDC_REMOVE_STRUCTURE);
+        EXPECT_EQ(Names(*dlg.GetStructureGroup(2)), std::vector<CString>{"FLOOR"});
+        EXPECT_EQ(dlg.GetStructureGroup(1)->GetCount(), 0);
 
         CScriptedHost::Click(dlg, CDlgSelectSrc::IDC_ADD_ACOUSTIC);
         EXPECT_EQ(Names(dlg.GetPicker()->m_Table), std::vector<CString>{"ROOM"});

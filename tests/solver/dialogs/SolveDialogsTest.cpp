@@ -142,6 +142,9 @@ TEST_F(SolveDialogs, CavityOutputsNeedACavityAndGoUnderTheResult) {
 }
 
 TEST_F(SolveDialogs, NoCheckedSetClosesWithoutResults) {
+    int nModified = 0;
+    context.onSetProjectModified = [&] { ++nModified; };
+    hybrid->SetMergeOrder(2);
     host.OnDialog(CDlgSolve::IDD, [&](CWnd& dlg) {
         CScriptedHost::SetCheck(dlg, CDlgSolve::IDC_SELECT_ALL, BST_UNCHECKED);
         auto* list = static_cast<CListCtrl*>(dlg.GetDlgItem(CDlgSolve::IDC_DATA_SETS));
@@ -151,9 +154,15 @@ TEST_F(SolveDialogs, NoCheckedSetClosesWithoutResults) {
     CDlgSolve dialog(nullptr);
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_TRUE(Results().empty());
-    // Opening set every model's merge order to 0.
+    // Opening set every model's merge order to 0, a change of the stored project.
     EXPECT_EQ(hybrid->GetMergeOrder(), 0);
     EXPECT_EQ(analytical->GetMergeOrder(), 0);
+    EXPECT_EQ(nModified, 1);
+    // Opened again with every order 0 already, nothing changes.
+    host.OnDialog(CDlgSolve::IDD, [&](CWnd& dlg) { CScriptedHost::Click(dlg, IDCANCEL); });
+    CDlgSolve again(nullptr);
+    EXPECT_EQ(again.DoModal(), IDCANCEL);
+    EXPECT_EQ(nModified, 1);
 }
 
 // While a solve runs only the progress window's own messages are handled; the rest wait.

@@ -11,6 +11,8 @@
 #include "core/HSEAMatrixFunction.h"
 #include "solver/1WModalEnergyGroup.h"
 #include "solver/CGMSolver.h"
+#include "solver/GClfData.h"
+#include "solver/HSEAModelData.h"
 #include "solver/InputContribution.h"
 #include "solver/Solver.h"
 
@@ -77,6 +79,42 @@ TEST_F(ResultSolveTest, SuperpositionDirectAndDenseSolveAgree) {
         for (int b = 0; b < pModel->GetBandCount(); ++b)
             for (int i = 0; i < 9; ++i)
                 EXPECT_LE(RelativeDifference(*E->GetValuePtr(b, i), *pCached->GetValuePtr(b, i)), 1e-9);
+    }
+}
+
+// A result keeps the table it was made with when its model takes another order of the same
+// subsystems (a merge copies the other model's table): solved again, by superposition or
+// directly, every subsystem gets its own energy.
+TEST_F(ResultSolveTest, ResultsMatchTheirModelBySubsystemName) {
+    CSEAModelData* pModel = MakeModel();
+    CHSEAResultData* pSet = MakeSetResult(pModel, {{0, 1.0}, {4, 0.25}, {8, 2.0}});
+    ASSERT_TRUE(pSet->Update(FALSE));
+    auto* pDirect = new CHSEAResultData(pModel, "P1", "Direct", project);
+    project->AddChild(pDirect);
+    pDirect->GetInputPower(FALSE)->CopyValues(pSet->GetInputPower(FALSE));
+
+    CSEAModelData* pReversed = AddModel({"Room-", "P8-F", "P7-F", "P6-F", "P5-F", "P4-F", "P3-F", "P2-F", "P1-F"},
+                                        {100, 125, 160, 200, 250});
+    FillRandom(pReversed, 3u);
+    ASSERT_TRUE(pModel->MergeModel(pReversed, 0));
+    ASSERT_EQ(pModel->GetSubsystemTable()->GetName(0), "Room-");
+    ASSERT_EQ(pSet->GetSubsystemTable()->GetName(0), "P1-F");
+    pSet->SetAllUpdateDataFlags(1);
+    ASSERT_TRUE(pSet->Recalc(FALSE));
+    ASSERT_TRUE(pDirect->SolveDirect(FALSE, nullptr));
+
+    // The same powers in a result made now, over the model's order, solved densely.
+    CHSEAResultData* pFresh = MakeSetResult(pModel, {{8, 1.0}, {4, 0.25}, {0, 2.0}});
+    const auto dense = DenseModalEnergies(pModel, pFresh);
+    for (CHSEAResultData* pResult : {pSet, pDirect}) {
+        SCOPED_TRACE(pResult->GetName().GetString());
+        CHSEAVectorFunction* E = pResult->GetModalEnergy(FALSE);
+        for (int b = 0; b < pResult->GetBandCount(); ++b)
+            for (int i = 0; i < 9; ++i) {
+                const int k = pFresh->GetModalEnergy(FALSE)->GetSubsystemIndex(E->GetSubsystemName(i));
+                ASSERT_GE(k, 0);
+                EXPECT_LE(RelativeDifference(*E->GetValuePtr(b, i), dense[b][k]), 1e-9) << "band " << b << " " << i;
+            }
     }
 }
 
@@ -239,3 +277,25 @@ TEST_F(ResultSolveTest, ModalEnergyGroupFoundByItsKind) {
 }
 
 } // namespace
+
+// The connection information that a solve renews is no part of the result's own success: a
+// Hybrid SEA model without global-CLF data (a project of an old layout) has no global CLFs to
+// mark, and its results are solved all the same.
+TEST_F(ResultSolveTest, SolvedResultOfAModelWithoutGlobalClfDataSucceeds) {
+    CSEAModelData* pModel = MakeModel();
+    auto* pHybrid = new CHSEAModelData(pModel, project, 0, 0, FALSE, FALSE);
+    project->AddChild(pHybrid);
+    ASSERT_NE(pHybrid->GetGClfData(), nullptr);
+    pHybrid->RemoveChild(pHybrid->GetGClfData(), TRUE);
+    for (const char* main : {"", "P2"}) {
+        SCOPED_TRACE(main);
+        auto* pResult = new CHSEAResultData(pHybrid, main, "R", project);
+        project->AddChild(pResult);
+        *pResult->GetInputPower(FALSE)->GetValuePtr(0, 1) = 1.0;
+        pResult->SetAllUpdateDataFlags(1);
+        EXPECT_TRUE(pResult->Update(FALSE));
+        EXPECT_GT(*pResult->GetModalEnergy(FALSE)->GetValuePtr(0, 1), 0.0);
+        pResult->SetAllUpdateDataFlags(1);
+        EXPECT_TRUE(pResult->Recalc(FALSE));
+    }
+}
