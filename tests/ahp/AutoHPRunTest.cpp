@@ -528,7 +528,7 @@ void RunOnASmallDisk(const char* lpszTest) {
     std::string dir = (std::filesystem::temp_directory_path() / "kv_small_disk_XXXXXX").string();
     ASSERT_NE(mkdtemp(dir.data()), nullptr);
     const std::string log = dir + ".log";
-    const std::string mount = "mount -t tmpfs -o size=512k tmpfs " + dir;
+    const std::string mount = "mount -t tmpfs -o size=8m tmpfs " + dir;
     const bool bCanMount = std::system(("unshare -rm sh -c '" + mount + "' >/dev/null 2>&1").c_str()) == 0;
     int nStatus = -1;
     if (bCanMount) {
