@@ -522,7 +522,8 @@ int CAutoHP::FuncB3Chart(LPCTSTR lpszSSn, LPCTSTR lpszSSt, double dTarget, int b
 
                 AHP_TRACE(B3_LINE("(33b)\tResult data loop start", "(33b) Result data loop start"));
                 bool bPassed = true;
-                for (int i = 0; i < static_cast<int>(m_arrResultData.size()) && bPassed; ++i) {
+                // Every other source is shown, also after one that fails.
+                for (int i = 0; i < static_cast<int>(m_arrResultData.size()); ++i) {
                     if (i == m_nGroup) continue;
                     CAHPMER mer;
                     mer.SetFreqIndex(m_nFreqIndex);

@@ -53,21 +53,22 @@ const TNeutralBlockGrammar<CHSEADuct>& CHSEADuct::Grammar() {
         auto names = std::make_shared<G>("");
         names->Flag("INCLUDE_IN_PBE", &T::m_bIncludeInPBE, true);
         AddUserTextFields(*names);
+        const auto newer = [](const T&, int nVariant) { return hsea_duct::NewerVariant(nVariant); };
+        // The names part may follow only the geometry part.
         auto geometry = std::make_shared<G>("\t");
         geometry->Flag("OVERRIDE_VOLUME", &T::m_bOverrideVolume, true)
             .Flag("OVERRIDE_SURFACE_AREA", &T::m_bOverrideSurfaceArea, true)
             .Flag("OVERRIDE_PERIMETER", &T::m_bOverridePerimeter, true)
             .Field("VOLUME", &T::m_dVolume)
             .Field("SURFACE_AREA", &T::m_dSurfaceArea)
-            .Field("PERIMETER", &T::m_dPerimeter);
-        const auto newer = [](const T&, int nVariant) { return hsea_duct::NewerVariant(nVariant); };
+            .Field("PERIMETER", &T::m_dPerimeter)
+            .When("INCLUDE_IN_PBE", names, newer);
         G g("");
         g.Integers("NODES_LIST", &T::m_Nodes)
             .Field("XSECTION", &T::m_strXSection)
             .Field("FLUID", &T::m_strFluid)
             .Field("DAMPING", &T::m_strDamping)
             .When("OVERRIDE_VOLUME", geometry, newer)
-            .When("INCLUDE_IN_PBE", names, newer)
             .End();
         return g;
     }();

@@ -240,7 +240,8 @@ const TNeutralBlockGrammar<CHSEAUserDefinedTrim>& CHSEAUserDefinedTrim::Grammar(
     using T = CHSEAUserDefinedTrim;
     using G = TNeutralBlockGrammar<T>;
     static const G grammar = [] {
-        auto spectra = std::make_shared<G>("");
+        // "\tSPECTRA {", its names indented, and a "}" at the left.
+        auto spectra = std::make_shared<G>("\t");
         spectra->Field("INSERTION_LOSS_RESONANT", &T::m_strResonant)
             .Field("INSERTION_LOSS_NONRESONANT", &T::m_strNonresonant)
             .Field("ABSORPTION_COEFF", &T::m_strAbsorption)
@@ -254,8 +255,17 @@ const TNeutralBlockGrammar<CHSEAUserDefinedTrim>& CHSEAUserDefinedTrim::Grammar(
                 [](std::string&, const T&, CString&, const std::string&, int) { return true; })
             .When("COLOR", ColorPart<T>(), [](const T&, int) { return false; });
         auto never = [](const T&, int) { return false; };
-        G g("\t");
-        g.Group("SPECTRA", spectra).When("MASS_PER_UNIT_AREA", mass, never).End();
+        G g("");
+        g.Custom(
+             [spectra](CNeutralBlockWalk& walk, T& trim) {
+                 return walk.Keyword("SPECTRA") && walk.Punctuation('{') && spectra->ReadFrom(walk, trim);
+             },
+             [spectra](std::string& out, const T& trim, CString& strCause, const std::string& indent, int nVariant) {
+                 out += indent + "\tSPECTRA {\n";
+                 return spectra->WriteTo(out, trim, strCause, indent, nVariant);
+             })
+            .When("MASS_PER_UNIT_AREA", mass, never)
+            .End();
         return g;
     }();
     return grammar;

@@ -305,6 +305,29 @@ TEST(AutoHPStructureCharts, B3TriesElevenFactorsWhileTheTrialLeavesNoIntrinsicLo
     EXPECT_EQ(s.Matrix(), before);
 }
 
+TEST(AutoHPStructureCharts, B3ChecksEveryOtherSourceAlsoAfterOneThatFails) {
+    // P-R sees C3 5 dB high, above its target value of 3: the check fails, and C1 is still shown.
+    CB3Object s(4e-3);
+    s.f.MeasuredEnergyRatio("P-R", "C3", 27.0);
+    const double e0 = s.Err(1, "C3");
+    s.f.MeasuredEnergyRatio("P-R", "C3", 270.0);
+    const double k = s.Err(1, "C3") - e0;
+    ASSERT_NEAR(std::fabs(k), 10.0, 1e-9);
+    s.f.MeasuredEnergyRatio("P-R", "C3", 27.0 * std::pow(10.0, (5.0 - e0) / k));
+    ASSERT_NEAR(s.Err(1, "C3"), 5.0, 1e-9);
+    const std::size_t n = s.Mark();
+    s.ahp.FuncB3("W2-C", "C3", 0.5);
+    const Lines lines = s.LinesFrom(n);
+    const auto failing = std::find(lines.begin(), lines.end(), "(33b)\tSS1(other src ss)=P-R");
+    ASSERT_NE(failing, lines.end());
+    const auto next = std::find(failing, lines.end(), "(33b)\tSS1(other src ss)=C1");
+    const auto end = std::find(failing, lines.end(), "(33b)\tResult data loop end");
+    EXPECT_LT(next, end);
+    ASSERT_NE(end, lines.end());
+    EXPECT_EQ(end[1], "(33b)\tgoto NO");
+    EXPECT_TRUE(ChartHas(lines, "(41a)\tUndo Update (41)"));
+}
+
 TEST(AutoHPStructureCharts, B3MovesHalfOfTheCompetingClfIntoItsGlobalOneAndChecksTheOtherSourcesSigned) {
     // C1 sees C3 about 5 dB low: below its target value of 3, so it passes although |e| is 5.
     CB3Object s(4e-3);

@@ -171,6 +171,13 @@ TEST(Subsystem, EachKindReadsItsBlockInOrder) {
              const auto lines = Lines(Written(d, CHSEANeutralFile::variant21));
              EXPECT_NE(std::find(lines.begin(), lines.end(), "\tPERIMETER\t4"), lines.end());
          }},
+        // The names part comes only after the geometry part.
+        {"DUCT", "NODES_LIST { 1 } XSECTION D1 FLUID Air DAMPING DD INCLUDE_IN_PBE kfalse }",
+         "expected '}', found 'INCLUDE_IN_PBE'", {}},
+        {"DUCT", "NODES_LIST { 1 } XSECTION D1 FLUID Air DAMPING DD OVERRIDE_VOLUME ktrue OVERRIDE_SURFACE_AREA ktrue "
+                 "OVERRIDE_PERIMETER ktrue VOLUME 2 SURFACE_AREA 3 PERIMETER 4 INCLUDE_IN_PBE kfalse XSEA_NAME X "
+                 "UD_VOLUME V UD_MODALDENSITY M }",
+         "", [](CHSEASubsystem& s) { EXPECT_FALSE(s.GetIncludeInPBE()); }},
         {"SEMI_INFINITE_FLUID", "FLUID Air NODE 12 }", "",
          [](CHSEASubsystem& s) {
              EXPECT_EQ(dynamic_cast<CHSEASemiInfiniteFluid&>(s).GetNode(), 12);

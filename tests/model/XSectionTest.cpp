@@ -236,7 +236,11 @@ TEST(XSection, EachKindReadsItsBlock) {
              EXPECT_EQ(x.GetCellText(2, 1, 0, 0), "IL2");
              EXPECT_EQ(x.GetCellText(3, 1, 0, 0), "AB");
              EXPECT_EQ(x.GetMassPerUnitArea(), 0.0);
-             EXPECT_EQ(Lines(Written(x, kNewer)).size(), 7U);
+             EXPECT_EQ(Lines(Written(x, kNewer)),
+                       (std::vector<std::string>{"USER_DEFINED_TRIM\t\"X\"\t{", "\tSPECTRA {",
+                                                 "\tINSERTION_LOSS_RESONANT\t\"IL1\"",
+                                                 "\tINSERTION_LOSS_NONRESONANT\t\"IL2\"", "\tABSORPTION_COEFF\t\"AB\"",
+                                                 "}", "}"}));
          }},
         {"USER_DEFINED_TRIM",
          "SPECTRA { INSERTION_LOSS_RESONANT IL1 INSERTION_LOSS_NONRESONANT IL2 ABSORPTION_COEFF AB } COLOR (1,1,1) }",
