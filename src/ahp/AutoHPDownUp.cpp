@@ -420,10 +420,10 @@ int CAutoHP::FuncN(LPCTSTR lpszSSn, LPCTSTR lpszSSt, double dTarget) {
         AHP_TRACE("<- FuncN");
         return 0;
     }
-    // The safe maximum answers 0 when no cap applies: only a missing value ends the step.
+    // A pair without a safe maximum (0 or less) has no measured bound to raise towards.
     const double cmax = GetSafeMaxClf(SSn, SSt, m_nFreqIndex);
     AHP_TRACE("(8b) CLF_exp_SSn_SSt=%e", cmax);
-    if (DownUpIsMissing(cmax)) {
+    if (DownUpIsMissing(cmax) || !(cmax > 0)) {
         AHP_TRACE("<- FuncN");
         return 0;
     }

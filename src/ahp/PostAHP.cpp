@@ -94,10 +94,10 @@ void CPostAHP::AddRecord(CUpdateLog& list, int nType, LPCTSTR lpszFrom, LPCTSTR 
 void CPostAHP::ClearGroup() { m_group.clear(); }
 
 bool CPostAHP::UndoGroup() {
+    // The group's records in the order they were applied; the undo takes them back last first.
     auto* pAll = new CUpdateLog(m_pModel);
-    for (auto it = m_group.rbegin(); it != m_group.rend(); ++it)
-        for (int i = (*it)->GetUpdateCount() - 1; i >= 0; --i)
-            pAll->AddUpdate(std::make_unique<UPDATE>(*(*it)->GetUpdate(i)));
+    for (CUpdateLog* pLog : m_group)
+        for (int i = 0; i < pLog->GetUpdateCount(); ++i) pAll->AddUpdate(std::make_unique<UPDATE>(*pLog->GetUpdate(i)));
     const int nResult = pAll->GetUpdateCount() > 0 ? m_updater.UndoUpdate(pAll, 1, -1) : 1;
     pAll->InternalRelease();
     m_group.clear();

@@ -122,10 +122,13 @@ BOOL CHSEANeutralFile::WriteNeutralFile(LPCTSTR lpszPath, int nVariant) {
     m_strWriteError.Empty();
     std::string text;
     CString strCause;
-    if (MakeNeutralText(nVariant, text, strCause) &&
-        !WriteFileAtomically(lpszPath, text.data(), text.size()))
+    // The result of each step decides, not whether a cause was given: a set that fails without
+    // naming why still fails the writing.
+    if (!MakeNeutralText(nVariant, text, strCause)) {
+        if (strCause.IsEmpty()) strCause = "the document cannot be written";
+    } else if (!WriteFileAtomically(lpszPath, text.data(), text.size())) {
         strCause = std::strerror(errno);
-    else if (strCause.IsEmpty()) {
+    } else {
         m_strPathName = lpszPath;
         return TRUE;
     }

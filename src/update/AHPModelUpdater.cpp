@@ -337,8 +337,11 @@ int CAHPModelUpdater::ApplyLog(CUpdateLog* pLog, int nRecalc) {
 int CAHPModelUpdater::UndoUpdate(CUpdateLog* pLog, int nRecalc, int nBand) {
     m_pLastUpdate = nullptr;
     if (!pLog) return 0;
+    // Last record first: a later record's old value is what the earlier ones left, and in a
+    // mirrored band the mirror of a pair is written with the pair, so a mirror pair recorded
+    // after its pair holds the pair's new value as its old one.
     auto* pReverse = new CUpdateLog(m_pModel);
-    for (int i = 0; i < pLog->GetUpdateCount(); ++i) {
+    for (int i = pLog->GetUpdateCount() - 1; i >= 0; --i) {
         const UPDATE* u = pLog->GetUpdate(i);
         if (nBand >= 0 && u->Band != nBand) continue;
         auto r = std::make_unique<UPDATE>(*u);

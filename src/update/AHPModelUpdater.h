@@ -76,7 +76,8 @@ public:
     // A copy of the caller's log, applied unchecked and untraced; the caller's records receive
     // the old values the model filled in. 1 on success, 0 when the model refused it.
     int ApplyLog(CUpdateLog* pLog, int nRecalc);
-    // The reverse of the log's records of the band (all for a band below 0); 1 when applied.
+    // The reverse of the log's records of the band (all for a band below 0), last record first;
+    // 1 when applied.
     int UndoUpdate(CUpdateLog* pLog, int nRecalc, int nBand);
     // Undoes the last update at the band index and forgets it; 1 when there was nothing to undo.
     int UndoLastUpdate(int nRecalc);

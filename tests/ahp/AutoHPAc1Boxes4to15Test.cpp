@@ -498,6 +498,18 @@ TEST(AutoHPAc1Boxes4to15, Box13gAppliesTheCollectedClfsThatAreNotExcluded) {
         EXPECT_EQ(s.UpdateCount(), nUpdates) << bEmpty;
         EXPECT_EQ(s.context.pUpdateLog13g, nullptr) << bEmpty;
     }
+    // A list the updater refuses (a new CLF of 0) changes nothing and is no success: the chart
+    // goes on as for NO, with no update for box 27 to take back.
+    {
+        Ac1B4Object s;
+        s.context.lstUpdateClf1.AddTail(entry("W1-C", "C2", 0.0));
+        const std::vector<double> matrix = s.Matrix();
+        const int nUpdates = s.UpdateCount();
+        EXPECT_EQ(s.ahp.AC1_BOX_13g(&s.context), 0);
+        EXPECT_EQ(s.Matrix(), matrix);
+        EXPECT_EQ(s.UpdateCount(), nUpdates);
+        EXPECT_EQ(s.context.pUpdateLog13g, nullptr);
+    }
 }
 
 // The boxes of two changes on one chain: SS1 = W1-C, SS2 = C1, SS3 = C2, SS4 = P-L, SSt = C2,

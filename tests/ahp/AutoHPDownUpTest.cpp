@@ -213,21 +213,36 @@ TEST(AutoHPDownUp, TheOtherSourcesWindowWidensWithTheSpread) {
     EXPECT_EQ(s.ahp.CheckOtherSrcErrors("x", "D", "W1-C", "all"), 1);
 }
 
-TEST(AutoHPDownUp, ThePathStepPassesOverNetworksAndTakesAMissingCapAsNoCap) {
+TEST(AutoHPDownUp, ThePathStepPassesOverNetworksAndPairsWithoutASafeMaximum) {
     {
         CDownUpObject s(0);
         EXPECT_EQ(s.ahp.FuncN("F-C", "C3", 3.0), 0);
         EXPECT_EQ(s.Lines(), (Lines{"-> FuncN", "SSn=F-C", "SSt=C3", "SSsrc=P-L", "(9a) go to YES", "<- FuncN"}));
     }
     {
-        // W1-C measured under P-L, no safe maximum into C2 (0): the step goes on to its tests.
+        // W1-C measured under P-L, no safe maximum into C2 (0): the step ends there.
         CDownUpObject s(0);
         s.ahp.bScriptCharts = true;
         s.SetError(s.f.resultPL, "P-L", "W1-C", 1.0);
+        ASSERT_EQ(s.ahp.GetSafeMaxClf("W1-C", "C2", -1), 0.0);
         EXPECT_EQ(s.ahp.FuncN("W1-C", "C2", 3.0), 0);
         const Lines lines = s.Lines();
-        EXPECT_TRUE(CheckHas(lines, "(8b) CLF_exp_SSn_SSt=0.000000e+000"));
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[lines.size() - 2], "(8b) CLF_exp_SSn_SSt=0.000000e+000");
+        EXPECT_EQ(lines.back(), "<- FuncN");
+        EXPECT_TRUE(s.ahp.charts.empty());
+    }
+    {
+        // With a maximum CLF of the pair the step goes on to its tests and the path chart.
+        CDownUpObject s(0);
+        s.ahp.bScriptCharts = true;
+        s.SetError(s.f.resultPL, "P-L", "W1-C", 1.0);
+        CHybridFixture::SetMaxClf(s.f.hybrid, "W1-C-F", "C2-", 1e-2);
+        ASSERT_GT(s.ahp.GetSafeMaxClf("W1-C", "C2", -1), 0.0);
+        EXPECT_EQ(s.ahp.FuncN("W1-C", "C2", 3.0), 0);
+        const Lines lines = s.Lines();
         EXPECT_TRUE(CheckHas(lines, "(9b) SSn is not acoustic subsystem"));
+        ASSERT_FALSE(s.ahp.charts.empty());
         EXPECT_EQ(s.ahp.charts.back(), "Func10");
     }
 }

@@ -486,11 +486,15 @@ TEST(PostAHP, NegativeEnergyInAnySourceIsCorrectedOrTheIterationTakenBack) {
         std::vector<TAG_P3TARGET> targets;
         int result;
         int corrections;  // "Negative Energy" lines
+        double raise = 1.0;
     };
     const std::vector<Case> cases = {
         {"nothing to correct: taken back at once", "C1-", {}, 0, 1},
         {"ten corrections that do not cure: taken back", "C1-", {{"C2-", -3.0, 1}}, 0, 10},
         {"halving the raised CLF cures: kept", "C2-", {{"W-F", -3.0, 1}}, 1, 2},
+        // 256 halved nine times is the 0.5 that does not cure, the tenth gives the 0.25 that does:
+        // the energies are tested once more, and a cure is not thrown away.
+        {"the tenth correction cures: kept", "C2-", {{"W-F", -3.0, 1}}, 1, 10, 256.0},
     };
     for (const Case& c : cases) {
         PostAHPTestBand b;
@@ -506,7 +510,7 @@ TEST(PostAHP, NegativeEnergyInAnySourceIsCorrectedOrTheIterationTakenBack) {
         post.m_arrTargets = c.targets;
         // The raise of the iteration, for the current source: the structure sources' energies
         // go negative.
-        post.m_pUpdates->AddUpdate("W-F", "C2-", 1, k, 1.0, c.source);
+        post.m_pUpdates->AddUpdate("W-F", "C2-", 1, k, c.raise, c.source);
         ASSERT_EQ(post.ApplyUpdates(*post.m_pUpdates, 1), 1) << c.what;
         ASSERT_LT(b.f.sacsResults[0]->GetEnergy("W-F", k, FALSE), 0) << c.what;
         EXPECT_EQ(post.CheckNegativeEnergy(), c.result) << c.what;

@@ -221,6 +221,23 @@ TEST(NeutralFile, The200VariantDependsOnTheIsolatorsComment) {
     EXPECT_EQ(ChildNames(later), (std::vector<std::string>{"Nodes"}));
 }
 
+// The version is the text after AUTOSEA_VERSION: a value further on that happens to read as a
+// known version does not make a file of another version readable.
+TEST(NeutralFile, AnUnknownVersionIsRefusedWhateverTextsFollowIt) {
+    CScratchFolder folder;
+    const std::string text = "AUTOSEA_VERSION 2.6.0\nTHIRD_OCTAVE_FREQUENCY_DOMAIN { START_FREQ 100 END_FREQ 200 }\n"
+                             "OPTIONS { SYMMETRIC_PBE ktrue }\nFLUID \"Air\" { C0 2.1 DENSITY 2.0.0 }\nEND_OF_FILE\n";
+    const std::string path = folder.File("later.ntf");
+    WriteText(path, text);
+    CMessageLog log;
+    CHSEANeutralFile document(nullptr);
+    EXPECT_EQ(document.ScanVersion(path.c_str()), CHSEANeutralFile::variantNone);
+    EXPECT_EQ(document.GetVersionText(), "2.6.0");
+    EXPECT_FALSE(document.ReadNeutralText(text, "later.ntf"));
+    EXPECT_EQ(document.GetReadError(), "later.ntf: line 1: version \"2.6.0\" is not one of 2.0.0, 2.1, 2.2.1 and 2.2.2");
+    EXPECT_EQ(document.GetChildCount(), 0);
+}
+
 TEST(NeutralFile, ARefusedFileNamesItsLineAndCauseAndLeavesNothing) {
     const std::string good = ReadText(model_test::FixturePath("legacy_21.ntf"));
     const auto cut = [&](const char* pszAfter) { return good.substr(0, good.find(pszAfter) + std::strlen(pszAfter)); };
@@ -333,6 +350,21 @@ TEST(NeutralFile, TheWriterLeavesOutWhatTheDocumentLacksAndAFailedWriteKeepsTheO
     EXPECT_FALSE(document.WriteNeutralFile(path.c_str(), CHSEANeutralFile::variant200));
     EXPECT_NE(document.GetWriteError().Find("is no cross section"), -1) << document.GetWriteError();
     EXPECT_EQ(ReadText(path), before);
+    // A subsystem that fails without naming a cause fails the writing all the same.
+    struct SSilentFailure : CHSEASubsystem {
+        SSilentFailure() : CHSEASubsystem(1, "P", nullptr) {}
+        BOOL AppendBlock(std::string&, int, CString&) const override { return FALSE; }
+    };
+    document.RemoveChildAt(document.GetChildCount() - 1, TRUE);
+    auto* pSubsystems = new CHSEASubsystemSet(&document);
+    document.AddChild(pSubsystems);
+    pSubsystems->AddChild(new SSilentFailure);
+    log.ids.clear();
+    EXPECT_FALSE(document.WriteNeutralFile(folder.File("silent.ntf").c_str(), CHSEANeutralFile::variant200));
+    EXPECT_FALSE(document.GetWriteError().IsEmpty());
+    EXPECT_EQ(log.ids.back(), static_cast<UINT>(IDS_MODEL_WRITE_FAILED));
+    EXPECT_EQ(ReadText(folder.File("silent.ntf")), "");
+    EXPECT_EQ(document.GetPathName(), folder.File("one.ntf").c_str());
     // A folder that does not exist names the system's cause.
     EXPECT_FALSE(document.WriteNeutralFile(folder.File("none/x.ntf").c_str(), CHSEANeutralFile::variant200));
     EXPECT_EQ(document.GetPathName(), folder.File("one.ntf").c_str());

@@ -281,6 +281,44 @@ TEST(AHPModelUpdater, TrialOnAMirroredPairPutsBothSidesBack) {
     EXPECT_DOUBLE_EQ(pModel->GetDirectClf("P-R-F", "Q-R-F", 0), 3e-3);
 }
 
+// In a mirrored band a change of a pair is written to its mirror too, so a log holding both
+// sides records the second side's old value as the first side's new one; the undo of the whole
+// log leaves both sides as they were before it.
+TEST(AHPModelUpdater, UndoOfBothSidesOfAMirroredBandRestoresThem) {
+    TempFolder temp;
+    CHybridFixture f({500, 630});
+    f.tempFolder = CString(temp.path.string().c_str());
+    f.Plate("P-L", 1.3).Plate("Q-L", 0.7).Plate("P-R", 1.3).Plate("Q-R", 0.7);
+    f.Couple("P-L", "Q-L", {1e-3, 2e-3}).Couple("P-R", "Q-R", {1e-3, 2e-3});
+    CHSEAModelData* pModel = f.Build();
+    CSSMgr map;
+    map.Build();
+    CAHPModelUpdater u;
+    u.SetModelData(pModel);
+    u.SetSSMgr(&map);
+    u.SetFreqIndex(0);
+    const char* pairs[][2] = {{"P-L-F", "Q-L-F"}, {"P-R-F", "Q-R-F"}, {"Q-L-F", "P-L-F"}, {"Q-R-F", "P-R-F"}};
+    auto clfs = [&] {
+        std::vector<double> v;
+        for (int k = 0; k < 2; ++k)
+            for (const auto& p : pairs) v.push_back(pModel->GetDirectClf(p[0], p[1], k));
+        return v;
+    };
+    const std::vector<double> before = clfs();
+    auto* pLog = new CUpdateLog(pModel);
+    pLog->AddUpdate("P-L-F", "Q-L-F", UPDATE_DIRECT_CLF, 0, 3e-3);
+    pLog->AddUpdate("P-R-F", "Q-R-F", UPDATE_DIRECT_CLF, 0, 4e-3);
+    pLog->AddUpdate("P-L-F", "Q-L-F", UPDATE_DIRECT_CLF, 1, 5e-3);
+    pLog->AddUpdate("P-R-F", "Q-R-F", UPDATE_DIRECT_CLF, 1, 6e-3);
+    CUpdateLog* pApplied = u.Update(pLog, "Update", 0, 1, 1);
+    ASSERT_NE(pApplied, nullptr);
+    EXPECT_DOUBLE_EQ(pModel->GetDirectClf("P-L-F", "Q-L-F", 0), 4e-3);  // the mirror of the later record
+    ASSERT_EQ(u.UndoUpdate(pApplied, 0, -1), 1);
+    const std::vector<double> after = clfs();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) EXPECT_DOUBLE_EQ(after[i], before[i]) << i;
+}
+
 TEST(AHPModelUpdater, TimeStampNamesOneRun) {
     Chain c;
     g_tmAHPStart = 1000;
