@@ -99,6 +99,7 @@ int CAutoHP::PostConflictCheck(const std::vector<CHSEAResultData*>& results) {
             }
             AHP_TRACE("(CC_3)\tgoto YES");
             AHP_TRACE("(CC_3)\tAll plus error DP=%d", dp);
+            bool bUnchanged = false;
             CHSEASubsystemTable W;
             GetResultSourceSubsystems(W);
             CString SSx, X;
@@ -128,9 +129,9 @@ int CAutoHP::PostConflictCheck(const std::vector<CHSEAResultData*>& results) {
                         if (g_bAHPAbort.load()) return 0;
                     }
                 }
-                // Without the couple the model stays as it was: checking again would find SSx
-                // again and again.
-                if (!bFound) break;
+                // Without the couple the model stays as it was: the re-check still runs, but a
+                // re-check that finds SSx again would repeat this round unchanged.
+                bUnchanged = !bFound;
                 m_updater.GatherBandValues(1, nullptr, nullptr);
             } else {
                 AHP_TRACE("(CC_4)\tgoto NO");
@@ -204,6 +205,7 @@ int CAutoHP::PostConflictCheck(const std::vector<CHSEAResultData*>& results) {
                 break;
             }
             AHP_TRACE("(CC_13)\tgoto YES");
+            if (bUnchanged) break;
         }
         if (g_bAHPAbort.load()) return 0;
     }

@@ -96,7 +96,7 @@ int CAutoHP::SACS_ApplyGCLFs2(CUpdateLog* pLog, int b) {
         for (int r = 0; r < receivers.GetCount(); ++r) {
             const CString strR = CGfxUtil::WithoutWaveSuffix(receivers.GetName(r));
             const double er = GetExpER(strS, strR, b);
-            double d = 0.0, e = 0.0, t = 0.0, dNewG = 0.0;
+            double d = 0.0, e = 0.0, t = 0.0, dNewG = 0.0, dOldG = 0.0;
             if (er > 0) {
                 if (SLAVE_MODE) {
                     const double g = result.GetGClf(strS, strR);
@@ -121,12 +121,14 @@ int CAutoHP::SACS_ApplyGCLFs2(CUpdateLog* pLog, int b) {
                     dNewG = er * t;
                     add(strS, strR, kSacsGlobal, dNewG);
                 }
+                // The line shows the global CLF that the new one replaces, for a measured pair only.
+                const double g = result.GetGClf(strS, strR);
+                dOldG = g > 0 ? g : 0.0;
             }
-            const double dOldG = result.GetGClf(strS, strR);
             if (file.IsOpen())
                 CDbgFile::Write(&file, "%08x\t%g\t%s\t%s\t%s\t%e\t%e\t%e\t%e\t%e\t%e\n",
                                 static_cast<unsigned>(g_nTraceSeqNo.fetch_add(1)), dCentre, strS.GetString(),
-                                strR.GetString(), "G", d, e, er, t, dNewG, dOldG > 0 ? dOldG : 0.0);
+                                strR.GetString(), "G", d, e, er, t, dNewG, dOldG);
         }
     }
     file.Close();

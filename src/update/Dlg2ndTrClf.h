@@ -141,7 +141,7 @@ public:
     int CalcTrClf(const C2ndTrCav& triple, CHSEAClfFunction* pTrClf);
     // One band: 0, nothing written, when CLF(2 -> 3) or TDLF(2) is not above 0.
     int CalcTrClfAtBand(const C2ndTrCav& triple, CHSEAClfFunction* pTrClf, int nBand);
-    // A secondary CLF above 0.99 of its maximum becomes 0.99 of it (both directions scaled) and
+    // A secondary CLF at or above its maximum becomes 0.99 of it (both directions scaled) and
     // the model's CLF 2 -> 3 is raised so that TrCLF13 holds, to at most 0.99 of its own
     // maximum and within the internal-DLF floor of cavity 2.
     void LimitTrClf(CHSEAClfFunction* pSecondary, LPCTSTR lpszCavity1, LPCTSTR lpszCavity2, double dPlateSum,

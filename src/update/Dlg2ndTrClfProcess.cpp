@@ -131,10 +131,9 @@ void CDlg2ndTrClf::LimitTrClf(CHSEAClfFunction* F, LPCTSTR lpszCavity1, LPCTSTR 
     if (!F || !m_pModel) return;
     const double m12 = m_pModel->GetMaxClf(lpszCavity1, lpszCavity2, nBand, TRUE);
     if (!(m12 > 0)) return;
-    // A secondary CLF above the share 0.99 of its maximum comes down to it (one of 0.99 to 1
-    // times the maximum, too, which would otherwise stay above the share every limit keeps).
+    // A secondary CLF at or above its maximum comes down to 0.99 of it; one below it stays.
     double& v = ValueFrom(F, lpszCavity1, nBand);
-    if (!(v > kShare * m12)) return;
+    if (v < m12) return;
     const double f = kShare * m12 / v;
     // Both directions, so that the reverse CLF stays the reciprocal of the lowered one.
     v *= f;

@@ -106,9 +106,10 @@ void CErrEstimation::FillTable(CHSEAResultData* pResult, const CString& strSourc
     m_dLargestError = 0.0;
     m_nMissingCount = 0;
     for (int i = 0; i < m_nRankCount; i++) {
-        // A path of two entries or fewer has no node before its last two: it ends the table.
+        // A path of fewer than two entries ends the table; one of two has no node before its
+        // last two and adds a sum of 0, and the ranks after it are still shown.
         const int e = m_pPaths->GetPathLength(m_nBand, i);
-        if (e <= 2) break;
+        if (e < 2) break;
         CHSEASubsystemTable table;
         FillPathNodes(i, e, table);
         FillPathErrors(i, table, pResult, strSource);

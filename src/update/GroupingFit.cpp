@@ -1,13 +1,14 @@
 #include "update/GroupingFit.h"
 
-#include <cfloat>
 #include <cmath>
 #include <utility>
 
 #include "core/GfxCalc.h"
 
 double CGroupingFit::ClfRatioValue(double dP, double dQ, int nMode) {
-    if (dP == 0.0 && dQ == 0.0) return static_cast<double>(FLT_MAX);
+    // Both directions 0 is no measured ratio: 0, which the fit passes over. A stand-in value
+    // would pull the line far off at that band.
+    if (dP == 0.0 && dQ == 0.0) return 0.0;
     return nMode == 1 ? std::sqrt(dP * dQ) : dP;
 }
 

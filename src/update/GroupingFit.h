@@ -8,7 +8,7 @@
 class CGroupingFit {
 public:
     // The value that a CLF-ratio spectrum gives its fit at a band from its two directions P and
-    // Q: the largest single-precision value when both are exactly 0, sqrt(P Q) in mode 1, else P.
+    // Q: 0 (no value, left out of the fit) when both are exactly 0, sqrt(P Q) in mode 1, else P.
     static double ClfRatioValue(double dP, double dQ, int nMode);
     // The least-squares line ln v = a + b ln f through the bands whose frequency and value are
     // above 0 (a logarithm of 0 or less would make the fit no number); a = b = 0 when none is.

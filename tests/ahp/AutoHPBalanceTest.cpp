@@ -366,21 +366,28 @@ TEST(AutoHPConflictCheck, TheSourceBeforeTheMarkerLosesItsCouple) {
     EXPECT_EQ(lines.back(), "<- PostConflictCheck");
 }
 
-TEST(AutoHPConflictCheck, AMissingCoupleEndsTheCheckOfItsResultData) {
-    CBalanceObject s;
-    s.f.hybrid->GetCoupleList().AddCouple(1, "P-L-F", "P-R-F");
-    s.ahp.QueuePaths(s.f.resultPL, "C3-", {{{"W1-C-F", 5.0}, {"C1-", 4.0}, {"#input", 4.0}}});
-    const std::vector<double> before = s.Matrix();
-    const std::size_t nMark = s.Mark();
-    EXPECT_EQ(s.ahp.PostConflictCheck({s.f.resultPL, s.f.resultPR}), 1);
-    const Lines lines = s.LinesFrom(nMark);
-    EXPECT_EQ(kvtest::CheckCount(lines, "(CC_4)\tgoto YES"), 1u);
-    EXPECT_FALSE(BalanceHas(lines, "(CC_5)\tFreq=1000\tMain=P-L-F\tSub=C1-(disconnect couple)"));
-    EXPECT_TRUE(BalanceHas(lines, "(CC_5)\t[candidate]\tFreq=1000\tMain=P-L-F\tSub=P-R-F"));
-    EXPECT_EQ(kvtest::CheckCount(lines, "(CC_13)"), 0u);
-    EXPECT_TRUE(BalanceHas(lines, "(CC_1)\tSS0=P-R-F"));
-    EXPECT_EQ(s.Matrix(), before);
-    EXPECT_EQ(ConflictCouples(s), (std::vector<std::string>{"1 P-L-F P-R-F"}));
+TEST(AutoHPConflictCheck, AMissingCoupleIsReCheckedOnceAndEndsTheCheckOfItsResultData) {
+    // The re-check finds C1 again (the round would repeat unchanged) or no longer.
+    for (bool bAgain : {true, false}) {
+        CBalanceObject s;
+        s.f.hybrid->GetCoupleList().AddCouple(1, "P-L-F", "P-R-F");
+        s.ahp.QueuePaths(s.f.resultPL, "C3-", {{{"W1-C-F", 5.0}, {"C1-", 4.0}, {"#input", 4.0}}});
+        if (!bAgain) s.ahp.QueuePaths(s.f.resultPL, "C3-", kConflictNoSource);
+        const std::vector<double> before = s.Matrix();
+        const std::size_t nMark = s.Mark();
+        EXPECT_EQ(s.ahp.PostConflictCheck({s.f.resultPL, s.f.resultPR}), 1);
+        const Lines lines = s.LinesFrom(nMark);
+        EXPECT_EQ(kvtest::CheckCount(lines, "(CC_4)\tgoto YES"), 1u) << bAgain;
+        EXPECT_FALSE(BalanceHas(lines, "(CC_5)\tFreq=1000\tMain=P-L-F\tSub=C1-(disconnect couple)"));
+        EXPECT_TRUE(BalanceHas(lines, "(CC_5)\t[candidate]\tFreq=1000\tMain=P-L-F\tSub=P-R-F"));
+        EXPECT_TRUE(BalanceHas(lines, "(CC_13)\t[candidate]\tRank=0\tPath=0\tSS=" + std::string(bAgain ? "W1-C-F" : "C2-")))
+            << bAgain;
+        EXPECT_EQ(kvtest::CheckCount(lines, "(CC_13)\tgoto YES"), bAgain ? 1u : 0u);
+        EXPECT_EQ(kvtest::CheckCount(lines, "(CC_13)\tgoto NO"), bAgain ? 0u : 1u);
+        EXPECT_TRUE(BalanceHas(lines, "(CC_1)\tSS0=P-R-F"));
+        EXPECT_EQ(s.Matrix(), before);
+        EXPECT_EQ(ConflictCouples(s), (std::vector<std::string>{"1 P-L-F P-R-F"}));
+    }
 }
 
 TEST(AutoHPConflictCheck, AMissingErrorKeepsAPathAllPlusAndAZeroErrorSpoilsIt) {

@@ -82,6 +82,25 @@ TEST(AutoHPSacs, ACoupledPairWithoutAnAllowedValueKeepsItsDirectClf) {
     pLog->InternalRelease();
 }
 
+TEST(AutoHPSacs, AnUnmeasuredPairShowsNoOldGlobalClf) {
+    CAHPStepObject s;
+    SacsPrepare(s);
+    // P-R to P-L has no measured ratio but a global CLF; P-L to C2 is measured and has one.
+    kvtest::CHybridFixture::SetGlobalClf(s.f.hybrid, "P-R-F", "P-L-F", 1e-3);
+    kvtest::CHybridFixture::SetGlobalClf(s.f.hybrid, "P-L-F", "C2-", 2e-4);
+    auto* pLog = new CUpdateLog(s.f.hybrid);
+    EXPECT_EQ(s.ahp.SACS_ApplyGCLFs2(pLog, CAHPFixture::kBand1000), 1);
+    pLog->InternalRelease();
+    const std::string record = SacsRecord(s);
+    EXPECT_NE(record.find("SN\t1000\tP-R\tP-L\tG\t0.000000e+000\t0.000000e+000\t-3.402823e+038\t0.000000e+000\t0.000000e+000\t"
+                          "0.000000e+000\r\n"),
+              std::string::npos)
+        << record;
+    EXPECT_NE(record.find("\tP-L\tC2\tG\t0.000000e+000\t0.000000e+000\t3.000000e-001\t5.275000e-003\t1.582500e-003\t2.000000e-004\r\n"),
+              std::string::npos)
+        << record;
+}
+
 TEST(AutoHPSacs, SlaveModeLeavesPairsWithAGlobalClfAlone) {
     for (bool bGlobal : {false, true}) {
         CAHPStepObject s;

@@ -321,18 +321,19 @@ TEST(SecondaryTrClfProcess, AtABandWithoutClf23OrTdlf2NothingIsWritten) {
     }
 }
 
-// The secondary CLF at band 0 with the maximum of the pair 1 -> 2 below it (half of it, or just
-// below it): the secondary CLF becomes 0.99 of the maximum in both directions
-// and the model's CLF 2 -> 3 rises so that the transmission 1 -> 3 stays, unless the maximum of
-// 2 -> 3 or the internal DLF of cavity 2 stops it.
+// The secondary CLF at band 0 with the maximum of the pair 1 -> 2 at or below it (half of it,
+// or equal to it): the secondary CLF becomes 0.99 of the maximum in both directions and the
+// model's CLF 2 -> 3 rises so that the transmission 1 -> 3 stays, unless the maximum of 2 -> 3 or
+// the internal DLF of cavity 2 stops it. One just below its maximum stays as computed.
 TEST(SecondaryTrClfProcess, ASecondaryClfAboveItsMaximumIsLoweredAndTheClf23RaisedToKeepTheTransmission) {
-    enum Limit { kNone, kMax23, kIdlfFloor };
+    enum Limit { kNone, kMax23, kIdlfFloor, kBelow };
     struct Case {
         const char* what;
         Limit limit;
         double over;  // the secondary CLF over its maximum
     } cases[] = {{"raised", kNone, 2.0},
-                 {"just below the maximum", kNone, 0.995},
+                 {"at the maximum", kNone, 1.0},
+                 {"just below the maximum", kBelow, 0.995},
                  {"at 0.99 of the maximum 2 -> 3", kMax23, 2.0},
                  {"at the IDLF floor", kIdlfFloor, 2.0}};
     for (const Case& c : cases) {
@@ -355,6 +356,12 @@ TEST(SecondaryTrClfProcess, ASecondaryClfAboveItsMaximumIsLoweredAndTheClf23Rais
         ASSERT_EQ(tool.CalcTrClfs(), 1) << c.what;
         CHSEAClfFunction* F = Secondary(tool);
         ASSERT_TRUE(F) << c.what;
+        if (c.limit == kBelow) {
+            ExpectNear(*F->GetClfValuePtr(b, 0), v, c.what);
+            ExpectNear(*F->GetClfValuePtr(b, 1), v * 0.5 / 0.4, "reverse as computed");
+            EXPECT_EQ(f.Clf("C2-", "C3-", b), d23) << c.what;
+            continue;
+        }
         ExpectNear(*F->GetClfValuePtr(b, 0), 0.99 * m12, c.what);
         ExpectNear(*F->GetClfValuePtr(b, 1), 0.99 * m12 * 0.5 / 0.4, "reverse scaled with it");
         const double expected = c.limit == kNone    ? raised

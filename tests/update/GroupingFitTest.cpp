@@ -18,8 +18,8 @@ TEST(GroupingFit, ClfRatioValueOfABand) {
         double value;
     };
     const Case cases[] = {
-        {"both directions 0", 0.0, 0.0, 1, static_cast<double>(FLT_MAX)},
-        {"both directions 0, area junction", 0.0, 0.0, 2, static_cast<double>(FLT_MAX)},
+        {"both directions 0: no value", 0.0, 0.0, 1, 0.0},
+        {"both directions 0, area junction", 0.0, 0.0, 2, 0.0},
         {"line junction: the geometric mean", 0.25, 4.0, 1, 1.0},
         {"line junction with one direction 0", 0.25, 0.0, 1, 0.0},
         {"area junction: the forward ratio", 0.25, 4.0, 2, 0.25},
@@ -45,6 +45,21 @@ TEST(GroupingFit, FitPassesOverBandsWithoutALogarithm) {
     CGroupingFit::FitPowerLaw(f.data(), zeros.data(), static_cast<int>(f.size()), a, b);
     EXPECT_EQ(a, 0.0);
     EXPECT_EQ(b, 0.0);
+}
+
+// A band whose CLF ratio is 0 both ways has no measured ratio: the fit passes over it and the
+// line through the other bands stays exact.
+TEST(GroupingFit, ABandWithoutRatioInEitherDirectionLeavesTheFitAlone) {
+    const std::vector<double> f = {100, 125, 160, 200};
+    for (int nMode : {1, 2}) {
+        std::vector<double> v;
+        for (double x : f) v.push_back(CGroupingFit::ClfRatioValue(2.0 / x, 2.0 / x, nMode));
+        v[2] = CGroupingFit::ClfRatioValue(0.0, 0.0, nMode);
+        double a = 0.0, b = 0.0;
+        CGroupingFit::FitPowerLaw(f.data(), v.data(), static_cast<int>(f.size()), a, b);
+        EXPECT_NEAR(b, -1.0, 1e-12) << nMode;
+        EXPECT_NEAR(a, std::log(2.0), 1e-11) << nMode;
+    }
 }
 
 // Deviations in decades squared over the bands, and the items in ascending order of them.

@@ -106,10 +106,10 @@ TEST_F(ErrEstimation, TheThresholdKeepsTheLeadingInflows) {
     EXPECT_EQ(none.EstimateError(), CGfxCalc::NoValue);
 }
 
-TEST_F(ErrEstimation, TheTableEndsAtAShortPathAndTheEstimateWeighsTheShownPathsOnly) {
+TEST_F(ErrEstimation, APathWithoutNodesAddsNothingAndLaterRanksStillCount) {
     CErrEstimation estimation;
     // Three ranks: WALL 40 %, FLOOR 30 %, the input 20 %. Every rank has nodes at first; the
-    // sums start again from 0 when the second path is short.
+    // sums start again from 0 when the second path has none.
     estimation.SetPaths(MakePaths(false), MakeContribution(table, kBand, {40, 30, 10, 20}));
     ASSERT_TRUE(estimation.Evaluate(result, "FLOOR", project->GetDAQData(FALSE), kBand, 80));
     ASSERT_GT(estimation.GetPathSum(1), 0.0);
@@ -141,16 +141,24 @@ TEST_F(ErrEstimation, TheTableEndsAtAShortPathAndTheEstimateWeighsTheShownPathsO
     EXPECT_EQ(estimation.GetCell(2, 3), "no");
     text.Format("%6.1f dB", std::fabs(wall));
     EXPECT_EQ(estimation.GetCell(3, 2), text);
-    EXPECT_EQ(estimation.GetMissingCount(), 1);
-    EXPECT_DOUBLE_EQ(estimation.GetLargestError(), std::fabs(wall));
 
-    // Rank 2 is too short: it and every later rank stay empty and add nothing.
-    for (int r = 1; r < 4; r++)
-        for (int c = 4; c < 10; c++) EXPECT_EQ(estimation.GetCell(r, c), "") << r << "," << c;
+    // Rank 2 (FLOOR <- input) has no node before its last two entries: no rows, a sum of 0.
+    for (int r = 1; r < 3; r++)
+        for (int c = 4; c < 7; c++) EXPECT_EQ(estimation.GetCell(r, c), "") << r << "," << c;
+    EXPECT_EQ(estimation.GetCell(3, 5), "   0.0 dB");
     EXPECT_EQ(estimation.GetPathSum(1), 0.0);
-    EXPECT_EQ(estimation.GetPathSum(2), 0.0);
-    EXPECT_DOUBLE_EQ(estimation.EstimateError(), 0.40 * std::fabs(wall));
+    // Rank 3 comes after it and is shown and weighed all the same.
+    const double floor = NodeError("FLOOR");
+    const bool bFloorMissing = floor == CGfxCalc::NoValue;
+    EXPECT_EQ(estimation.GetCell(1, 7), "WALL-F");
+    EXPECT_EQ(estimation.GetCell(2, 7), "FLOOR-F");
+    const double dSum3 = std::fabs(wall) + (bFloorMissing ? 0.0 : std::fabs(floor));
+    EXPECT_DOUBLE_EQ(estimation.GetPathSum(2), dSum3);
+    EXPECT_EQ(estimation.GetMissingCount(), bFloorMissing ? 2 : 1);
+    EXPECT_DOUBLE_EQ(estimation.GetLargestError(), std::max(std::fabs(wall), bFloorMissing ? 0.0 : std::fabs(floor)));
+    EXPECT_DOUBLE_EQ(estimation.EstimateError(), 0.40 * std::fabs(wall) + 0.20 * dSum3);
 }
+
 
 // A table of paths that all end at once keeps its header row and its sum row apart.
 TEST_F(ErrEstimation, ShortPathsOnlyLeaveTheHeaderAndTheSums) {
