@@ -169,8 +169,9 @@ int CHSEADaqData::UpdateExpSEAData(BOOL bMarkOff, BOOL bMarkData, BOOL bMarkMult
             }
         }
     };
+    // A pair counts as measured whether or not its experiment is switched on.
     auto hasMeasuredEr = [&](const CString& s, const CString& r) {
-        return nBands > 0 && GetExpEnergyRatio(s, r, bufA.data(), nBands, 2, FALSE) &&
+        return nBands > 0 && GetExpEnergyRatio(s, r, bufA.data(), nBands, 2, TRUE) &&
                AllPositive(bufA.data(), nBands);
     };
     auto applyErData = [&](int nKind, double dFlag, bool bCheck) {

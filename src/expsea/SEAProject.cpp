@@ -1,9 +1,12 @@
 #include "expsea/SEAProject.h"
 
 #include <utility>
+#include <vector>
 
 #include "core/LogFile.h"
 #include "core/MOctaveManager.h"
+#include "core/SystemContext.h"
+#include "expsea/HSEADaqData.h"
 #include "expsea/SEABandAveEnergy.h"
 #include "expsea/SEACoherence.h"
 #include "expsea/SEAImpedance.h"
@@ -34,6 +37,38 @@ public:
         return pEnergy ? pEnergy->GetResponseRatio(p, nBand) : 0.0;
     }
     CExpPv2Check* FindPv2Check(int s) override { return m_pProject->FindPv2Check(s); }
+    // The per-local-point responses of the energies' last fill: local point j of (a, b) and the
+    // band response of the pair, which is their average.
+    double GetLPEnergy(int a, int b, int j, int nBand) override {
+        CSEAEnergy* pEnergy = m_pProject->GetEnergy();
+        return pEnergy ? pEnergy->GetLPResponse(a, b, j, nBand) : 0.0;
+    }
+    double GetLPEnergyAverage(int a, int b, int nBand) override {
+        CSEAEnergy* pEnergy = m_pProject->GetEnergy();
+        return pEnergy ? pEnergy->GetPairResponse(a, b, nBand) : 0.0;
+    }
+    // Kind 1, per excitation j of slot 0: the response of slot 1 averaged over its local points,
+    // and the speaker level.
+    double GetFirstLPSeries(int j, int nBand) override {
+        CSEAEnergy* pEnergy = m_pProject->GetEnergy();
+        return pEnergy ? pEnergy->GetExcitationResponse(j, nBand) : 0.0;
+    }
+    double GetSecondLPSeries(int j, int nBand) override {
+        CSEAEnergy* pEnergy = m_pProject->GetEnergy();
+        return pEnergy ? pEnergy->GetSpeakerLevel(j, nBand) : 0.0;
+    }
+    // The project's measured energy ratio of the pair at the band (the pair's switch honoured); 0
+    // where the experimental data hold none.
+    bool GetMeasuredEnergyRatio(const char* pszFirst, const char* pszSecond, int nBand, double& dValue) override {
+        dValue = 0.0;
+        auto* pData = dynamic_cast<CHSEADaqData*>(GetSystemContext().GetExperimentalData());
+        if (!pData || nBand < 0) return false;
+        std::vector<double> values(static_cast<size_t>(nBand) + 1, 0.0);
+        // The values stay 0 where the data hold none.
+        pData->GetEnergyRatio(pszFirst, pszSecond, values.data(), nBand + 1, FALSE, 0);
+        dValue = values[static_cast<size_t>(nBand)];
+        return true;
+    }
 
 private:
     CSEAProject* m_pProject;

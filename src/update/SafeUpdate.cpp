@@ -630,11 +630,12 @@ int CSafeUpdate::AnyPairOverMax() {
 int CSafeUpdate::TrialApply() {
     if (!m_pModel)
         return 0;
-    // The sources whose internal DLF the pending values move, in order of first appearance.
+    // The sources of the pending values, in order of first appearance: each must keep a positive
+    // internal DLF, also one whose change (a global CLF) does not move it.
     std::vector<CSubsystem*> sources;
     for (int i = 0; i < m_PairValues.GetCount(); ++i) {
         CPairVal* e = m_PairValues.GetAt(i);
-        if (!e->m_pSource || !ChangesInternalDlf(e->m_nKind))
+        if (!e->m_pSource || e->m_pSource->GetBaseName().IsEmpty())
             continue;
         const bool bSeen = std::any_of(sources.begin(), sources.end(), [&](CSubsystem* p) {
             return p->GetBaseName() == e->m_pSource->GetBaseName();

@@ -7,6 +7,8 @@
 #include "core/EnergyRatioFunction.h"
 #include "core/MultiMatrixFunction.h"
 #include "expsea/ExpSEATestUtil.h"
+#include "expsea/SEAProject.h"
+#include "measure/ExpSEAResults.h"
 #include "core/AttrTestUtil.h"
 #include "platform/com/SafeArray.h"
 #include "platform/com/Variant.h"
@@ -158,6 +160,20 @@ TEST(DaqEr, ErDataSetsSwitchOffAndFillPairs) {
     ASSERT_EQ(static_cast<IHSEAExperimentalData*>(f.daq), pExperimental);
     EXPECT_EQ(1, pExperimental->GetEnergyRatio("B", "C", out, 2, FALSE, 0));
     EXPECT_EQ(0.9, out[0]);
+}
+
+TEST(DaqEr, AFillingErDataSetSkipsAPairMeasuredByASwitchedOffExperiment) {
+    CFixture_DaqEr f({"A", "C"});
+    f.AddErData(96, "A", "C", {0.7, 0.7});
+    CHSEAExpSet* pSet = f.daq->AddExpSet();
+    CHSEAExp* pExp = expseatest::AddExp(pSet, 25, "A", "C");
+    expseatest::AddRun(pExp, {0.25, 0.25}, {0.125, 0.125});
+    pExp->SetEnabled(FALSE);
+    f.daq->UpdateExpSEAData(TRUE, TRUE, TRUE);
+    // The pair counts as measured, so the data set does not fill it; the switched-off
+    // experiment gives no value either.
+    EXPECT_EQ(0.0, f.Er("A", "C", 0));
+    EXPECT_EQ(0.0, *f.daq->GetErFlagMatrix()->GetValuePtr(0, 0, 1));
 }
 
 TEST(DaqEr, SetSpectraRefreshAndRebuild) {
@@ -335,4 +351,24 @@ TEST(DaqSets, PairExperimentsTakeTheirKindCodesNamesAndIds) {
     f.daq->AddChild(pIESet);
     EXPECT_EQ(4, pIESet->GetNumber());
     EXPECT_EQ(CString("IE000001-4"), pIESet->AddPairExperiment("P0", "P1", 2, FALSE)->GetExpID());
+}
+
+// The SEA results of a measured run read the project's measured energy ratio of a pair band by
+// band, 0 where the data hold none, as the kind-2 energy ratios store it beside their own.
+TEST(DaqEr, TheResultsOfARunReadTheMeasuredEnergyRatio) {
+    CFixture_DaqEr f({"A", "B", "C"});
+    f.AddErData(96, "A", "B", {0.3, 0.6});
+    f.daq->UpdateExpSEAData(TRUE, TRUE, TRUE);
+    expseatest::Ref<CSEAProject> results{new CSEAProject(nullptr, 0)};
+    IExpSEAResults* pAccess = results->GetResultsAccess();
+    struct Case {
+        const char *first, *second;
+        int band;
+        double expected;
+    } cases[] = {{"A", "B", 0, 0.3}, {"A", "B", 1, 0.6}, {"A-F", "B-F", 1, 0.6}, {"A", "C", 1, 0.0}};
+    for (const Case& c : cases) {
+        double v = -1.0;
+        EXPECT_TRUE(pAccess->GetMeasuredEnergyRatio(c.first, c.second, c.band, v));
+        EXPECT_EQ(c.expected, v) << c.first << "/" << c.second << " band " << c.band;
+    }
 }

@@ -17,6 +17,7 @@
 #include "expsea/SEAProject.h"
 #include "core/AttrTestUtil.h"
 #include "measure/ExpPv2Check.h"
+#include "measure/ExpSEAResults.h"
 #include "measure/ExpProject.h"
 #include "platform/base/Time.h"
 #include "support/MeasuredProjectBuilder.h"
@@ -492,4 +493,67 @@ TEST(SEAProjectCalc, TheRunsCoherenceIsThatOfEveryLineOutsideARun) {
                 EXPECT_EQ(sum[band] / nPairs, pCoherence->GetValue(i, j, band)) << i << j << " band " << band;
         }
     EXPECT_GE(nCompared, 8);
+}
+
+// The experiment's per-local-point responses carry the run's values: each local point of an
+// acoustic slot averaged over the excitations, and the pair's band response, the square root of
+// its energy over the slot's factor and the band's lines, as average. Kind 1 also reads, per excitation of slot 0,
+// the response of slot 1 averaged over its points and the speaker level.
+TEST(SEAProjectCalc, TheLocalPointResponsesAreTheRunsValues) {
+    using namespace SEAProjectCalcTest_cpp;
+    // Response point l of ROOM to excitation e of slot i.
+    auto room = [](int i, int e, int l) { return 0.1 * (i + 1) * (e + 1) * (l + 1); };
+    auto H = [room](int i, int e, int k, int l, int) {
+        return std::complex<double>(k == 1 ? room(i, e, l) : 1.0, 0.0);
+    };
+    {
+        CMeasuredTestContext context;
+        CMeasuredProjectBuilder b(context, 25, {{"WALL", false, 2, 20.0}, {"ROOM", true, 2, 50.0}});
+        for (int i = 0; i < 2; i++)
+            for (int e = 0; e < 2; e++) b.AddExcitation(i, e, 1, H);
+        b.Options()->MakeCalcLog = 0;
+        for (int& v : b.Options()->IPMI) v = 1;
+        for (int& v : b.Options()->LPAveMethod) v = 0;
+        b.Options()->BandAveMethod = 0;  // E = 2 N K v^2, N the band's line count
+        CSEAProject* p = b.Project()->CreateSEAResults();
+        ASSERT_TRUE(p);
+        CDAQExperiment* e = b.Experiment();
+        ASSERT_TRUE(e->UpdateFromSEAResults(p->GetResultsAccess()));
+        const int band = b.BandIndex(125.0);
+        const double dFactor = 2.0 * b.Project()->GetBandLineCount()[band] * CSEAEnergy::SlotFactor(50.0, 8);
+        struct Case {
+            const char* name;
+            int source;
+        };
+        for (const Case& c : {Case{"Response WALL-ROOM", 0}, Case{"Response ROOM", 1}}) {
+            auto* pLP = dynamic_cast<CHSEAVectorFunction*>(e->FindByName(c.name));
+            ASSERT_NE(nullptr, pLP) << c.name;
+            EXPECT_EQ(64, pLP->GetID());
+            ASSERT_EQ(3u, pLP->GetSubsystemCount());
+            const int k = band - p->GetEnergy()->GetFirstBand();
+            for (int l = 0; l < 2; l++) {
+                const double dExpected = (room(c.source, 0, l) + room(c.source, 1, l)) / 2.0;
+                EXPECT_NEAR(dExpected, *pLP->GetValuePtr(k, l), 1e-5 * dExpected) << c.name << " LP " << l;
+            }
+            const double dAverage = std::sqrt(p->GetEnergy()->GetValue(c.source, 1, band) / dFactor);
+            EXPECT_GT(dAverage, 0.0);
+            EXPECT_NEAR(dAverage, *pLP->GetValuePtr(k, 2), 1e-6 * dAverage) << c.name;
+        }
+    }
+    {
+        CMeasuredTestContext context;
+        CMeasuredProjectBuilder b(context, 72, {{"WALL", false, 2, 20.0}, {"ROOM", true, 2, 50.0}});
+        b.AddExcitation(0, 0, 1, H, 2.0);
+        b.AddExcitation(0, 1, 1, H, 3.0);
+        b.Options()->MakeCalcLog = 0;
+        CSEAProject* p = b.Project()->CreateSEAResults();
+        ASSERT_TRUE(p);
+        IExpSEAResults* pAccess = p->GetResultsAccess();
+        const int band = b.BandIndex(125.0);
+        for (int x = 0; x < 2; x++) {
+            const double dExpected = (room(0, x, 0) + room(0, x, 1)) / 2.0;
+            EXPECT_NEAR(dExpected, pAccess->GetFirstLPSeries(x, band), 1e-5 * dExpected) << x;
+            EXPECT_NEAR(2.0 + x, pAccess->GetSecondLPSeries(x, band), 1e-5 * (2.0 + x)) << x;
+        }
+    }
 }

@@ -210,6 +210,29 @@ TEST(SafeUpdateRefusals, InternalDlfAndCavityPairs) {
     }
 }
 
+// A subsystem whose internal DLF is not positive already takes no change as a source, of its
+// global CLF neither.
+TEST(SafeUpdateRefusals, ASourceWithoutInternalDlfTakesNoGlobalClf) {
+    TwoRooms m;
+    UPDATE low;
+    low.Name1 = low.Name2 = "W1-F";
+    low.Type = UPDATE_TOTAL_DLF;
+    low.Band = 1;
+    low.NewValue = 2e-3;  // below W1's CLFs of 0.0023
+    ASSERT_TRUE(m.model->ApplyUpdate(&low, 0));
+    ASSERT_LE(m.model->GetIntrinsicDlf("W1-F", 1), 0.0);
+    CSafeUpdate su;
+    Configure(su, m.model, 1, 1);
+    const auto before = CHybridFixture::Bytes(m.model);
+    EXPECT_EQ(su.UpdateClf("W1-F", "W2-F", UPDATE_GLOBAL_CLF, 1e-4), 0);
+    EXPECT_EQ(m.f.CountMessages(CSafeUpdate::IDS_IDLF_NOT_POSITIVE), 1);
+    EXPECT_EQ(CHybridFixture::Bytes(m.model), before);
+    // A source with its internal DLF takes it.
+    su.ResetPairValues();
+    su.ResetSubsystems();
+    EXPECT_EQ(su.UpdateClf("W2-F", "W1-F", UPDATE_GLOBAL_CLF, 1e-4), 1);
+}
+
 TEST(SafeUpdateRefusals, PlainChangeOverTheMaximum) {
     TwoRooms m;
     CHybridFixture::SetMaxClf(m.model, "W1", "W2", 1e-3);

@@ -469,6 +469,24 @@ TEST_F(DataCheckDialogs, DatabaseMapping) {
     EXPECT_TRUE(theApp.IsExpDataCheckerHeld());
     theApp.QuitExpDataChecker();
     EXPECT_EQ(2, checker.state.quits);
+
+    // A mapping made before subsystems were added is shorter than the table: the subsystems
+    // without an entry stand in appended rows and Apply gives them their entries.
+    CDlgExpDatabaseMapping shorter;
+    shorter.m_strDatabasePath = database.c_str();
+    shorter.m_mapping = {1};
+    host.OnDialog(CDlgExpDatabaseMapping::IDD, [&](CWnd& d) {
+        CGXGridWnd& grid = shorter.GetGrid();
+        ASSERT_EQ(5u, grid.GetRowCount());
+        EXPECT_EQ("P1", grid.GetValueRowCol(1, 2));
+        EXPECT_EQ("P2", grid.GetValueRowCol(4, 2));
+        EXPECT_EQ("P3", grid.GetValueRowCol(5, 2));
+        grid.SetValueRange(CGXRange(3, 2), "P3");  // P3 to C
+        grid.SetValueRange(CGXRange(5, 2), "");
+        CScriptedHost::Click(d, CDlgExpDatabaseMapping::IDC_APPLY);
+    });
+    EXPECT_EQ(IDOK, shorter.DoModal());
+    EXPECT_EQ((std::vector<int>{1, -1, 2}), shorter.m_mapping);
 }
 
 }  // namespace DataCheckDialogsTest_cpp
