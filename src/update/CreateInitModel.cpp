@@ -233,8 +233,14 @@ int CCreateInitModel::BuildTargetClfElements() {
         if (m_pProject) {
             CMElementList old;
             m_pProject->CollectByName(strName, old, 1);
-            for (int i = 0; i < old.GetCount(); i++)
-                if (old.GetAt(i)->GetID() == kIdTargetClfs) Notify(old.GetAt(i), kHintRemoved);
+            // The earlier element of the target leaves the views and then the project, so the
+            // name finds the new one.
+            for (int i = 0; i < old.GetCount(); i++) {
+                CMElement* pOld = old.GetAt(i);
+                if (pOld == m_pProject || pOld->GetID() != kIdTargetClfs) continue;
+                Notify(pOld, kHintRemoved);
+                if (CMElement* pParent = pOld->GetParent()) pParent->RemoveChild(pOld, TRUE);
+            }
         }
         CHSEASubsystemTable partners;
         GetMeasuredPartners(strTarget, partners);

@@ -180,6 +180,39 @@ TEST(CreateInitModel, AFailingTargetStopsTheTargetClfs) {
     EXPECT_NE(f.project->FindByName(strName, 1), nullptr);
 }
 
+// Building the target CLFs again replaces the element of each target: the earlier one leaves
+// the project, so the name finds the new data and the saved project holds one element.
+TEST(CreateInitModel, TargetClfsBuiltAgainReplaceTheEarlierElement) {
+    CInitFixture f({100, 125});
+    f.Plate("P").Cavity("C");
+    f.Build();
+    f.targets = {"P"};
+    double value = 1e-3;
+    f.onCalcMultiExpClfs = [&](LPCTSTR, CHSEASubsystemTable*) -> CMElement* { return f.ClfSet({{"P-F", "C-"}}, value); };
+    CString strName;
+    strName.Format(CCreateInitModel::kIdsTargetClfName, "P");
+    auto count = [&] {
+        int n = 0;
+        for (int i = 0; i < f.project->GetChildCount(); i++)
+            if (f.project->GetChild(i)->GetName().CompareNoCase(strName) == 0) n++;
+        return n;
+    };
+    {
+        CCreateInitModel tool;
+        ASSERT_EQ(tool.BuildTargetClfElements(), 1);
+    }
+    EXPECT_EQ(count(), 1);
+    value = 4e-3;
+    CCreateInitModel tool;
+    ASSERT_EQ(tool.BuildTargetClfElements(), 1);
+    EXPECT_EQ(count(), 1);
+    CHSEAGeneralData* pData = tool.FindGeneralData(strName);
+    ASSERT_NE(pData, nullptr);
+    auto* pClf = dynamic_cast<CHSEAClfFunction*>(pData->GetChild(0));
+    ASSERT_NE(pClf, nullptr);
+    EXPECT_DOUBLE_EQ(*pClf->GetClfValuePtr(0, 0), 4e-3);
+}
+
 // The calculated ER of a pair comes from the first result of the source whose ER spectrum is
 // positive in every band; a zero band leaves the pair without one, and the mirror pair answers.
 TEST(CreateInitModel, CalculatedEnergyRatiosNeedEveryBandAndFallBackToTheMirrorPair) {

@@ -7,6 +7,9 @@
 #include "core/TreeNode.h"
 #include "update/VDCOutput.h"
 #include "update/VDCTestUtil.h"
+#include "expsea/DAQCalculator.h"
+#include "expsea/ExpCalcTestUtil.h"
+#include "measure/ExpProject.h"
 
 namespace VDCOutputTest_cpp {
 
@@ -81,4 +84,28 @@ TEST(VDCOutput, UnreadExperimentsAndNoVersion) {
     // No experiment was checked: the version record is not touched.
     EXPECT_EQ(nullptr, f.daq->GetTreeNode()->GetNode("IMPORTED FILE\\VDC PARAMETERS", TRUE, FALSE, nullptr));
     EXPECT_EQ(5u, Lines(output.GetText()).size());
+}
+
+// An experiment without velocity matrix gets its rows from its measurement file: one per
+// excitation of both sources, nothing unread, and the measured project read for them is
+// released again.
+TEST(VDCOutput, RowsFromTheMeasurementFile) {
+    kvtest::CPairContext context;
+    kvtest::CMeasuredProjectBuilder builder(context, 25, {{"A", false, 2}, {"B", false, 2}});
+    for (int i = 0; i < 2; i++)
+        for (int e = 0; e < 2; e++) builder.AddExcitation(i, e, 1, kvtest::Flat());
+    auto* pData = static_cast<CHSEADaqData*>(context.GetExperimentalData());
+    CHSEAExp* pExp = expseatest::AddExp(pData->AddExpSet(), 25, "A", "B");
+    CDAQExperiment* pRun = kvtest::AddRun(builder, pExp, 1, "Run");
+    pRun->AddEnergy(1);
+    ASSERT_TRUE(CDAQCalculator::SaveDAQFile(pRun));
+    pRun->ReleaseProject();
+    CVDCOutput output(pData);
+    output.Run();
+    EXPECT_TRUE(output.GetUnreadList().empty());
+    const std::vector<std::string> lines = VDCOutputTest_cpp::Lines(output.GetText());
+    // The header lines, then one row per excitation of the two sources.
+    EXPECT_EQ(4, std::count_if(lines.begin(), lines.end(),
+                               [](const std::string& s) { return s.rfind("CD001002 - Run\t", 0) == 0; }));
+    EXPECT_EQ(nullptr, pRun->GetProject());
 }
