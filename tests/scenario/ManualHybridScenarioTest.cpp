@@ -197,9 +197,11 @@ TEST(ManualHybridScenario, PowerFlowAndTheManualProcessOnTheMeasuredExample) {
     ASSERT_NE(GetMHPShowPcDlg(), nullptr);
     Screenshot(KvQtWidget(GetMHPShowPcDlg())->window(), ManualShot(8, "shares").c_str());
 
-    // 9. Apply, confirmed: the program is still there and the window too.
+    // 9. Apply, confirmed: the program is still there and the window too. With no modification
+    // confirmed in the table it says that there is nothing to apply.
     for (UINT nID : {static_cast<UINT>(CDlgMHP::IDS_ASK_APPLY), static_cast<UINT>(CDlgMHP::IDS_DONE),
-                     static_cast<UINT>(CMHPProcess::IDS_RETRY_OVERSHOOT), static_cast<UINT>(CMHPProcess::IDS_UNDO_NEGATIVE)}) {
+                     static_cast<UINT>(CMHPProcess::IDS_RETRY_OVERSHOOT), static_cast<UINT>(CMHPProcess::IDS_UNDO_NEGATIVE),
+                     static_cast<UINT>(CDlgMHP::IDS_NOTHING_COLLECTED)}) {
         CString strText;
         strText.LoadString(nID);
         boxes.Allow(strText.str());
@@ -207,9 +209,11 @@ TEST(ManualHybridScenario, PowerFlowAndTheManualProcessOnTheMeasuredExample) {
     CString strAsk;
     strAsk.LoadString(CDlgMHP::IDS_ASK_APPLY);
     boxes.Answer(strAsk.str(), QMessageBox::Ok);
+    const std::size_t nBoxes = boxes.Texts().size();
     Click(*pMHP, CDlgMHP::IDC_APPLY);
     Settle();
     ASSERT_EQ(GetMHPDlg(), pMHP);
+    EXPECT_GT(boxes.Texts().size(), nBoxes) << "Apply said nothing";
     Screenshot(KvQtWidget(pMHP)->window(), ManualShot(9, "applied").c_str());
     EXPECT_TRUE(boxes.Unexpected().empty()) << boxes.Unexpected().front();
 
