@@ -202,7 +202,8 @@ TEST(ManualHybridScenario, PowerFlowAndTheManualProcessOnTheMeasuredExample) {
     // 9. Apply, confirmed, on a raised direct CLF floor to room collected for the room as the
     //    modification table sends it: the model takes the value in one update log, the batch is
     //    used up, and the program and the window are still there.
-    for (UINT nID : {static_cast<UINT>(CDlgMHP::IDS_ASK_APPLY), static_cast<UINT>(CDlgMHP::IDS_DONE)}) {
+    for (UINT nID : {static_cast<UINT>(CDlgMHP::IDS_ASK_APPLY), static_cast<UINT>(CDlgMHP::IDS_DONE),
+                     static_cast<UINT>(CMHPProcess::IDS_RETRY_OVERSHOOT), static_cast<UINT>(CMHPProcess::IDS_UNDO_NEGATIVE)}) {
         CString strText;
         strText.LoadString(nID);
         boxes.Allow(strText.str());
@@ -227,12 +228,14 @@ TEST(ManualHybridScenario, PowerFlowAndTheManualProcessOnTheMeasuredExample) {
     CString strAsk;
     strAsk.LoadString(CDlgMHP::IDS_ASK_APPLY);
     boxes.Answer(strAsk.str(), QMessageBox::Ok);
+    const std::size_t nBoxes = boxes.Texts().size();
     Click(*pMHP, CDlgMHP::IDC_APPLY);
     Settle();
     ASSERT_EQ(GetMHPDlg(), pMHP);
     EXPECT_DOUBLE_EQ(pModel->GetDirectClf("FLOOR-F", "ROOM-", nBand), 1.5 * dBefore);
     EXPECT_EQ(pModel->GetUpdateLogCount(), nLogs + 1);
     EXPECT_EQ(process.GetCollectedUpdates().GetUpdateCount(), 0);
+    EXPECT_GT(boxes.Texts().size(), nBoxes) << "Apply said nothing";
     Screenshot(KvQtWidget(pMHP)->window(), ManualShot(9, "applied").c_str());
     EXPECT_TRUE(boxes.Unexpected().empty()) << boxes.Unexpected().front();
 
