@@ -87,12 +87,12 @@ CString FormatVersionFields(int nMajor, int nMinor, int nRelease, int nBuild) {
 }
 
 // The value of a node below a path of an element's attribute tree, looked up without creating
-// anything; "N/A" when any part is missing.
+// anything and ignoring case at every step; "N/A" when any part is missing.
 CString TreeValue(CMElement* pElement, LPCTSTR lpszPath, LPCTSTR lpszKey) {
     auto* pAccessor = dynamic_cast<ITreeNodeAccessor*>(pElement);
     CTreeNode* pRoot = pAccessor ? pAccessor->GetTreeNode() : nullptr;
     CTreeNode* pNode = pRoot ? pRoot->GetNode(lpszPath, TRUE, FALSE, nullptr) : nullptr;
-    CTreeNode* pItem = pNode ? pNode->FindChild(lpszKey, FALSE) : nullptr;
+    CTreeNode* pItem = pNode ? pNode->FindChild(lpszKey, TRUE) : nullptr;
     return pItem ? pItem->GetValue() : CString("N/A");
 }
 

@@ -114,6 +114,16 @@ const CModelPoint& CModelNodeSet::GetNodePosition(int nID) const {
     return i >= 0 ? m_nodes[static_cast<std::size_t>(i)]->GetPosition() : m_zero;
 }
 
+// Passes over the lines of one node block, up to the line whose first token is "}" (the rule by
+// which a node block ends); FALSE when the lines end first.
+static BOOL SkipNodeBlock(CHSEAStringList& lines) {
+    CNeutralTokenList tokens;
+    int n;
+    while ((n = NeutralLinesReadTokens(lines, tokens)) >= 0)
+        if (n > 0 && tokens.First() == "}") return TRUE;
+    return FALSE;
+}
+
 BOOL CModelNodeSet::ReadNeutralBlock(CHSEAStringList& lines) {
     m_strReadFault.Empty();
     lines.ResetPosition();
@@ -129,6 +139,10 @@ BOOL CModelNodeSet::ReadNeutralBlock(CHSEAStringList& lines) {
         if (n == 2 && tokens[0] == "NODE" && tokens[1] == "{") {
             if (!NewNode()->ReadNeutral(lines, &m_strReadFault)) return FALSE;
             AppendNewNode();
+        } else if (n == 3 && tokens[0] == "NODE" && tokens[2] == "{") {
+            // A named node is not read, but it is passed over whole: its closing line ends the
+            // node, not the NODES block, so the nodes after it are still read.
+            if (!SkipNodeBlock(lines)) return FALSE;
         }
     }
     return FALSE;

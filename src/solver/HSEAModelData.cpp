@@ -526,10 +526,11 @@ BOOL CHSEAModelData::ReadTextHeader(CStdioFile& file) {
 // Other
 
 CString CHSEAModelData::GetAhpVersion() {
-    // Looked up without creating the nodes: reading the version changes nothing.
+    // Looked up without creating the nodes (reading the version changes nothing), ignoring case
+    // at every step of the path.
     CTreeNode* pRoot = GetTreeNode();
     CTreeNode* pNode = pRoot ? pRoot->GetNode("IMPORTED FILE\\AHP SETTING", TRUE, FALSE, nullptr) : nullptr;
-    CTreeNode* pItem = pNode ? pNode->FindChild("AHP VERSION", FALSE) : nullptr;
+    CTreeNode* pItem = pNode ? pNode->FindChild("AHP VERSION", TRUE) : nullptr;
     return pItem ? pItem->GetValue() : CString("N/A");
 }
 

@@ -356,6 +356,20 @@ TEST_F(Project, VersionCheckChangesNothing) {
     EXPECT_EQ(hybrid->GetTreeNode()->GetChildCount(), hybridNodes);  // nothing made by looking
 }
 
+// The versions are found whatever the case of the keys that hold them, the last key as the path.
+TEST_F(Project, VersionCheckIgnoresTheCaseOfEveryKey) {
+    CHSEAProject* project = MakeBase(Path("Example.orv"));
+    auto* tdlf = new CHSEAGeneralData("TDLF Database", project, kKindEnergyRatioData, analytical->GetOctaveManager());
+    tdlf->SetName("TDLF Database");
+    project->AddChild(tdlf);
+    tdlf->GetTreeNode()->GetNode("Imported File\\Text Data\\Imported File Version", TRUE, TRUE, nullptr)->SetValue("2.4");
+    hybrid->GetTreeNode()->GetNode("imported file\\ahp setting\\ahp version", TRUE, TRUE, nullptr)->SetValue("7");
+    CProjectVersionCheck check;
+    CheckProjectVersion(project, check);
+    EXPECT_EQ(check.strTdlfDatabaseVersion, "2.4");
+    EXPECT_EQ(check.strAhpSettingVersion, "7");
+}
+
 TEST_F(Project, CouplingsAlignedWithTheAnalyticalModel) {
     CHSEAProject* project = MakeBase(Path("Example.orv"));
     CHSEASubsystemTable inputs;

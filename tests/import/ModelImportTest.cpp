@@ -457,6 +457,27 @@ TEST(ModelNodes, LookupsFindTheFirstNodeOfAnIdInAnyOrder) {
     EXPECT_FALSE(nodes.ReadNeutralBlock(cut));
 }
 
+// A named node is passed over with its inner lines, and the nodes after it are still read: its
+// closing line ends that node, not the NODES block. The lines ending inside it fail the block.
+TEST(ModelNodes, NamedNodeIsPassedOverWholeAndLaterNodesAreRead) {
+    CHSEAStringList lines;
+    for (const char* line : {"NODES {", "NODE {", "NODE_ID 1", "}", "NODE n5 {", "NODE_ID 5", "POSITION ( 5, 0, 0 )",
+                             "}", "NODE {", "NODE_ID 2", "POSITION ( 2, 0, 0 )", "}", "}", "NODE {", "NODE_ID 9", "}"})
+        lines.Add(line);
+    CModelNodeSet nodes;
+    ASSERT_TRUE(nodes.ReadNeutralBlock(lines));
+    ASSERT_EQ(nodes.GetNodeCount(), 2);
+    EXPECT_EQ(nodes.GetNode(0)->GetID(), 1);
+    EXPECT_EQ(nodes.GetNode(1)->GetID(), 2);
+    EXPECT_EQ(nodes.GetNodePosition(2).x, 2.0);
+    EXPECT_EQ(nodes.FindNode(5), nullptr);
+    EXPECT_EQ(nodes.FindNode(9), nullptr);  // after the NODES block
+    CHSEAStringList cut;
+    for (const char* line : {"NODES {", "NODE n5 {", "NODE_ID 5"}) cut.Add(line);
+    CModelNodeSet cutNodes;
+    EXPECT_FALSE(cutNodes.ReadNeutralBlock(cut));
+}
+
 // Faces read in the thousands, of 1 to 9 corners, past the first block of the set's storage: each
 // keeps its own ids, the shell's own face is numbered after them, the set stores and loads them
 // unchanged, and a face that the lines end inside is left out while the faces before it stay.
