@@ -91,7 +91,8 @@ const TNeutralBlockGrammar<CHSEABeam>& CHSEABeam::Grammar() {
                 })
             .Field("ORIENTING_NODE_ID", &T::m_nOrientingNode)
             .Field("XSECTION", &T::m_strXSection);
-        // Six values separated by commas; kept in the six values and in the written list.
+        // Six values separated by commas, read into the six values; the list stays as the list
+        // operations left it, and the writer falls back on the six values while it is empty.
         auto mass = std::make_shared<G>("");
         mass->Custom(
             [](CNeutralBlockWalk& walk, T& beam) {
@@ -100,7 +101,6 @@ const TNeutralBlockGrammar<CHSEABeam>& CHSEABeam::Grammar() {
                     if ((i > 0 && !walk.Punctuation(',')) ||
                         !walk.Real("NONSTRUCTURAL_MASS", beam.m_NonstructuralMass[i]))
                         return false;
-                beam.m_NonstructuralMassList.assign(beam.m_NonstructuralMass.begin(), beam.m_NonstructuralMass.end());
                 return true;
             },
             [](std::string& out, const T& beam, CString& strCause, const std::string& indent, int) {

@@ -39,7 +39,8 @@ public:
     virtual void AddNode(int n) { m_Nodes.push_back(n); }
     virtual int GetNode(int i) const { return m_Nodes.at(static_cast<std::size_t>(i)); }
     virtual int GetNodeCount() const { return static_cast<int>(m_Nodes.size()); }
-    // The list written as NONSTRUCTURAL_MASS: a block's six values, or what is added here.
+    // The list written as NONSTRUCTURAL_MASS, filled only here; while it is empty the writer
+    // writes the six values a block or an archive gave.
     virtual void AddNonstructuralMass(double d) { m_NonstructuralMassList.push_back(d); }
     virtual double GetNonstructuralMass(int i) const { return m_NonstructuralMassList.at(static_cast<std::size_t>(i)); }
     virtual int GetNonstructuralMassCount() const { return static_cast<int>(m_NonstructuralMassList.size()); }

@@ -333,7 +333,19 @@ CString CDlgErrTable::WriteSelection() {
     strText += "D: Direct connection ( >= 3.0 dB)\t";
     strText += "I: Inverse path\r\n";
     strText += "*: Inverse Power >= Inpurt Power * 0.25\r\n";
-    strText += m_Grid.GetSelectionText();
+    // The current cell may be any corner of the selection: a selection dragged upwards or to the
+    // left copies the same cells as one dragged the other way.
+    const long nCol = m_Grid.GetCol(), nColSel = m_Grid.GetColSel();
+    const long nRow = m_Grid.GetRow(), nRowSel = m_Grid.GetRowSel();
+    const long nCol1 = std::min(nCol, nColSel), nCol2 = std::max(nCol, nColSel);
+    const long nRow1 = std::min(nRow, nRowSel), nRow2 = std::max(nRow, nRowSel);
+    for (long c = nCol1; c <= nCol2; c++) strText += "\t" + m_Grid.GetTextMatrix(0, c);
+    strText += "\r\n";
+    for (long r = nRow1; r <= nRow2; r++) {
+        strText += m_Grid.GetTextMatrix(r, 0);
+        for (long c = nCol1; c <= nCol2; c++) strText += "\t" + m_Grid.GetTextMatrix(r, c);
+        strText += "\r\n";
+    }
     return strText;
 }
 

@@ -284,6 +284,13 @@ TEST_F(ErrTableManyBands, TheLastBandsOpenRecalculateAndCopy) {
               "B\t+3.0\t D  \t+0.0\t    \r\n"
               "C\t-3.0\t    \t-7.0\t D  \r\n"
               "Average Error\t    2.01\t\t    3.49\t\r\n");
+    // A selection dragged from its bottom right corner up to the top left copies the same cells.
+    const CString forwards = dlg->WriteSelection();
+    grid.SetRow(grid.GetRows() - 1);
+    grid.SetCol(grid.GetCols() - 1);
+    grid.SetRowSel(1);
+    grid.SetColSel(1);
+    EXPECT_EQ(dlg->WriteSelection(), forwards);
 }
 
 TEST_F(ErrTableManyBands, CancelKeepsTheMinimumAlsoAfterTheEditLostFocus) {
