@@ -249,6 +249,20 @@ std::size_t ParseDouble(std::string_view text, double& dValue) {
 }  // namespace
 
 BOOL NeutralParseInteger(std::string_view text, int& nValue) {
+    // The common form, up to nine digits with nothing after them, cannot leave int: read directly.
+    if (const std::size_t n = text.size(); n > 0 && n <= 9) {
+        unsigned nDigits = 0;
+        std::size_t i = 0;
+        for (; i < n; i++) {
+            const unsigned nDigit = static_cast<unsigned char>(text[i]) - static_cast<unsigned>('0');
+            if (nDigit > 9) break;
+            nDigits = nDigits * 10 + nDigit;
+        }
+        if (i == n) {
+            nValue = static_cast<int>(nDigits);
+            return TRUE;
+        }
+    }
     text = text.substr(0, std::min(text.size(), text.find('\0')));  // as the C string reads it
     long v = 0;
     if (text.empty()) return FALSE;
@@ -260,11 +274,11 @@ BOOL NeutralParseInteger(std::string_view text, int& nValue) {
 }
 
 BOOL NeutralParseDouble(std::string_view text, double& dValue) {
-    text = text.substr(0, std::min(text.size(), text.find('\0')));
-    if (text.empty()) return FALSE;
     double v = 0.0;
-    const std::size_t nRead = ParseDouble(text, v);
-    if (nRead == 0 || nRead != text.size() || !std::isfinite(v)) return FALSE;
+    // The reading stops at a NUL byte, where the C string of the token ends: the number must
+    // reach the token's end or such a byte.
+    const std::size_t nRead = text.empty() ? 0 : ParseDouble(text, v);
+    if (nRead == 0 || (nRead < text.size() && text[nRead] != '\0') || !std::isfinite(v)) return FALSE;
     dValue = v;
     return TRUE;
 }
