@@ -772,7 +772,8 @@ TEST_F(DataTreeCommands, NewUserDataOfEveryChoice) {
 
 // The work data's property dialog edits a copy of its subsystem list: a listed name is refused
 // with message 1024, removing without a selection does nothing, Cancel keeps the data set's list
-// and OK writes the edited list; the general property dialog lists the subsystems.
+// and OK writes the edited list and marks the project modified; the general property dialog
+// lists the subsystems.
 TEST_F(DataTreeCommands, PropertyDialogsOfDataSets) {
     CScriptedHost host;
     InstallDataTreeOwners();
@@ -804,8 +805,10 @@ TEST_F(DataTreeCommands, PropertyDialogsOfDataSets) {
             CScriptedHost::Click(dlg, nEnd);
         };
     };
+    Doc()->SetModifiedFlag(FALSE);
     host.OnDialog(CDlgWorkDataProperty::IDD, script(IDCANCEL));
     Command(kCmdProperties);
+    EXPECT_FALSE(Doc()->IsModified());
     ASSERT_EQ(host.MessageBoxes().size(), 1u);
     CString expected;
     expected.Format(1024, "FLOOR-F");
@@ -817,6 +820,7 @@ TEST_F(DataTreeCommands, PropertyDialogsOfDataSets) {
     Command(kCmdProperties);
     ASSERT_EQ(work->GetSubsystemTable()->GetCount(), 1);
     EXPECT_EQ(work->GetSubsystemTable()->GetName(0), "WALL");
+    EXPECT_TRUE(Doc()->IsModified());  // the edited list is saved with the project
 
     CHSEAGeneralData* power = AddInputPower();
     m_view->SelectElement(power);
