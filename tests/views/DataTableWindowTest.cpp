@@ -103,6 +103,11 @@ TEST(DataTableFrequencies, TrailingZerosAndThePointGo) {
     EXPECT_EQ(CHSEADataSelectView::FormatFrequency(1000.0), "1000");
     EXPECT_EQ(CHSEADataSelectView::FormatFrequency(12.5), "12.5");
     EXPECT_EQ(CHSEADataSelectView::FormatFrequency(31.25), "31.25");
+    // A zero inside the decimals is a digit of the value, not the end of it.
+    EXPECT_EQ(CHSEADataSelectView::FormatFrequency(10.05), "10.05");
+    EXPECT_EQ(CHSEADataSelectView::FormatFrequency(1.025), "1.025");
+    EXPECT_EQ(CHSEADataSelectView::FormatFrequency(100.5), "100.5");
+    EXPECT_EQ(CHSEADataSelectView::FormatFrequency(0.0), "0");
 }
 
 TEST(DataTableCalculation, OperationsAndCombinations) {
