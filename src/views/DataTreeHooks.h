@@ -55,8 +55,8 @@ struct CDataTreeHooks {
 
     // ---- dialogs ----------------------------------------------------------------------------------
     // The property dialog of a data set (work data of kind 61 with the analytical model, every
-    // other kind the general one), modal.
-    std::function<void(CHSEAProject* pProject, CMElement* pDataSet, CWnd* pParent)> ShowDataProperties;
+    // other kind the general one), modal; TRUE when OK changed the data set's subsystem list.
+    std::function<BOOL(CHSEAProject* pProject, CMElement* pDataSet, CWnd* pParent)> ShowDataProperties;
     std::function<void(CMElement* pResult, CWnd* pParent)> ShowResultProperties;
     // The new-data dialog: the name and the kind choice 0 to 4; FALSE on Cancel.
     std::function<BOOL(CString& strName, int& nChoice, CWnd* pParent)> CreateNewData;

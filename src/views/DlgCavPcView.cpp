@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 
 #include "app/HSEAProject.h"
 #include "app/OrvaneApp.h"
@@ -81,7 +83,33 @@ CDlgCavPcView::CDlgCavPcView(CHSEAResultData* pResult, LPCTSTR lpszCavity, int n
     : CDialog(IDD, pParent), m_pResult(pResult), m_strCavity(lpszCavity), m_nSourceMode(nSourceMode),
       m_pParentView(dynamic_cast<CView*>(pParent)), m_pContributors(std::make_unique<CHSEASubsystemTable>()) {}
 
-CDlgCavPcView::~CDlgCavPcView() { g_cavPcViewInstance.Forget(this); }
+CDlgCavPcView::~CDlgCavPcView() {
+    g_cavPcViewInstance.Forget(this);
+    ReleaseElements();
+}
+
+void CDlgCavPcView::HoldElements() {
+    ReleaseElements();
+    for (CMElement* p : std::initializer_list<CMElement*>{m_pResult, m_pPowerContribution, m_pInputLevels,
+                                                          m_pInputContribution, m_pCavityLevel})
+        if (p) {
+            p->ExternalAddRef();
+            m_Held.push_back(p);
+        }
+}
+
+void CDlgCavPcView::ReleaseElements() {
+    for (CMElement* p : std::exchange(m_Held, {})) p->ExternalRelease();
+}
+
+BOOL CDlgCavPcView::ElementsInProject() const {
+    CHSEAProject* pProject = GetCurrentProject();
+    if (!pProject || !m_pResult || !pProject->Contains(m_pResult)) return FALSE;
+    // The held references keep the elements alive, so the pointer tests are exact.
+    for (CMElement* p : m_Held)
+        if (!m_pResult->Contains(p)) return FALSE;
+    return TRUE;
+}
 
 void CDlgCavPcView::PostNcDestroy() {
     g_cavPcViewInstance.Forget(this);
@@ -118,6 +146,7 @@ BOOL CDlgCavPcView::OnInitDialog() {
             MakeColors();
         }
     }
+    HoldElements();
     COctaveManager* pBands = m_pResult->GetOctaveManager();
     const int nBands = pBands ? pBands->GetCount() : 0;
     m_Frequencies.assign(static_cast<std::size_t>(nBands), 0.0);
@@ -385,6 +414,13 @@ void CDlgCavPcView::SetDisplayMode(int nMode) {
     CheckRadioButton(IDC_DB, IDC_THIRD, IDC_DB + nMode);
     if (!m_bPrepared) return;
     CWaitCursor wait;
+    if (!ElementsInProject()) {
+        // What the dialog showed is gone from the project: nothing left to show.
+        m_bPrepared = FALSE;
+        m_Cells.assign(m_Cells.size(), kFloor);
+        Draw();
+        return;
+    }
     Compute();
     Draw();
 }

@@ -73,6 +73,11 @@ protected:
     void PostNcDestroy() override;
 
     BOOL Prepare();
+    // The result and its elements shown are held while the dialog is open; once one of them has
+    // left the project (deleted in the tree, the result solved anew) the dialog shows nothing.
+    void HoldElements();
+    void ReleaseElements();
+    BOOL ElementsInProject() const;
     BOOL PreparePowerContribution();
     BOOL PrepareInputContribution();
     void MakeColors();
@@ -90,7 +95,7 @@ protected:
     DECLARE_MESSAGE_MAP()
     DECLARE_EVENTSINK_MAP()
 
-    CHSEAResultData* m_pResult;  // not owned
+    CHSEAResultData* m_pResult;  // the project's; held while the dialog is open
     CString m_strCavity;
     int m_nSourceMode;
     int m_nDisplayMode = 0;
@@ -105,6 +110,7 @@ protected:
     std::vector<COLORREF> m_Colors;
     int m_nLeading = 0;
     BOOL m_bPrepared = FALSE;
+    std::vector<CMElement*> m_Held;
     CPego m_Graph;
     CPesgo m_SGraph;
     std::unique_ptr<CStatic> m_pTip;

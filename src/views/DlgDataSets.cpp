@@ -11,6 +11,7 @@
 #include "platform/ui/UiHost.h"
 #include "solver/ASEAModelData.h"
 #include "views/DataTreeHooks.h"
+#include <vector>
 
 namespace {
 constexpr UINT kMsgChooseKind = 1053;
@@ -150,15 +151,22 @@ void InstallDataSetDialogs() {
         nChoice = dlg.m_nChoice;
         return TRUE;
     };
-    hooks.ShowDataProperties = [](CHSEAProject* pProject, CMElement* pDataSet, CWnd* pParent) {
+    hooks.ShowDataProperties = [](CHSEAProject* pProject, CMElement* pDataSet, CWnd* pParent) -> BOOL {
         auto* pData = dynamic_cast<CHSEAData*>(pDataSet);
-        if (!pData) return;
-        if (pData->GetID() == kKindTempData) {
-            CDlgWorkDataProperty dlg(pData, pProject ? pProject->GetASEAModelData(FALSE) : nullptr, pParent);
-            dlg.DoModal();
-        } else {
+        if (!pData) return FALSE;
+        if (pData->GetID() != kKindTempData) {
             CDlgGeneralProperty dlg(pData, pParent);
             dlg.DoModal();
+            return FALSE;
         }
+        std::vector<CString> before;
+        if (CHSEASubsystemTable* pTable = pData->GetSubsystemTable())
+            for (int i = 0; i < pTable->GetCount(); ++i) before.push_back(pTable->GetName(i));
+        CDlgWorkDataProperty dlg(pData, pProject ? pProject->GetASEAModelData(FALSE) : nullptr, pParent);
+        if (dlg.DoModal() != IDOK) return FALSE;
+        std::vector<CString> after;
+        if (CHSEASubsystemTable* pTable = pData->GetSubsystemTable())
+            for (int i = 0; i < pTable->GetCount(); ++i) after.push_back(pTable->GetName(i));
+        return before != after;
     };
 }

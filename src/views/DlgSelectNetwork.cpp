@@ -66,6 +66,14 @@ BEGIN_MESSAGE_MAP(CDlgSelectNetwork, CDialog)
     ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
+namespace {
+// The networks are stored with the project: a network added, removed or imported is a change of
+// the project to save, or to ask about on close.
+void MarkProjectModified() {
+    if (CDocument* pDoc = theApp.GetMainDocument()) pDoc->SetModifiedFlag(TRUE);
+}
+}  // namespace
+
 CDlgSelectNetwork::CDlgSelectNetwork(CHSEAProject* pProject, CWnd* pParent)
     : CDialog(IDD, pParent), m_pProject(pProject), m_pParent(pParent) {}
 
@@ -114,7 +122,7 @@ void CDlgSelectNetwork::OnRemove() {
     UpdateData(TRUE);
     if (m_strSelected.IsEmpty() || !m_pProject) return;
     m_pProject->CloseNetworkWindow(m_strSelected);
-    m_pProject->RemoveNetwork(m_strSelected);
+    if (m_pProject->RemoveNetwork(m_strSelected)) MarkProjectModified();
     m_strSelected.Empty();
     FillList();
     EnableItem(IDOK, FALSE);
@@ -127,6 +135,7 @@ void CDlgSelectNetwork::OnImport() {
     CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, strFilter, this);
     if (dlg.DoModal() != IDOK) return;
     if (ImportNetworks(dlg.GetPathName()) != 1) return;
+    MarkProjectModified();
     if (m_pParent) m_pParent->SendMessage(kMsgReport, 9216, 0);
     if (AfxMessageBox(kAskAddExperimentPairs, MB_YESNO | MB_ICONQUESTION) == IDYES)
         if (auto* pDoc = dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument())) pDoc->AddAllExpPairs();
@@ -206,7 +215,8 @@ void CDlgSelectNetwork::OnDblclkList() { OnOK(); }
 LRESULT CDlgSelectNetwork::OnPickerReport(WPARAM wParam, LPARAM) {
     if (!m_pPicker) return static_cast<LRESULT>(-1);
     if (wParam == CDlgSelectSubsystem::kNotifyOK) {
-        if (m_pProject) m_pProject->AddNetwork(m_pPicker->m_strResult);
+        if (m_pProject && !m_pProject->FindNetwork(m_pPicker->m_strResult) && m_pProject->AddNetwork(m_pPicker->m_strResult))
+            MarkProjectModified();
         FillList();
         if (m_pParent) m_pParent->SendMessage(kMsgReport, 9216, 0);
     } else {

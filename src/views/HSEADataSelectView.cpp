@@ -79,11 +79,13 @@ void CHSEADataSelectView::OnUpdate(CView*, LPARAM, CObject*) {
 CString CHSEADataSelectView::FormatFrequency(double f) {
     CString s;
     s.Format("%3.3f", f);
+    // The trailing zeros of the decimals go, and the point with them when no decimal is left;
+    // a zero followed by other decimals stays (10.050 reads 10.05).
     const int nPoint = s.Find('.');
     if (nPoint < 0) return s;
-    const int nZero = s.Find('0', nPoint + 1);
-    if (nZero < 0) return s;
-    return s.Left(nZero == nPoint + 1 ? nPoint : nZero);
+    int nEnd = s.GetLength();
+    while (nEnd > nPoint + 1 && s[nEnd - 1] == '0') --nEnd;
+    return s.Left(nEnd == nPoint + 1 ? nPoint : nEnd);
 }
 
 void CHSEADataSelectView::ShowFrequencies(CHSEAFunctionElement* pElement) {

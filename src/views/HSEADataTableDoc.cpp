@@ -71,13 +71,19 @@ void CHSEADataTableDoc::OnOptions() {
     UpdateAllViews(nullptr, 0);
 }
 
+void CHSEADataTableDoc::ProjectChanged() const {
+    if (m_pProjectDoc) m_pProjectDoc->SetModifiedFlag(TRUE);
+}
+
 void CHSEADataTableDoc::OnEditUndo() {
     if (!m_pTableData) return;
     const int nPage = m_pTableData->Undo(TRUE);
-    if (nPage == -1)
+    if (nPage == -1) {
         ::MessageBeep(MB_OK);
-    else
+    } else {
         SetPage(nPage);
+        ProjectChanged();
+    }
     UpdateAllViews(nullptr, 0);
 }
 
@@ -107,7 +113,10 @@ BOOL CHSEADataTableDoc::FitPowerLaw() {
     } else {
         return FALSE;  // other kinds are left alone
     }
-    if (!bFitted) AfxMessageBox(datatable::kMsgCannotFit, MB_OK | MB_ICONEXCLAMATION);
+    if (bFitted)
+        ProjectChanged();
+    else
+        AfxMessageBox(datatable::kMsgCannotFit, MB_OK | MB_ICONEXCLAMATION);
     return bFitted;
 }
 

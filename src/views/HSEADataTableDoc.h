@@ -44,8 +44,10 @@ public:
     // The title for an element name and its parent's name (empty: none).
     static CString MakeTitle(const CString& strName, const CString& strParent, bool bParent);
 
-    // The table is the project's: nothing to save here.
+    // The table is the project's: nothing to save here. A changed value changes the project,
+    // which is saved (or asked about on close) with it.
     BOOL IsModified() override { return FALSE; }
+    void ProjectChanged() const;
     void OnCloseDocument() override;
 
     // The power-law fit of the element (command 2133): FALSE, after a message, when the

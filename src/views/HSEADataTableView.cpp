@@ -227,6 +227,7 @@ void CHSEADataTableView::Paste() {
             pt.x = nCol;
             pt.y = nRow;
             pTable->ReadTableText(ar, pDoc->GetPage(), pt);
+            pDoc->ProjectChanged();
             pDoc->UpdateAllViews(nullptr, 0);
             if (CWnd* pNotify = pDoc->GetNotifyWnd())
                 pNotify->SendMessage(datatable::kMsgPasted, reinterpret_cast<WPARAM>(pDoc), 0);
@@ -264,6 +265,7 @@ void CHSEADataTableView::OnCalculation() {
         if (CDlgTableCalc::Calculate(dlg.m_nOpA, dlg.m_dFactorA, dlg.m_nOpB, dlg.m_dFactorB, dlg.m_nCombination, a, b, dResult))
             pVector->SetCellValue(0, static_cast<int>(i), 2, dResult, TRUE, TRUE);
     }
+    pDoc->ProjectChanged();
     pDoc->UpdateAllViews(nullptr, 0);
 }
 

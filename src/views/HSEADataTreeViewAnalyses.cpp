@@ -321,12 +321,13 @@ void CHSEADataTreeView::OnClearTinyGlobalClfs() {
     if (!strDone.IsEmpty()) AfxMessageBox(strDone, MB_OK | MB_ICONINFORMATION);
 }
 
-// Global-CLF markers from the model's results; 7510 when they were applied, 7511 otherwise.
+// Global-CLF markers from the model's results; 7510 when they were applied, 7511 otherwise. The
+// command is always offered: the question comes first, and only a Hybrid SEA model goes on.
 void CHSEADataTreeView::OnGClfDataManagement() {
+    if (AfxMessageBox(kMsgAskGClfDataManagement, MB_OKCANCEL | MB_ICONINFORMATION) != IDOK) return;
     auto* pModel = dynamic_cast<CHSEAModelData*>(m_pCurrentElement);
     CHSEAProject* pProject = GetProject();
     if (!pModel || !pProject) return;
-    if (AfxMessageBox(kMsgAskGClfDataManagement, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
     int nResult = 0;
     {
         CWaitCursor wait;
@@ -341,7 +342,7 @@ void CHSEADataTreeView::OnGClfDataManagement() {
         if (COrvaneDoc* pDoc = GetDocument()) pDoc->SetModifiedFlag(TRUE);
         AfxMessageBox(kMsgProcessDone, MB_OK | MB_ICONINFORMATION);
     } else {
-        AfxMessageBox(kMsgProcessFailed, MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(kMsgProcessFailed, MB_OK);
     }
 }
 

@@ -46,7 +46,9 @@ void CHSEADataTreeView::ShowDataProperties(CMElement* pElement) {
     // The work data's dialog adds subsystems of the analytical model: a missing one is reported
     // (message 7016), and the dialog still shows the data set without the add button.
     if (pProject && pElement->GetID() == kKindTempData) pProject->GetASEAModelData(TRUE);
-    DataTreeHooks().ShowDataProperties(pProject, pElement, this);
+    // An edited subsystem list is a change of the project, saved with it or asked about on close.
+    if (DataTreeHooks().ShowDataProperties(pProject, pElement, this))
+        if (COrvaneDoc* pDoc = GetDocument()) pDoc->SetModifiedFlag(TRUE);
 }
 
 void CHSEADataTreeView::ShowResultProperties(CMElement* pElement) {

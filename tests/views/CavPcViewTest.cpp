@@ -159,3 +159,28 @@ TEST_F(CavPcView, ContributionsFollowTheResultSolvedAgain) {
     EXPECT_EQ(nPower, 1);
     EXPECT_EQ(nInput, 1);
 }
+
+// The elements shown can leave the project while the dialog is open (deleted in the tree): the
+// next display change shows nothing rather than reading them, and the dialog still closes.
+TEST_F(CavPcView, ElementsThatLeftTheProjectAreNotRead) {
+    CScriptedHost host;
+    for (bool bWholeResult : {false, true}) {
+        CDlgCavPcView* dlg = CDlgCavPcView::OpenCavPcView(m_result, "ROOM-", 0, nullptr);
+        ASSERT_NE(dlg, nullptr);
+        ASSERT_TRUE(dlg->IsPrepared());
+        CHSEAPowerContribution* pc = nullptr;
+        for (int i = 0; i < m_result->GetChildCount() && !pc; i++)
+            pc = dynamic_cast<CHSEAPowerContribution*>(m_result->GetChild(i));
+        ASSERT_NE(pc, nullptr);
+        // The test's own reference keeps what it removes alive for the checks and the next round.
+        CMElement* removed = bWholeResult ? static_cast<CMElement*>(m_result) : pc;
+        removed->ExternalAddRef();
+        ASSERT_TRUE(removed->GetParent()->RemoveChild(removed, TRUE));
+        host.Click(*dlg, CDlgCavPcView::IDC_PERCENT);
+        EXPECT_FALSE(dlg->IsPrepared());
+        for (int b = 0; b < dlg->GetBandCount(); b++)
+            for (int c = 0; c < dlg->GetContributorCount(); c++) EXPECT_EQ(dlg->GetCell(b, c), CDlgCavPcView::kFloor);
+        EXPECT_EQ(CDlgCavPcView::CloseInstance(), 1);
+        removed->ExternalRelease();
+    }
+}

@@ -103,6 +103,11 @@ TEST(DataTableFrequencies, TrailingZerosAndThePointGo) {
     EXPECT_EQ(CHSEADataSelectView::FormatFrequency(1000.0), "1000");
     EXPECT_EQ(CHSEADataSelectView::FormatFrequency(12.5), "12.5");
     EXPECT_EQ(CHSEADataSelectView::FormatFrequency(31.25), "31.25");
+    // A zero inside the decimals is a digit of the value, not the end of it.
+    EXPECT_EQ(CHSEADataSelectView::FormatFrequency(10.05), "10.05");
+    EXPECT_EQ(CHSEADataSelectView::FormatFrequency(1.025), "1.025");
+    EXPECT_EQ(CHSEADataSelectView::FormatFrequency(100.5), "100.5");
+    EXPECT_EQ(CHSEADataSelectView::FormatFrequency(0.0), "0");
 }
 
 TEST(DataTableCalculation, OperationsAndCombinations) {
@@ -176,19 +181,24 @@ TEST_F(DataTableWindow, CopyAndPasteThroughTheClipboard) {
     grid.SetRow(0);
     grid.SetCol(1);
     host.AnswerMessageBox(IDOK);
+    Doc()->SetModifiedFlag(FALSE);
     frame->SendMessage(WM_COMMAND, datatable::kCmdPaste);
+    EXPECT_FALSE(Doc()->IsModified());
     ASSERT_FALSE(host.MessageBoxes().empty());
     CString refusal;
     refusal.LoadString(datatable::kMsgPasteAtHeading);
     EXPECT_EQ(host.MessageBoxes().back().text, refusal);
     EXPECT_EQ(*sheet->GetValuePtr(0, 0), 0.0);
-    // At a data cell the values go in, and undo takes them back.
+    // At a data cell the values go in, and undo takes them back; each changes the project.
     view->SelectCell(0, 0);
     frame->SendMessage(WM_COMMAND, datatable::kCmdPaste);
+    EXPECT_TRUE(Doc()->IsModified());
     EXPECT_EQ(*sheet->GetValuePtr(0, 0), 7.0);
     EXPECT_EQ(*sheet->GetValuePtr(0, 1), 8.0);
     EXPECT_EQ(grid.GetTextMatrix(1, 2), sheet->GetCellText(1, 2, 0, 2));
+    Doc()->SetModifiedFlag(FALSE);
     frame->SendMessage(WM_COMMAND, datatable::kCmdUndo);
+    EXPECT_TRUE(Doc()->IsModified());
     frame->SendMessage(WM_COMMAND, datatable::kCmdUndo);
     EXPECT_EQ(*sheet->GetValuePtr(0, 0), 0.0);
     EXPECT_EQ(*sheet->GetValuePtr(0, 1), 0.0);
@@ -252,7 +262,9 @@ TEST_F(DataTableWindow, CalculationFillsTheThirdColumn) {
         host.Click(dlg, CDlgTableCalc::kCombinationButtons[CDlgTableCalc::kMean]);
         host.Click(dlg, IDOK);
     });
+    Doc()->SetModifiedFlag(FALSE);
     frame->SendMessage(WM_COMMAND, datatable::kCmdCalculation);
+    EXPECT_TRUE(Doc()->IsModified());
     EXPECT_DOUBLE_EQ(*sheet->GetValuePtr(0, 2), (std::sqrt(3.0) + 5) / 2);
     EXPECT_EQ(*sheet->GetValuePtr(1, 2), 42);
     EXPECT_TRUE(std::isfinite(*sheet->GetValuePtr(1, 2)));
@@ -276,7 +288,9 @@ TEST_F(DataTableWindow, PowerLawFitReproducesAPowerLawAndUndoRestores) {
     }
     CHSEADataTableFrame* frame = Open(clf);
     ASSERT_NE(frame, nullptr);
+    Doc()->SetModifiedFlag(FALSE);
     frame->SendMessage(WM_COMMAND, datatable::kCmdPowerLawFit);
+    EXPECT_TRUE(Doc()->IsModified());
     for (UINT i = 0; i < nBands; i++) {
         const double f = 100.0 * (i + 1);
         EXPECT_NEAR(*clf->GetClfValuePtr(static_cast<int>(i), 0) / (3e-2 * std::pow(f, -0.7)), 1.0, 1e-6);
@@ -288,7 +302,9 @@ TEST_F(DataTableWindow, PowerLawFitReproducesAPowerLawAndUndoRestores) {
     // Values that are not positive cannot be fitted: the user is told and nothing becomes NaN.
     for (UINT i = 0; i < nBands; i++) *clf->GetClfValuePtr(static_cast<int>(i), 0) = *clf->GetClfValuePtr(static_cast<int>(i), 1) = (i == 0) ? 1e-3 : -1.0;
     host.AnswerMessageBox(IDOK);
+    Doc()->SetModifiedFlag(FALSE);
     frame->SendMessage(WM_COMMAND, datatable::kCmdPowerLawFit);
+    EXPECT_FALSE(Doc()->IsModified());
     ASSERT_FALSE(host.MessageBoxes().empty());
     for (UINT i = 0; i < nBands; i++) EXPECT_FALSE(std::isnan(*clf->GetClfValuePtr(static_cast<int>(i), 0)));
     EXPECT_EQ(clf->GetUndoCount(), 0);

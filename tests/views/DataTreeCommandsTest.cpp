@@ -615,6 +615,33 @@ TEST_F(DataTreeCommands, EnableRulesOfTheModelCommands) {
     for (UINT nID : {kCmdErrorTable, kCmdLoopTable, kCmdModelType, kCmdMassLawClf}) EXPECT_FALSE(Enabled(nID)) << nID;
 }
 
+// The global-CLF data management is offered whatever is current and asks first (information);
+// only a Hybrid SEA model goes on, and one whose results give nothing to apply ends with the
+// failure message, without an icon.
+TEST_F(DataTreeCommands, GlobalClfDataManagementAsksFirst) {
+    CScriptedHost host;
+    CHSEAModelData* model = AddHybridModel();
+    m_view->SelectElement(Project());
+    EXPECT_TRUE(Enabled(kCmdGClfDataManagement));
+    host.AnswerMessageBox(IDOK);
+    Command(kCmdGClfDataManagement);
+    auto boxes = host.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONINFORMATION));
+    EXPECT_EQ(boxes[0].type & MB_TYPEMASK, static_cast<UINT>(MB_OKCANCEL));
+
+    m_view->SelectElement(model);
+    host.AnswerMessageBox(IDCANCEL);
+    Command(kCmdGClfDataManagement);
+    EXPECT_EQ(host.MessageBoxes().size(), 2u);
+    host.AnswerMessageBox(IDOK);
+    host.AnswerMessageBox(IDOK);
+    Command(kCmdGClfDataManagement);
+    boxes = host.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 4u);
+    EXPECT_EQ(boxes[3].type & MB_ICONMASK, 0u);
+}
+
 // Without "edit_model_type.flg" the model type dialog only shows the type: OK changes nothing.
 // With the flag file the chosen type is stored.
 TEST_F(DataTreeCommands, ModelTypeChangesOnlyWithTheFlagFile) {
@@ -745,7 +772,8 @@ TEST_F(DataTreeCommands, NewUserDataOfEveryChoice) {
 
 // The work data's property dialog edits a copy of its subsystem list: a listed name is refused
 // with message 1024, removing without a selection does nothing, Cancel keeps the data set's list
-// and OK writes the edited list; the general property dialog lists the subsystems.
+// and OK writes the edited list and marks the project modified; the general property dialog
+// lists the subsystems.
 TEST_F(DataTreeCommands, PropertyDialogsOfDataSets) {
     CScriptedHost host;
     InstallDataTreeOwners();
@@ -777,8 +805,10 @@ TEST_F(DataTreeCommands, PropertyDialogsOfDataSets) {
             CScriptedHost::Click(dlg, nEnd);
         };
     };
+    Doc()->SetModifiedFlag(FALSE);
     host.OnDialog(CDlgWorkDataProperty::IDD, script(IDCANCEL));
     Command(kCmdProperties);
+    EXPECT_FALSE(Doc()->IsModified());
     ASSERT_EQ(host.MessageBoxes().size(), 1u);
     CString expected;
     expected.Format(1024, "FLOOR-F");
@@ -790,6 +820,7 @@ TEST_F(DataTreeCommands, PropertyDialogsOfDataSets) {
     Command(kCmdProperties);
     ASSERT_EQ(work->GetSubsystemTable()->GetCount(), 1);
     EXPECT_EQ(work->GetSubsystemTable()->GetName(0), "WALL");
+    EXPECT_TRUE(Doc()->IsModified());  // the edited list is saved with the project
 
     CHSEAGeneralData* power = AddInputPower();
     m_view->SelectElement(power);

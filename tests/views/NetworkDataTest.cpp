@@ -119,6 +119,13 @@ TEST(NetworkData, MapByExperimentSet) {
     EXPECT_EQ(p->GetName(), "");
     EXPECT_EQ(p->GetID(), -1);
     EXPECT_EQ(CHSEANetworkData::FindExpSetNetworkData(&set), p);
+    // A second entry for the same set releases the first (the test's own reference keeps it
+    // alive for the check).
+    p->ExternalAddRef();
+    CHSEANetworkData* q = CHSEANetworkData::CreateExpSetNetworkData(&set);
+    EXPECT_EQ(CHSEANetworkData::FindExpSetNetworkData(&set), q);
+    EXPECT_EQ(p->GetRefCount(), 1u);
+    p->ExternalRelease();
     CHSEANetworkData::DeleteExpSetNetworkData(&set);
     EXPECT_EQ(CHSEANetworkData::FindExpSetNetworkData(&set), nullptr);
     CHSEANetworkData::DeleteExpSetNetworkData(&set);

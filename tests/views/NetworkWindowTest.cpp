@@ -746,7 +746,9 @@ TEST_F(NetworkWindow, ImportingNetworksFromAWorkbook) {
     host.AnswerMessageBox("NOWHERE", IDOK);
     host.AnswerMessageBox("ATTIC", IDOK);
     host.AnswerMessageBox(IDNO);  // the experiment pairs
+    MainDoc()->SetModifiedFlag(FALSE);
     CScriptedHost::Click(*pDlg, CDlgSelectNetwork::IDC_IMPORT);
+    EXPECT_TRUE(MainDoc()->IsModified());  // the networks are saved with the project
 
     const auto boxes = host.MessageBoxes();
     ASSERT_EQ(boxes.size(), 3u);
@@ -771,6 +773,11 @@ TEST_F(NetworkWindow, ImportingNetworksFromAWorkbook) {
     CScriptedHost::Select(*pDlg, CDlgSelectNetwork::IDC_LIST, 0);
     CScriptedHost::Click(*pDlg, IDOK);
     EXPECT_NE(pNetwork->GetFrameWnd(), nullptr);
+    // Removing a network changes the project as well.
+    MainDoc()->SetModifiedFlag(FALSE);
+    CScriptedHost::Click(*pDlg, CDlgSelectNetwork::IDC_REMOVE);
+    EXPECT_EQ(Project()->FindNetwork("WALL"), nullptr);
+    EXPECT_TRUE(MainDoc()->IsModified());
     CScriptedHost::Click(*pDlg, IDCANCEL);
     AfxPumpMessages();
     EXPECT_EQ(Frame()->GetNetworkChooser(), nullptr);

@@ -159,7 +159,10 @@ void CHSEANetworkData::ReadTableText(CArchive& ar, int nPage, const POINT& ptSta
 
 CHSEANetworkData* CHSEANetworkData::CreateExpSetNetworkData(CObject* pExpSet) {
     auto* pData = new CHSEANetworkData("", nullptr, -1);
-    ExpSetMap()[pExpSet] = pData;
+    // A set read again replaces its earlier data, which would otherwise be lost to every owner.
+    CHSEANetworkData*& pEntry = ExpSetMap()[pExpSet];
+    if (pEntry) pEntry->InternalRelease();
+    pEntry = pData;
     return pData;
 }
 
