@@ -33,16 +33,15 @@ const bool g_bInstalled = [] {
         CHSEAProject* pProject = theApp.GetCurrentProject();
         return pProject && pProject->GetInputGroups() ? pProject->GetInputGroups()->GetStructureGroupCount() : 0;
     };
-    CHSEADaqData::DispatchHooks().pRecalcMainDocument = []() -> BOOL {
+    CHSEADaqData::DispatchHooks().pRecalcMainDocument = []() -> int {
         CDocument* pDoc = theApp.GetMainDocument();
-        if (!pDoc) return FALSE;
+        if (!pDoc) return -1;
         CHSEAProject* pProject = theApp.GetCurrentProject();
         // The document's recalculation tells the views which derived elements go before it
-        // replaces them, so no window keeps one.
-        if (pProject && pProject->GetDAQData(FALSE)) {
-            if (auto* pProjectDoc = dynamic_cast<COrvaneDoc*>(pDoc)) pProjectDoc->RecalcExpData(FALSE);
-        }
-        return TRUE;
+        // replaces them, so no window keeps one. Without experimental data nothing is done.
+        auto* pProjectDoc = dynamic_cast<COrvaneDoc*>(pDoc);
+        if (!pProjectDoc || !pProject || !pProject->GetDAQData(FALSE)) return 0;
+        return pProjectDoc->RecalcExpData(FALSE) ? 1 : 0;
     };
     CHSEADaqData::DispatchHooks().pSetMainDocumentModified = [] { theApp.SetModifiedFlag(TRUE); };
     CHSEADaqData::DispatchHooks().pPickSubsystem = [](LPCTSTR lpszPrompt, CString& strName) -> BOOL {

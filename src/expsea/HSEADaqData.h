@@ -337,10 +337,10 @@ public:
     static CHooks& Hooks();
 
     // What the automation members ask of the application: the main document recalculates the
-    // experimental data without a message (FALSE when there is no main document), the main
-    // document is marked modified, and the user picks a subsystem.
+    // experimental data without a message (1 done, 0 failed, -1 when there is no main document),
+    // the main document is marked modified, and the user picks a subsystem.
     struct CDispatchHooks {
-        BOOL (*pRecalcMainDocument)() = nullptr;
+        int (*pRecalcMainDocument)() = nullptr;
         void (*pSetMainDocumentModified)() = nullptr;
         // The user picks a subsystem of the project with the prompt; FALSE when cancelled.
         BOOL (*pPickSubsystem)(LPCTSTR lpszPrompt, CString& strName) = nullptr;

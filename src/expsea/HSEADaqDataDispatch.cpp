@@ -238,8 +238,9 @@ VARIANT CHSEADaqData::AutoGetInputEnergy(LPCTSTR lpszSource, LPCTSTR lpszRespons
 BOOL CHSEADaqData::AutoUpdateExpSEAData() {
     using namespace HSEADaqDataDispatch_cpp;
     auto pRecalc = DispatchHooks().pRecalcMainDocument;
-    if (!pRecalc || !pRecalc()) ThrowDispatchError(kErrNoMainDocument, kIdsNoMainDocument, 0);
-    return TRUE;
+    const int nResult = pRecalc ? pRecalc() : -1;
+    if (nResult < 0) ThrowDispatchError(kErrNoMainDocument, kIdsNoMainDocument, 0);
+    return nResult ? TRUE : FALSE;
 }
 
 VARIANT CHSEADaqData::AutoGetExpPair(const VARIANT& a1, const VARIANT& a2, const VARIANT& a3, const VARIANT& a4,

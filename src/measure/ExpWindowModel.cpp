@@ -325,7 +325,9 @@ bool TimePlot(const CExpData* pRecord, CGraphModel& g) {
     if (!pRecord) return false;
     const float fs = pRecord->GetSamplingRate();
     const int n = pRecord->GetRawDataSize();
-    if (!(fs > 0.0f) || n <= 0) return false;
+    // Without a sampling rate there is no time axis (the step would be infinite); a record
+    // without samples still shows its titled, empty plot.
+    if (!(fs > 0.0f) || n < 0) return false;
     g = CGraphModel(CGraphModel::Scientific);
     g.SetSubsets(1);
     g.SetPoints(n);

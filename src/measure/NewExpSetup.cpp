@@ -366,9 +366,13 @@ CDAQExperiment* CNewExpData::PreviousExperiment(CDAQExperiment* pExperiment) {
 
 BOOL CNewExpData::CopyFromPrevious(CSensorProject* pSensors) {
     if (m_Items.empty()) return FALSE;
-    CDAQExperiment* pPrevious = PreviousExperiment(m_Items.front()->m_pExperiment);
-    if (!pPrevious) return FALSE;
-    pPrevious->GetInfoFields(m_strComment, m_strExciter, m_strOperator, m_strLocator);
+    // The info texts come from the first experiment's previous run; the groups of each experiment
+    // from its own, which may exist where the first has none.
+    BOOL bCopied = FALSE;
+    if (CDAQExperiment* pPrevious = PreviousExperiment(m_Items.front()->m_pExperiment)) {
+        pPrevious->GetInfoFields(m_strComment, m_strExciter, m_strOperator, m_strLocator);
+        bCopied = TRUE;
+    }
     std::vector<CDAQExperiment*> done;
     for (const auto& pItem : m_Items) {
         CDAQExperiment* pExperiment = pItem->m_pExperiment;
@@ -384,7 +388,8 @@ BOOL CNewExpData::CopyFromPrevious(CSensorProject* pSensors) {
             if (!pGroup || pGroup->GetMemberCount() == 0) continue;
             pExperiment->SetSensorGroup(s, pGroup);
             pExperiment->SetSensorGroupNumber(s, nNumber);
+            bCopied = TRUE;
         }
     }
-    return TRUE;
+    return bCopied;
 }

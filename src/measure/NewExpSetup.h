@@ -110,7 +110,7 @@ public:
     }
     // The info texts of the previous DAQ experiment of the first item's experiment, and the
     // groups of each item experiment's previous experiment, written into the experiments.
-    // FALSE when the first experiment has no previous one.
+    // FALSE when nothing was copied.
     BOOL CopyFromPrevious(CSensorProject* pSensors);
     // The DAQ experiment before the experiment under its parent (the second-to-last child);
     // null when the parent has fewer than two children.

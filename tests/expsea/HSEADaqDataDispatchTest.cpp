@@ -239,6 +239,22 @@ TEST(DaqDispatch, ExperimentsAreFoundAndAdded) {
     EXPECT_EQ(0, attrtest::ObjectOf<CMElementList>(CallMethod(f.disp, "FindAllExpData", {VI4(7)}))->GetCount());
 }
 
+// The recalculation's own result is the member's: a failed one is not reported as done.
+TEST(DaqDispatch, UpdateExpSEADataAnswersWithTheRecalculation) {
+    CFixture_DaqDispatch f;
+    auto& hooks = CHSEADaqData::DispatchHooks();
+    const auto pOld = hooks.pRecalcMainDocument;
+    hooks.pRecalcMainDocument = []() -> int { return 0; };
+    attrtest::Call failed = CallMethod(f.disp, "UpdateExpSEAData");
+    EXPECT_EQ(S_OK, failed.hr);
+    EXPECT_EQ(VARIANT_FALSE, failed.result.boolVal);
+    hooks.pRecalcMainDocument = []() -> int { return 1; };
+    EXPECT_EQ(VARIANT_TRUE, CallMethod(f.disp, "UpdateExpSEAData").result.boolVal);
+    hooks.pRecalcMainDocument = []() -> int { return -1; };
+    EXPECT_EQ(10, CallMethod(f.disp, "UpdateExpSEAData").code());
+    hooks.pRecalcMainDocument = pOld;
+}
+
 // The runs' measured files are missing: the batch recalculation reports them, and the
 // recalculation with other loading points hands its buffer and report to the by-reference
 // arguments.

@@ -195,6 +195,21 @@ TEST(ExpWindowModel, TimePlotStepsInMilliseconds) {
     EXPECT_EQ(CString("Time[ms]"), g.m_x.label);
 }
 
+// A record without samples still gets its titled, empty time plot; only a sampling rate that
+// cannot give a time axis refuses it.
+TEST(ExpWindowModel, TimePlotOfARecordWithoutSamples) {
+    kvtest::CMeasuredTestContext context;
+    auto* pRecord = new CExpData("Force", nullptr, CExpData::kKindForce);
+    pRecord->SetSamplingRate(1920.0f);
+    CGraphModel g;
+    ASSERT_TRUE(TimePlot(pRecord, g));
+    EXPECT_EQ(0, g.GetPoints());
+    EXPECT_EQ(CString("Force (Time Domain)"), g.m_strMainTitle);
+    pRecord->SetSamplingRate(0.0f);
+    EXPECT_FALSE(TimePlot(pRecord, g));
+    pRecord->ExternalRelease();
+}
+
 TEST(ExpWindowModel, BandPlotCountsALineOnABandEdgeInBothBands) {
     COctaveManager bands;
     bands.AddBand(1.4, 0.0, 2.0);

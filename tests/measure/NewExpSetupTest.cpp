@@ -329,4 +329,30 @@ TEST_F(NewExpSetup, CopyFromThePreviousExperiment) {
     EXPECT_EQ(CString("A2"), pNext->GetSensorGroup(1)->GetMemberSensorID(0));
 }
 
+
+// Experiments sharing a source sit under different SEA experiments: each one takes the groups of
+// its own previous run, also when the first of them has none to copy from.
+TEST_F(NewExpSetup, CopyFromPreviousRunsOfEveryExperiment) {
+    auto* pAB = new CMElement("AB", nullptr, 1);
+    auto* pAC = new CMElement("AC", nullptr, 1);
+    owned.emplace_back(pAB);
+    owned.emplace_back(pAC);
+    CDAQExperiment* pNewAB = AddExperiment(pAB, "A", "B");
+    CDAQExperiment* pOldAC = AddExperiment(pAC, "A", "C");
+    pOldAC->SetInfoFields("old comment", "", "", "");
+    pOldAC->GetSensorGroup(1)->AddMember(Member_NewExpSetup("A3", 5));
+    CDAQExperiment* pNewAC = AddExperiment(pAC, "A", "C");
+    setup.m_Experiments = {pNewAB, pNewAC};
+    setup.m_strCommonSubsystem = "A";
+    data.BuildItems();
+    pNewAB->SetInfoFields("new comment", "", "", "");
+    data.m_strComment = "new comment";
+
+    EXPECT_TRUE(data.CopyFromPrevious(&sensors));
+    EXPECT_EQ(CString("new comment"), data.m_strComment) << "the first experiment has no previous run";
+    ASSERT_EQ(1, pNewAC->GetSensorGroup(1)->GetMemberCount());
+    EXPECT_EQ(CString("A3"), pNewAC->GetSensorGroup(1)->GetMemberSensorID(0));
+    EXPECT_EQ(0, pNewAB->GetSensorGroup(1)->GetMemberCount());
+}
+
 } // namespace
