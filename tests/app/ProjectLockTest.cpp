@@ -33,7 +33,7 @@ std::string LockText(const std::string& path) {
 // keeps the file locked until it is killed.
 class COtherHolder {
 public:
-    explicit COtherHolder(const std::string& mark) {
+    explicit COtherHolder(const std::string& mark) : m_strMark(mark) {
         const std::string script = "printf 'pid=%s\\nhost=otherhost\\n' $$ > '" + mark + "'; exec flock -x -o '" + mark +
                                    "' sleep 120";
         const char* argv[] = {"/bin/sh", "-c", script.c_str(), nullptr};
@@ -57,16 +57,26 @@ public:
     ~COtherHolder() { Stop(); }
     bool Holds() const { return m_pid > 0; }
     pid_t Pid() const { return m_pid; }
-    // The program dies: its lock goes, its file stays.
+    // The program dies: its lock goes, its file stays. The locker's command, killed with it, may
+    // still hold the lock's file for a moment after the locker is reaped (it is not waited for):
+    // the lock is gone once a lock of our own is taken.
     void Stop() {
         if (m_pid <= 0) return;
         ::kill(-m_pid, SIGKILL);
         int status = 0;
         ::waitpid(m_pid, &status, 0);
         m_pid = -1;
+        for (int i = 0; i < 2000; ++i) {
+            const int fd = ::open(m_strMark.c_str(), O_RDONLY);
+            const bool bFree = fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+            if (fd >= 0) ::close(fd);
+            if (bFree) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     }
 
 private:
+    std::string m_strMark;
     pid_t m_pid = -1;
 };
 
