@@ -246,23 +246,25 @@ std::size_t ParseDouble(std::string_view text, double& dValue) {
     return ParseDoubleWithCrt(text, dValue);
 }
 
+// The common form of a whole number, one to nine digits and nothing else, which cannot leave
+// int: its value, read directly; false for any other text.
+inline bool ReadShortDigits(std::string_view text, int& nValue) {
+    const std::size_t n = text.size();
+    if (n == 0 || n > 9) return false;
+    unsigned nDigits = 0;
+    for (std::size_t i = 0; i < n; i++) {
+        const unsigned nDigit = static_cast<unsigned char>(text[i]) - static_cast<unsigned>('0');
+        if (nDigit > 9) return false;
+        nDigits = nDigits * 10 + nDigit;
+    }
+    nValue = static_cast<int>(nDigits);
+    return true;
+}
+
 }  // namespace
 
 BOOL NeutralParseInteger(std::string_view text, int& nValue) {
-    // The common form, up to nine digits with nothing after them, cannot leave int: read directly.
-    if (const std::size_t n = text.size(); n > 0 && n <= 9) {
-        unsigned nDigits = 0;
-        std::size_t i = 0;
-        for (; i < n; i++) {
-            const unsigned nDigit = static_cast<unsigned char>(text[i]) - static_cast<unsigned>('0');
-            if (nDigit > 9) break;
-            nDigits = nDigits * 10 + nDigit;
-        }
-        if (i == n) {
-            nValue = static_cast<int>(nDigits);
-            return TRUE;
-        }
-    }
+    if (ReadShortDigits(text, nValue)) return TRUE;
     text = text.substr(0, std::min(text.size(), text.find('\0')));  // as the C string reads it
     long v = 0;
     if (text.empty()) return FALSE;
@@ -287,16 +289,7 @@ int NeutralAtoi(std::string_view text) {
     // The common form, up to nine digits with nothing after them, cannot overflow and is read
     // directly; from_chars reads the other forms that begin with a digit or a minus as atoi does
     // (up to the first other character); the rest (white space, "+", out of range) goes the long way.
-    if (const std::size_t n = text.size(); n > 0 && n <= 9) {
-        unsigned nValue = 0;
-        std::size_t i = 0;
-        for (; i < n; i++) {
-            const unsigned nDigit = static_cast<unsigned char>(text[i]) - static_cast<unsigned>('0');
-            if (nDigit > 9) break;
-            nValue = nValue * 10 + nDigit;
-        }
-        if (i == n) return static_cast<int>(nValue);
-    }
+    if (int nShort = 0; ReadShortDigits(text, nShort)) return nShort;
     if (!text.empty() && ((text[0] >= '0' && text[0] <= '9') || text[0] == '-')) {
         int nValue = 0;
         const std::from_chars_result r = std::from_chars(text.data(), text.data() + text.size(), nValue);
