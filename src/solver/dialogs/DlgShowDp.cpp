@@ -6,9 +6,9 @@
 #include "app/EditLogWnd.h"
 #include "app/HSEAOptions.h"
 #include "app/HSEAProject.h"
-#include "app/OrvaneApp.h"
 #include "core/GfxUtil.h"
 #include "core/OctaveManager.h"
+#include "core/SystemContext.h"
 #include "measure/dialogs/ExpandDialogSection.h"
 #include "platform/com/OleVariant.h"
 #include "platform/ui/DataExchange.h"
@@ -290,7 +290,7 @@ void CDlgShowDp::ReportLoops() {
         strText += "\r\n";
     }
     // The output bar shows its Output pane, where the report goes.
-    theApp.Output(strText);
+    GetSystemContext().Output(strText);
 }
 
 // ---- the diagram -------------------------------------------------------------------------------------
