@@ -216,15 +216,17 @@ int C3DModelDoc2::SetModelData(CModelData* pModelData) {
 }
 
 void C3DModelDoc2::ApplyModelColors() {
-    // Each set is asked once, so a missing one is reported once, not once per node.
+    // Each set is asked once per colouring, and a missing one is reported the first time only:
+    // not once per node, nor again at every selection.
     CModelXSectionSet* pXSections = nullptr;
     CModelMaterialSet* pMaterials = nullptr;
     bool xsAsked = false, materialsAsked = false;
     ForEachNode(m_pPlates, [&](C3DModelSubsystem* p) {
         const float* fill = m_plateFill;
         if (!xsAsked && m_pModelData) {
-            pXSections = m_pModelData->GetXSectionSet(TRUE);
+            pXSections = m_pModelData->GetXSectionSet(!m_bXSectionsAsked);
             xsAsked = true;
+            m_bXSectionsAsked = TRUE;
         }
         auto* pShell = dynamic_cast<CModelShell*>(p->GetModelSubsystem());
         CMElement* pXs = pShell && pXSections ? pXSections->FindByName(pShell->GetXSectionName(), -1, TRUE) : nullptr;
@@ -243,8 +245,9 @@ void C3DModelDoc2::ApplyModelColors() {
     ForEachNode(m_pCavities, [&](C3DModelSubsystem* p) {
         const float* fill = m_cavityFill;
         if (!materialsAsked && m_pModelData) {
-            pMaterials = m_pModelData->GetMaterialSet(TRUE);
+            pMaterials = m_pModelData->GetMaterialSet(!m_bMaterialsAsked);
             materialsAsked = true;
+            m_bMaterialsAsked = TRUE;
         }
         auto* pCavity = dynamic_cast<CModelCavity*>(p->GetModelSubsystem());
         CMElement* pMaterial = pCavity && pMaterials ? pMaterials->FindByName(pCavity->GetFluidName(), -1, TRUE) : nullptr;

@@ -150,7 +150,8 @@ public:
     // The model colours, then every named node red; the views are updated (hint -1).
     void SelectSubsystems(CHSEASubsystemTable* pNames) override;
     // Plates: the colour of their plate cross section, else the plate fill; cavities: the colour
-    // of their fluid, else the cavity fill; lines in the line colour; every node marked.
+    // of their fluid, else the cavity fill; lines in the line colour; every node marked. A
+    // missing cross-section or material set is reported at the first colouring only.
     void ApplyModelColors();
     // A new empty scene in place of the one held.
     void RebuildScene();
@@ -168,4 +169,6 @@ public:
 
 private:
     C3DModelScene* m_pScene = nullptr;
+    BOOL m_bXSectionsAsked = FALSE;  // the sets' lookups have reported what is missing
+    BOOL m_bMaterialsAsked = FALSE;
 };

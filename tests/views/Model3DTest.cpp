@@ -757,8 +757,8 @@ TEST_F(ModelWindows, PickingTreeSortsByteOrderAndSkipsOtherTypes) {
     EXPECT_EQ(gl->FindSubsystemNode("Beam"), nullptr);
     delete gl;
 
-    // A model without cross sections: the missing set is reported once, not once per plate;
-    // the plates keep the plate fill.
+    // A model without cross sections: the missing set is reported once, not once per plate nor
+    // again at each selection; the plates keep the plate fill.
     CMElement* sections = model->GetXSectionSet(FALSE);
     ASSERT_TRUE(model->RemoveChild(sections, TRUE));
     host.AnswerMessageBox("xsectioins", IDOK);
@@ -767,6 +767,13 @@ TEST_F(ModelWindows, PickingTreeSortsByteOrderAndSkipsOtherTypes) {
     picking->SetModelData(model);
     EXPECT_EQ(host.MessageBoxes().size(), before + 1);
     EXPECT_EQ(picking->FindSubsystemNode("FLOOR")->GetFillColor()[1], 1.0f);
+    CHSEASubsystemTable names;
+    names.Add("WALL");
+    picking->SelectSubsystems(&names);
+    picking->SelectSubsystems(&names);
+    EXPECT_EQ(host.MessageBoxes().size(), before + 1);
+    EXPECT_EQ(picking->FindSubsystemNode("FLOOR")->GetFillColor()[1], 1.0f);
+    EXPECT_EQ(picking->FindSubsystemNode("WALL")->GetFillColor()[0], 1.0f);
     delete picking;
 }
 
