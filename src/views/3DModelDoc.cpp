@@ -210,6 +210,7 @@ int C3DModelDoc2::SetModelData(CModelData* pModelData) {
     m_pPlates->SortByName();
     m_pCavities->SortByName();
     KeepModel(pModelData);
+    m_bXSectionsAsked = m_bMaterialsAsked = FALSE;  // a new model reports what it lacks
     ApplyModelColors();
     RebuildScene();
     return m_pScene->BuildFromModel(pModelData);
