@@ -286,6 +286,20 @@ TEST(VariantArray, EarlyBoundCallersGetTheCodeAsHResult) {
     EXPECT_EQ(p->Find(value, start, &index), S_OK);
     EXPECT_EQ(index, 0);
     EXPECT_EQ(p->get_Item(1, &value), static_cast<HRESULT>(0x80040200 + kDispErrRange));
+
+    // The array keeps a string of its own: the caller's string may go at once.
+    VARIANT text;
+    VariantInit(&text);
+    text.vt = VT_BSTR;
+    text.bstrVal = AfxAllocBstr("kept");
+    EXPECT_EQ(p->Add(text, &index), S_OK);
+    VariantClear(&text);
+    BSTR other = AfxAllocBstr("lost");  // most likely takes the freed string's place
+    EXPECT_EQ(p->get_Item(index, &text), S_OK);
+    SysFreeString(other);
+    ASSERT_EQ(text.vt, VT_BSTR);
+    EXPECT_EQ(BstrToString(text.bstrVal), "kept");
+    VariantClear(&text);
     p->Release();
 }
 

@@ -246,6 +246,12 @@ TEST_F(ProjectWindows, ContainerWindow) {
     EXPECT_EQ(doc->OpenDocCntr(element), frame);
     EXPECT_EQ(m_opened.size(), 1u);
 
+    // A save that fails is reported and records nothing: the element names no file never written.
+    host.AnswerMessageBox("Spreadsheet~9.hdc", IDOK);
+    EXPECT_FALSE(cntrDoc->OnSaveDocument(Path("missing/Spreadsheet~9.hdc").c_str()));
+    EXPECT_TRUE(element->GetPath().IsEmpty());
+    EXPECT_EQ(host.MessageBoxes().size(), 1u);
+
     // Saving records the file in the element; closing lets the element go of the window.
     ASSERT_TRUE(cntrDoc->DoFileSave());
     EXPECT_EQ(element->GetPath(), CString((WorkFolder() + "/Spreadsheet~2.hdc").c_str()));
