@@ -117,11 +117,15 @@ void CSXButton::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
     const bool disabled = (lpDIS->itemState & ODS_DISABLED) != 0;
     const bool focus = (lpDIS->itemState & ODS_FOCUS) != 0;
     const bool focusOnly = lpDIS->itemAction == ODA_FOCUS;
+    // A default button's face (and its focus rectangle) lie inside its black frame, also in a
+    // request that only redraws the focus, so that the inverting rectangle meets the one it
+    // takes away.
+    if (m_bDefault) rc.DeflateRect(1, 1);
     if (!focusOnly) {
         if (m_bDefault) {
             CBrush black(RGB(0, 0, 0));
-            pDC->FrameRect(&rc, &black);
-            rc.DeflateRect(1, 1);
+            CRect frame = lpDIS->rcItem;
+            pDC->FrameRect(&frame, &black);
         }
         CRect face = rc;
         pDC->DrawFrameControl(&face, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed ? DFCS_PUSHED : 0));
@@ -176,7 +180,7 @@ void CSXButton::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
     }
     const bool focusChanged = ((m_nLastState ^ lpDIS->itemState) & ODS_FOCUS) != 0;
     if (!disabled && (focusChanged || (lpDIS->itemAction == ODA_DRAWENTIRE && focus))) {
-        CRect r = FocusRect(m_bDefault ? rc : CRect(lpDIS->rcItem));
+        CRect r = FocusRect(rc);
         pDC->DrawFocusRect(&r);
     }
     m_nLastAction = lpDIS->itemAction;

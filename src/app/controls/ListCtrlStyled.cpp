@@ -278,10 +278,9 @@ BOOL CListCtrlStyled::SortItems(PFNLVCOMPARE pfnCompare, DWORD_PTR dwData) {
 int CListCtrlStyled::FindItem(LVFINDINFO* pFindInfo, int nStart) const {
     if (!pFindInfo) return -1;
     if (!(pFindInfo->flags & LVFI_PARAM)) return CListCtrl::FindItem(pFindInfo, nStart);
-    for (int i = nStart < 0 ? 0 : nStart + 1; i < GetItemCount(); ++i) {
-        iLS_item* pRec = GetItemRecord(i);
-        if (pRec && pRec->bItemDataSet && pRec->lParam == pFindInfo->lParam) return i;
-    }
+    // The item data as GetItemData gives it: 0 for an item that was never given any.
+    for (int i = nStart < 0 ? 0 : nStart + 1; i < GetItemCount(); ++i)
+        if (GetItemData(i) == static_cast<DWORD_PTR>(pFindInfo->lParam)) return i;
     return -1;
 }
 

@@ -234,6 +234,9 @@ TEST(ListCtrlStyled, ItemDataLivesInTheRecords) {
     find.lParam = 20;
     EXPECT_EQ(e.list.FindItem(&find), 2);
     EXPECT_EQ(e.list.FindItem(&find, 2), -1);
+    // An item without item data is found by 0, as GetItemData reads it.
+    find.lParam = 0;
+    EXPECT_EQ(e.list.FindItem(&find), 0);
     find.flags = LVFI_STRING;
     find.psz = "item 2";
     EXPECT_EQ(e.list.FindItem(&find), 1);

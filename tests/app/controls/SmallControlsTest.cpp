@@ -153,6 +153,18 @@ TEST(SXButton, FocusRectangleAndDefaultNotice) {
     ASSERT_EQ(e.parent.notes.size(), 1u);
     EXPECT_EQ(e.parent.notes[0], std::make_pair(static_cast<UINT>(WM_SXBUTTON_DEFAULT), static_cast<WPARAM>(44)));
     EXPECT_TRUE(button.IsDefault());
+
+    // A default button's focus rectangle lies inside its black frame, in a full drawing and in
+    // the focus-only requests that draw it and take it away again.
+    auto focusRect = [](const CDrawing& dr) {
+        for (const CDrawOp& op : dr.ops)
+            if (op.kind == CDrawOp::FocusRect) return op.rect;
+        return CRect();
+    };
+    const CRect inside(4, 4, 36, 21);  // (1, 1, 39, 24) made smaller by 3
+    EXPECT_EQ(focusRect(kv_ui::DrawOwnerItem(&button, 0, ODA_DRAWENTIRE, ODS_FOCUS, CRect(0, 0, 40, 25))), inside);
+    EXPECT_EQ(focusRect(kv_ui::DrawOwnerItem(&button, 0, ODA_FOCUS, 0, CRect(0, 0, 40, 25))), inside);
+    EXPECT_EQ(focusRect(kv_ui::DrawOwnerItem(&button, 0, ODA_FOCUS, ODS_FOCUS, CRect(0, 0, 40, 25))), inside);
 }
 
 TEST(TvDataTipCtrl, PointAndAutoHide) {
