@@ -86,10 +86,9 @@ void csContext::clear(int mask, float r, float g, float b, float a) {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
     glClear(bits);
-    if (m_pImpl->state) {
-        m_pImpl->state->dirtyAllAttributes();
-        m_pImpl->state->dirtyAllModes();
-    }
+    // The masks are attributes of the scene view's state: it sets them again when it next draws.
+    // No GL mode changed here.
+    if (m_pImpl->state) m_pImpl->state->dirtyAllAttributes();
 }
 
 void csContext::pushOverrideAppearance(csAppearance* pAppearance) {
@@ -186,8 +185,10 @@ void csDrawAction::apply(csNode* pNode) {
         }
         content->addChild(pNode->osgNode());
 
+        // Every attribute is set again (clears change the write masks). The modes are left to
+        // the state's own record, which stays right between frames: marking them dirty would
+        // flip what it believes, each mark once.
         osg::State* state = impl->state.get();
-        state->dirtyAllModes();
         state->dirtyAllAttributes();
         state->dirtyAllVertexArrays();
         sv->setSceneData(top.get());

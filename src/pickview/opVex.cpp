@@ -282,6 +282,9 @@ void opVex::SetBackgroundColor(const csVec4f& color) {
 void opVex::SetBackgroundColor(float r, float g, float b) { SetBackgroundColor(csVec4f(r, g, b, 1.0f)); }
 
 void opVex::SetWireFrameMode(unsigned char mode) {
+    // Every value but 1 is off, kept as 0: the second reference on the appearance is taken once
+    // when wire frame goes on and dropped once when it goes off, never from the viewer's own.
+    if (mode != 1) mode = 0;
     if (mode == m_bWireFrame) return;
     m_bWireFrame = mode;
     if (mode == 1) {
@@ -312,11 +315,12 @@ void opVex::ClearScene() {
 void opVex::DrawScene(csNode* pNode) {
     csNode* node = pNode ? pNode : m_pRoot;
     csContext* ctx = m_pContext;
-    if (!ctx) return;
+    // Without a current camera (a camera type other than 0 or 1) there is no view to draw.
+    if (!ctx || !m_pCamera) return;
     ctx->setLightEnable(true);
     ctx->setDepthEnable(true);
     ctx->setDepthFunc(csContext::LEQUAL_DFUNC);
-    if (m_pCamera) m_pCamera->draw(m_pDrawAction);
+    m_pCamera->draw(m_pDrawAction);
     m_pLight->draw(m_pDrawAction);
     if (m_bOverridePending) {
         // The override stack holds the wire-frame appearance exactly while wire frame is on, also

@@ -73,7 +73,8 @@ public:
     void SetFOV(float degrees);
     // Near and far clip of the record and of both cameras; no redraw.
     void SetClip(float fNear, float fFar);
-    // 0 perspective, 1 orthographic current; any other value leaves no current camera.
+    // 0 perspective, 1 orthographic current; any other value leaves no current camera (the
+    // stored type unchanged), and frames then show only the background and nothing is hit.
     void SetCameraType(int type);
     // Points both cameras and the light from eye to centre with the record's up vector.
     void LookAt();
@@ -99,14 +100,14 @@ public:
     // ---- appearance ------------------------------------------------------------------------
     void SetBackgroundColor(const csVec4f& color);
     void SetBackgroundColor(float r, float g, float b);
-    // 1 draws lines only; any other value fills.
+    // 1 draws lines only; any other value fills and is kept as 0.
     void SetWireFrameMode(unsigned char mode);
 
     // ---- drawing ---------------------------------------------------------------------------
     // Draws a frame when forced or when something changed since the last; 1 when it drew.
     unsigned char UpdateFrame(unsigned char force);
     void ClearScene();
-    // Draws the node (the root when null) through the current camera.
+    // Draws the node (the root when null) through the current camera; nothing without one.
     void DrawScene(csNode* pNode);
 
     // ---- navigation ------------------------------------------------------------------------

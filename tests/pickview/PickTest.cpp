@@ -174,6 +174,51 @@ TEST_F(PickTest, OrthographicCameraDrawsAndPicks) {
     EXPECT_EQ(viewer->Pick(200, 100, nullptr), square);
 }
 
+TEST_F(PickTest, FramesDrawRightAfterLoneClearsAndOutsideGLChanges) {
+    const struct {
+        const char* what;
+        void (*between)(opVex*, HDC);
+    } cases[] = {
+        {"a clear without a frame", [](opVex* v, HDC) { v->ClearScene(); }},
+        {"two clears without a frame",
+         [](opVex* v, HDC) {
+             v->ClearScene();
+             v->ClearScene();
+         }},
+        {"depth test and lighting switched off outside the kit",
+         [](opVex*, HDC hDC) {
+             ASSERT_TRUE(AfxGetGLSurface(hDC)->MakeCurrent());
+             glDisable(GL_DEPTH_TEST);
+             glDisable(GL_LIGHTING);
+         }},
+    };
+    for (const auto& c : cases) {
+        c.between(viewer.get(), dc);
+        viewer->UpdateFrame(1);
+        const Rgb centre = Centre(); // the green square in front of the blue one, lit
+        EXPECT_EQ(centre[0], 0) << c.what;
+        EXPECT_GT(centre[1], 200) << c.what;
+        EXPECT_EQ(centre[2], 0) << c.what;
+    }
+}
+
+TEST_F(PickTest, WithoutACurrentCameraFramesShowOnlyTheBackgroundAndNothingIsHit) {
+    viewer->SetCameraType(5);
+    EXPECT_EQ(viewer->GetCamera(), nullptr);
+    tagCAMERAINFO info;
+    viewer->GetCameraInfo(info);
+    EXPECT_EQ(info.type, 0);
+    EXPECT_EQ(viewer->UpdateFrame(1), 1);
+    EXPECT_EQ(Centre(), (Rgb{255, 255, 255}));
+    csHit hit;
+    EXPECT_EQ(viewer->HitTest(200, 100, hit), 0);
+    EXPECT_EQ(viewer->Pick(200, 100, nullptr), nullptr);
+    EXPECT_EQ(viewer->GetPicker()->getChildCount(), 0);
+    viewer->SetCameraType(0);
+    viewer->UpdateFrame(1);
+    EXPECT_GT(Centre()[1], 200);
+}
+
 TEST_F(PickTest, WireFrameDrawsOutlinesOnly) {
     viewer->SetWireFrameMode(1);
     viewer->UpdateFrame(0);

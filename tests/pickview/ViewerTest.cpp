@@ -234,6 +234,29 @@ TEST_F(ViewerTest, WireFrameOverridesTheNextFramesWhileOn) {
     EXPECT_EQ(ctx->getOverrideDepth(), 0);
 }
 
+TEST_F(ViewerTest, WireFrameValuesOtherThanOneAreOff) {
+    viewer->SetWindowSize(400, 200);
+    viewer->SetWireFrameMode(1);
+    viewer->UpdateFrame(0);
+    ASSERT_EQ(ctx->getOverrideDepth(), 1);
+    csAppearance* wire = ctx->getOverrideAppearance();
+    // 2 from on switches off like 0.
+    viewer->SetWireFrameMode(2);
+    EXPECT_EQ(viewer->GetWireFrameMode(), 0);
+    viewer->UpdateFrame(0);
+    EXPECT_EQ(ctx->getOverrideDepth(), 0);
+    EXPECT_EQ(wire->getPolyMode(), csAppearance::FILL_PMODE);
+    EXPECT_EQ(wire->getRefCount(), 1); // the viewer's own
+    // 2 and 0 while off change nothing and never give back the viewer's own reference.
+    viewer->SetWireFrameMode(2);
+    viewer->SetWireFrameMode(0);
+    EXPECT_EQ(viewer->GetWireFrameMode(), 0);
+    EXPECT_FALSE(viewer->NeedsRedraw());
+    EXPECT_EQ(wire->getRefCount(), 1);
+    viewer->SetWireFrameMode(1);
+    EXPECT_EQ(wire->getRefCount(), 2);
+}
+
 TEST_F(ViewerTest, ReplaceChildReplacesInEveryParent) {
     csGroup* groups[3] = {new csGroup, new csGroup, new csGroup};
     auto* node = new csGroup;
