@@ -1,5 +1,6 @@
 #include "automation/Dispatch.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -50,6 +51,32 @@ void CDispParams::SetSize(int nCount) {
     rgvarg = p;
     cArgs = n;
     m_nAllocated = n;
+}
+
+void CDispParams::InsertArgument(int i) {
+    const UINT n = cArgs;
+    const UINT index = static_cast<UINT>(std::clamp(i, 0, static_cast<int>(n)));
+    SetSize(static_cast<int>(n) + 1);  // storage positions 0 to n - 1 kept, position n empty
+    // The arguments before the new one sit in the storage positions above it.
+    const UINT pos = n - index;
+    std::memmove(static_cast<void*>(&rgvarg[pos + 1]), &rgvarg[pos], index * sizeof(VARIANT));
+    VariantInit(&rgvarg[pos]);
+}
+
+int CDispParams::AppendArgument() {
+    const int i = GetSize();
+    InsertArgument(i);
+    return i;
+}
+
+void CDispParams::RemoveArgument(int i) {
+    if (i < 0 || static_cast<UINT>(i) >= cArgs) return;
+    const UINT pos = cArgs - 1 - static_cast<UINT>(i);
+    FreeOwned(rgvarg[pos]);
+    std::memmove(static_cast<void*>(&rgvarg[pos]), &rgvarg[pos + 1], static_cast<UINT>(i) * sizeof(VARIANT));
+    --cArgs;
+    VariantInit(&rgvarg[cArgs]);  // the storage is kept, as a lowered count keeps it
+    if (cArgs == 0) SetSize(0);
 }
 
 VARIANT& CDispParams::Prepare(int i) {
@@ -136,7 +163,14 @@ void CDispParams::SetBstr(int i, BSTR v) {
     a.vt = VT_BSTR;
     a.bstrVal = v;
 }
-void CDispParams::SetString(int i, const char* psz) { SetBstr(i, psz ? AfxAllocBstr(psz) : nullptr); }
+void CDispParams::SetString(int i, const char* psz) {
+    if (!psz) {
+        SetBstr(i, nullptr);
+        return;
+    }
+    const std::u16string text = CString(psz).ToUtf16();
+    SetBstr(i, SysAllocStringLen(text.data(), static_cast<UINT>(text.size())));  // null when it fails
+}
 void CDispParams::SetWideString(int i, const wchar_t* psz) {
     if (!psz) {
         SetBstr(i, nullptr);

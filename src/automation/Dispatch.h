@@ -33,6 +33,14 @@ public:
     // frees the owned entries beyond it.
     void SetSize(int nCount);
     int GetSize() const { return static_cast<int>(cArgs); }
+    // A new VT_EMPTY argument at index i (taken into 0 to the count), for a setter to fill; the
+    // arguments from i on move up one index. AppendArgument inserts at the end and gives the
+    // new index.
+    void InsertArgument(int i);
+    int AppendArgument();
+    // Removes argument i (freed when owned); the later arguments move down one index. An index
+    // outside the list removes nothing.
+    void RemoveArgument(int i);
 
     void SetByte(int i, BYTE v);
     void SetChar(int i, char v);
@@ -53,7 +61,8 @@ public:
     // An omitted optional argument: VT_ERROR holding DISP_E_PARAMNOTFOUND.
     void SetMissing(int i);
     void SetBstr(int i, BSTR v);                 // taken over
-    void SetString(int i, const char* psz);      // UTF-8; null gives a null string
+    // UTF-8; null, or a string that cannot be allocated, gives a null string.
+    void SetString(int i, const char* psz);
     void SetWideString(int i, const wchar_t* psz);
     void SetDispatch(int i, IDispatch* p);       // no reference taken
     void SetUnknown(int i, IUnknown* p);

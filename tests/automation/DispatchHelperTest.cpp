@@ -98,6 +98,47 @@ TEST(DispParams, ArgumentsAreStoredLastFirstAndOwnedStringsFreed) {
     EXPECT_EQ(b.Arg(1).plVal, &n);
 }
 
+// Inserting and removing keep every other argument at its index (stored last first), and an
+// owned string that is removed is freed (the sanitizers see a leak otherwise).
+TEST(DispParams, InsertAppendAndRemoveKeepTheOtherArguments) {
+    CDispParams list;
+    EXPECT_EQ(list.AppendArgument(), 0);
+    list.SetLong(0, 10);
+    list.SetString(list.AppendArgument(), "b");  // index 1
+    list.InsertArgument(1);
+    EXPECT_EQ(list.Arg(1).vt, VT_EMPTY);
+    list.SetLong(1, 11);
+    list.InsertArgument(0);
+    list.SetLong(0, 9);
+    list.InsertArgument(99);  // beyond the end: appended
+    list.SetLong(4, 13);
+    ASSERT_EQ(list.GetSize(), 5);
+    const long expected[] = {9, 10, 11, -1, 13};  // -1: the string "b"
+    for (int i = 0; i < 5; ++i) {
+        if (expected[i] < 0) {
+            EXPECT_EQ(list.Arg(i).vt, VT_BSTR);
+            EXPECT_EQ(BstrToString(list.Arg(i).bstrVal), "b");
+        } else {
+            EXPECT_EQ(list.Arg(i).lVal, expected[i]) << i;
+        }
+    }
+    EXPECT_EQ(list.rgvarg[0].lVal, 13);  // the last argument is stored first
+
+    list.RemoveArgument(3);  // the string
+    list.RemoveArgument(0);
+    list.RemoveArgument(7);  // outside: nothing
+    ASSERT_EQ(list.GetSize(), 3);
+    EXPECT_EQ(list.Arg(0).lVal, 10);
+    EXPECT_EQ(list.Arg(1).lVal, 11);
+    EXPECT_EQ(list.Arg(2).lVal, 13);
+    list.InsertArgument(1);
+    EXPECT_EQ(list.Arg(1).vt, VT_EMPTY);  // the storage kept by the removals comes back empty
+    EXPECT_EQ(list.Arg(3).lVal, 13);
+    for (int i = list.GetSize() - 1; i >= 0; --i) list.RemoveArgument(i);
+    EXPECT_EQ(list.GetSize(), 0);
+    EXPECT_EQ(list.rgvarg, nullptr);
+}
+
 TEST(DispatchHelper, PutSendsOneNamedArgumentOthersNone) {
     CSpy spy;
     CDispatch d(&spy, FALSE);
