@@ -72,7 +72,9 @@ CDaqRecordParams::Start CDaqRecordParams::ComputeStart(double dTopCentre, double
     if (bFixedBlock)
         nBlock = static_cast<int>(CGfxCalc::NextPow2(values.fRate));
     else
-        nBlock = static_cast<int>(std::ceil(static_cast<double>(values.fRate) * fStoredTime));
+        // The product in single precision, as the stored time is: a time of 0.1 s at 12800 Hz
+        // is 1280 samples, where the double product of the float 0.1 lies just above 1280.
+        nBlock = static_cast<int>(std::ceil(values.fRate * fStoredTime));
     if (nBlock <= 0)
         return values;
     values.bRecordSet = true;

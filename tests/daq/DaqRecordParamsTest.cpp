@@ -60,6 +60,11 @@ TEST(DaqRecordParams, StartValuesFromTheStoredRecordTimeOrTheLineOption) {
     EXPECT_EQ(start.nLines, 2500);
     EXPECT_FLOAT_EQ(start.fRecordTime, 0.5f);
 
+    // A time that is no exact float still gives its whole number of samples.
+    start = CDaqRecordParams::ComputeStart(5000.0, 40.0, 60.0, 0.1f, false, -1);
+    EXPECT_EQ(start.nBlockSize, 1280);
+    EXPECT_EQ(start.nLines, 500);
+
     // Fixed blocks: N = the power of two not below the rate.
     start = CDaqRecordParams::ComputeStart(5000.0, 40.0, 60.0, 0.5f, true, -1);
     EXPECT_EQ(start.nBlockSize, 16384);

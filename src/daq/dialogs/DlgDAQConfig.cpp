@@ -260,17 +260,19 @@ BOOL CDlgDAQConfigBase::Apply() {
     m_strRecordTime.Format("%.2f", m_pInterface->GetRecordTime());
     SetDlgItemText(IDC_RECORD_TIME, m_strRecordTime);
     // The high-pass cut-off of every experiment: the stored setting, else from the record time
-    // and the experiment's first band.
+    // and the experiment's first band. The projects take them with the other values, so that a
+    // later refusal leaves the projects as they were.
     double dStoredHighPass = 0.0;
     const bool bHighPassSet = ReadDAQHighPassSetting(dStoredHighPass) != FALSE;
     const double dShownTime = CrtAtof(m_strRecordTime);
+    std::vector<double> highPass;
+    highPass.reserve(m_Projects.size());
     for (IDaqMeasuredProject* pProject : m_Projects) {
-        double dHighPass = 0.0;
         if (bHighPassSet)
-            dHighPass = dStoredHighPass;
+            highPass.push_back(dStoredHighPass);
         else
-            dHighPass = std::max(dShownTime > 0.0 ? std::ceil(3.0 / dShownTime) : 0.0, std::ceil(0.1 * pProject->GetFirstBandCentre()));
-        pProject->SetHighPassFreq(dHighPass);
+            highPass.push_back(std::max(dShownTime > 0.0 ? std::ceil(3.0 / dShownTime) : 0.0,
+                                        std::ceil(0.1 * pProject->GetFirstBandCentre())));
     }
     if (!m_pInterface->SetRepeatCount(m_nRepeatCount)) {
         AfxMessageBox(IDS_DAQCFG_REPEAT_REFUSED, MB_OK | MB_ICONEXCLAMATION);
@@ -285,6 +287,8 @@ BOOL CDlgDAQConfigBase::Apply() {
         }
         m_fExcitationLevel = m_pInterface->GetExcitationLevel();
     }
+    for (size_t i = 0; i < m_Projects.size(); ++i)
+        m_Projects[i]->SetHighPassFreq(highPass[i]);
     WriteBack();
     return TRUE;
 }

@@ -123,6 +123,7 @@ TEST_F(SettingsDialogs, RefusalsAndMissingChoicesStopTheApplyAndLeaveTheProjects
     CScriptedHost host;
     host.AnswerMessageBox("force sensor", IDOK);
     host.AnswerMessageBox("refused the sampling rate", IDOK);
+    host.AnswerMessageBox("refused the trigger level", IDOK);
     host.OnDialog(CDlgDAQConfig2::IDD, [&](CWnd& dlg) {
         // No channel chosen: message 7671.
         CScriptedHost::Click(dlg, CDlgDAQConfigBase::IDC_APPLY);
@@ -131,12 +132,20 @@ TEST_F(SettingsDialogs, RefusalsAndMissingChoicesStopTheApplyAndLeaveTheProjects
         // The rate refused: message 7523, the dialog stays.
         CScriptedHost::Click(dlg, IDOK);
         EXPECT_TRUE(dlg.IsWindowVisible());
+        // The trigger level refused after the record time was taken: message 7526, and the
+        // projects keep their high-pass cut-off too.
+        servers[0]->ClearFailures();
+        servers[0]->FailCall("SetTriggerLevel");
+        CScriptedHost::Click(dlg, IDOK);
+        EXPECT_TRUE(dlg.IsWindowVisible());
         CScriptedHost::Click(dlg, IDCANCEL);
     });
     CDlgDAQConfig2 dialog;
     Prepare(dialog);
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-    ASSERT_EQ(host.MessageBoxes().size(), 2u);
+    ASSERT_EQ(host.MessageBoxes().size(), 3u);
+    EXPECT_EQ(host.MessageBoxes()[2].text, "The box refused the trigger level.");
+    EXPECT_EQ(daq.GetRepeatCount(), 5);
     for (CStandInProject* p : {a.get(), b.get()}) {
         EXPECT_EQ(p->settings.fSamplingRate, 0.0f);
         EXPECT_EQ(p->settings.nRepeatCount, 0);
