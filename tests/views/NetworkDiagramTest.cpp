@@ -448,4 +448,17 @@ TEST(NetworkElement, SyncModelLinksGivesTheModelPen) {
     ASSERT_NE(d->FindLink("S", "A"), nullptr);
     EXPECT_EQ(d->FindLink("S", "A")->GetProperties().GetValue(OD_PROP_LINE_WIDTH), 2);
     EXPECT_EQ(d->FindLink("S", "A")->GetProperties().GetColor(OD_PROP_LINE_COLOR, 0), RGB(0, 0, 255));
+
+    // A pair the model connects whose link was made for an experiment pair alone: resyncing
+    // makes it the model's link, so the next restyling keeps it.
+    ctx.connected.insert({"A", "B"});
+    CFlagData data;
+    data.flags[{"A", "B"}] = kPairFlagExperiment;
+    net.StyleAll(&data, 0);
+    ASSERT_NE(d->FindLink("A", "B"), nullptr);
+    data.flags.clear();
+    net.SyncModelLinks();
+    net.StyleAll(&data, 0);
+    ASSERT_NE(d->FindLink("A", "B"), nullptr);
+    EXPECT_EQ(d->FindLink("A", "B")->GetProperties().GetValue(OD_PROP_LINE_STYLE), PS_SOLID);
 }

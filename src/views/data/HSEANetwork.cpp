@@ -282,9 +282,13 @@ void CHSEANetwork::SyncModelLinks() {
     for (int i = 0; i < pTable->GetCount(); i++)
         for (int j = i + 1; j < pTable->GetCount(); j++) {
             const CString a = pTable->GetName(i), b = pTable->GetName(j);
-            if (GetSystemContext().IsConnected(a, b))
+            if (GetSystemContext().IsConnected(a, b)) {
+                // The pair's link is the model's from now on, also one made for an experiment
+                // pair alone: restyling keeps it.
+                if (CODLinkComponent* pLink = m_pDiagram->FindLink(a, b))
+                    pLink->GetProperties().RemoveString(kNetworkPropTemporaryLink);
                 m_pDiagram->SetLinkPen(a, b, pen.nWidth, pen.nStyle, pen.clr, 0, CString(), 0);
-            else if (CODLinkComponent* pLink = m_pDiagram->FindLink(a, b))
+            } else if (CODLinkComponent* pLink = m_pDiagram->FindLink(a, b))
                 m_pDiagram->RemoveComponent(pLink);
         }
 }
