@@ -1508,7 +1508,9 @@ TEST_F(NetworkWindow, TheManualUpdateWindowOpensFollowsAndCloses) {
     AfxPumpMessages();
     EXPECT_EQ(pModel->GetUpdateLogCount(), nLogs + 1);
 
-    // Another data set shown: the steps are recorded before the window closes.
+    // Another data set shown: the steps are recorded before the window closes, and the project
+    // unchanged when the window opened stays marked changed.
+    MainDoc()->SetModifiedFlag(FALSE);
     pView->OpenUpdateDlg(pResult, "FLOOR", "", 0);
     pDlg = pView->GetUpdateDialog();
     ASSERT_NE(pDlg, nullptr);
@@ -1519,6 +1521,7 @@ TEST_F(NetworkWindow, TheManualUpdateWindowOpensFollowsAndCloses) {
     EXPECT_EQ(pView->GetUpdateDialog(), nullptr);
     AfxPumpMessages();
     EXPECT_EQ(pModel->GetUpdateLogCount(), nLogs + 2);
+    EXPECT_TRUE(MainDoc()->IsModified());
     EXPECT_TRUE(host.MessageBoxes().empty());
 }
 
