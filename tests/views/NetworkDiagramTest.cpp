@@ -14,9 +14,12 @@
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
 #include "platform/ui/DC.h"
+#include "platform/ui/Wnd.h"
+#include "solver/HSEAResultData.h"
 #include "support/TestContext.h"
 #include "views/data/HSEANetwork.h"
 #include "views/data/NetworkDiagram.h"
+#include "views/data/NetworkWindow.h"
 
 namespace {
 
@@ -461,4 +464,37 @@ TEST(NetworkElement, SyncModelLinksGivesTheModelPen) {
     net.StyleAll(&data, 0);
     ASSERT_NE(d->FindLink("A", "B"), nullptr);
     EXPECT_EQ(d->FindLink("A", "B")->GetProperties().GetValue(OD_PROP_LINE_STYLE), PS_SOLID);
+}
+
+namespace {
+
+// The window of a network: a display mode and the error thresholds.
+class CErrorWindow : public CWnd, public INetworkWindow {
+public:
+    int SelectData(CHSEAData*) override { return 1; }
+    int SelectBand(int) override { return 1; }
+    int GetDisplayMode() override { return 1; }
+    void SetDisplayMode(int) override {}
+    void GetErrorThresholds(double& dFirst, double& dSecond) override {
+        dFirst = 1;
+        dSecond = 3;
+    }
+};
+
+} // namespace
+
+TEST(NetworkElement, AResultWithoutMeasurementsShowsNoErrors) {
+    CNetworkContext ctx;  // no experimental data
+    CHSEANetwork net("S", 0);
+    CNetworkDiagram* d = net.GetDiagram();
+    CODSymbolComponent* a = d->AddSymbol(CPoint(100, 0), "A", 0, 3);
+    CErrorWindow wnd;
+    net.SetFrame(&wnd);
+    CHSEAResultData result;
+    net.ShowResultErrors(&result, 0);
+    EXPECT_EQ(d->FindComponent("S")->GetLabel(1)->GetText(), LoadText(7330));
+    // Nothing was compared: no values and no error colour, not a measured zero.
+    EXPECT_EQ(a->GetLabel(1)->GetText(), "");
+    EXPECT_EQ(a->GetLabel(0)->GetProperties().GetColor(OD_PROP_FILL_COLOR, 0), RGB(255, 255, 255));
+    net.SetFrame(nullptr);
 }
