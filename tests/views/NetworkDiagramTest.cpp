@@ -360,6 +360,26 @@ TEST(NetworkElement, LevelLayoutAndStoringWhileItIsOn) {
     EXPECT_EQ(StoreObject(&net), before);
 }
 
+// A symbol removed while the layout is on is gone for good (the removal clears the undo log):
+// storing and putting the positions back leave it alone.
+TEST(NetworkElement, ASymbolRemovedDuringTheLayoutIsLeftAlone) {
+    CNetworkContext ctx;
+    ctx.connected = {{"S", "A"}, {"S", "B"}};
+    CHSEANetwork net("S", 0);
+    CNetworkDiagram* d = net.GetDiagram();
+    d->AddSymbol(CPoint(300, 300), "A", 0, 3);
+    d->AddSymbol(CPoint(310, 310), "B", 0, 3);
+    net.SetLayoutMode(1);
+    ASSERT_NE(d->FindComponent("A")->GetPosition(), CPoint(300, 300));
+    ASSERT_TRUE(d->RemoveComponent(d->FindComponent("B")));
+    std::unique_ptr<CHSEANetwork> loaded(LoadObject(CHSEANetwork, StoreObject(&net)));
+    EXPECT_EQ(loaded->GetDiagram()->FindComponent("A")->GetPosition(), CPoint(300, 300));
+    EXPECT_EQ(loaded->GetDiagram()->FindComponent("B"), nullptr);
+    net.SetLayoutMode(0);
+    EXPECT_EQ(d->FindComponent("A")->GetPosition(), CPoint(300, 300));
+    EXPECT_FALSE(net.IsLayoutOn());
+}
+
 namespace {
 
 // A data set whose pair flags a test sets.

@@ -352,8 +352,13 @@ void CHSEANetwork::ReportLevels(const std::vector<std::vector<CString>>& levels)
     GetSystemContext().Output(str);
 }
 
+BOOL CHSEANetwork::IsInDiagram(const CODComponentPosition& pos) const {
+    return m_pDiagram->IndexOf(pos.GetComponent()) >= 0;
+}
+
 void CHSEANetwork::RestorePositions() {
-    for (const auto& pPos : m_positions) pPos->Apply();
+    for (const auto& pPos : m_positions)
+        if (IsInDiagram(*pPos)) pPos->Apply();
     m_pDiagram->UpdateLinks();
     m_bLayout = FALSE;
 }
@@ -375,6 +380,7 @@ void CHSEANetwork::SetLayoutMode(int nMode) {
 void CHSEANetwork::StoreDiagramWithSavedPositions(CArchive& ar) {
     std::vector<std::unique_ptr<CODComponentPosition>> shown;
     for (const auto& pPos : m_positions) {
+        if (!IsInDiagram(*pPos)) continue;
         shown.push_back(pPos->GetComponent()->SavePosition());
         pPos->Apply();
     }
