@@ -500,7 +500,7 @@ void CNetworkView::OnUpdateManualUpdate(CCmdUI* pCmdUI) {
     auto* pResult = dynamic_cast<CHSEAResultData*>(GetCurrentResult());
     CNetworkDoc* pDoc = GetDocument();
     pCmdUI->Enable(pResult && dynamic_cast<CHSEAModelData*>(pResult->GetSEAModelData(FALSE)) && pDoc &&
-                   !pDoc->GetCurrentSubsystem().IsEmpty());
+                   IsSingleSymbolSelected() && !pDoc->GetCurrentSubsystem().IsEmpty());
     // While its dialog is open the command shows a check mark (choosing it again does nothing).
     pCmdUI->SetCheck(m_pUpdateDlg != nullptr);
 }

@@ -14,9 +14,12 @@
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
 #include "platform/ui/DC.h"
+#include "platform/ui/Wnd.h"
+#include "solver/HSEAResultData.h"
 #include "support/TestContext.h"
 #include "views/data/HSEANetwork.h"
 #include "views/data/NetworkDiagram.h"
+#include "views/data/NetworkWindow.h"
 
 namespace {
 
@@ -357,6 +360,26 @@ TEST(NetworkElement, LevelLayoutAndStoringWhileItIsOn) {
     EXPECT_EQ(StoreObject(&net), before);
 }
 
+// A symbol removed while the layout is on is gone for good (the removal clears the undo log):
+// storing and putting the positions back leave it alone.
+TEST(NetworkElement, ASymbolRemovedDuringTheLayoutIsLeftAlone) {
+    CNetworkContext ctx;
+    ctx.connected = {{"S", "A"}, {"S", "B"}};
+    CHSEANetwork net("S", 0);
+    CNetworkDiagram* d = net.GetDiagram();
+    d->AddSymbol(CPoint(300, 300), "A", 0, 3);
+    d->AddSymbol(CPoint(310, 310), "B", 0, 3);
+    net.SetLayoutMode(1);
+    ASSERT_NE(d->FindComponent("A")->GetPosition(), CPoint(300, 300));
+    ASSERT_TRUE(d->RemoveComponent(d->FindComponent("B")));
+    std::unique_ptr<CHSEANetwork> loaded(LoadObject(CHSEANetwork, StoreObject(&net)));
+    EXPECT_EQ(loaded->GetDiagram()->FindComponent("A")->GetPosition(), CPoint(300, 300));
+    EXPECT_EQ(loaded->GetDiagram()->FindComponent("B"), nullptr);
+    net.SetLayoutMode(0);
+    EXPECT_EQ(d->FindComponent("A")->GetPosition(), CPoint(300, 300));
+    EXPECT_FALSE(net.IsLayoutOn());
+}
+
 namespace {
 
 // A data set whose pair flags a test sets.
@@ -448,4 +471,50 @@ TEST(NetworkElement, SyncModelLinksGivesTheModelPen) {
     ASSERT_NE(d->FindLink("S", "A"), nullptr);
     EXPECT_EQ(d->FindLink("S", "A")->GetProperties().GetValue(OD_PROP_LINE_WIDTH), 2);
     EXPECT_EQ(d->FindLink("S", "A")->GetProperties().GetColor(OD_PROP_LINE_COLOR, 0), RGB(0, 0, 255));
+
+    // A pair the model connects whose link was made for an experiment pair alone: resyncing
+    // makes it the model's link, so the next restyling keeps it.
+    ctx.connected.insert({"A", "B"});
+    CFlagData data;
+    data.flags[{"A", "B"}] = kPairFlagExperiment;
+    net.StyleAll(&data, 0);
+    ASSERT_NE(d->FindLink("A", "B"), nullptr);
+    data.flags.clear();
+    net.SyncModelLinks();
+    net.StyleAll(&data, 0);
+    ASSERT_NE(d->FindLink("A", "B"), nullptr);
+    EXPECT_EQ(d->FindLink("A", "B")->GetProperties().GetValue(OD_PROP_LINE_STYLE), PS_SOLID);
+}
+
+namespace {
+
+// The window of a network: a display mode and the error thresholds.
+class CErrorWindow : public CWnd, public INetworkWindow {
+public:
+    int SelectData(CHSEAData*) override { return 1; }
+    int SelectBand(int) override { return 1; }
+    int GetDisplayMode() override { return 1; }
+    void SetDisplayMode(int) override {}
+    void GetErrorThresholds(double& dFirst, double& dSecond) override {
+        dFirst = 1;
+        dSecond = 3;
+    }
+};
+
+} // namespace
+
+TEST(NetworkElement, AResultWithoutMeasurementsShowsNoErrors) {
+    CNetworkContext ctx;  // no experimental data
+    CHSEANetwork net("S", 0);
+    CNetworkDiagram* d = net.GetDiagram();
+    CODSymbolComponent* a = d->AddSymbol(CPoint(100, 0), "A", 0, 3);
+    CErrorWindow wnd;
+    net.SetFrame(&wnd);
+    CHSEAResultData result;
+    net.ShowResultErrors(&result, 0);
+    EXPECT_EQ(d->FindComponent("S")->GetLabel(1)->GetText(), LoadText(7330));
+    // Nothing was compared: no values and no error colour, not a measured zero.
+    EXPECT_EQ(a->GetLabel(1)->GetText(), "");
+    EXPECT_EQ(a->GetLabel(0)->GetProperties().GetColor(OD_PROP_FILL_COLOR, 0), RGB(255, 255, 255));
+    net.SetFrame(nullptr);
 }

@@ -1464,6 +1464,16 @@ TEST_F(NetworkWindow, TheManualUpdateWindowOpensFollowsAndCloses) {
     EXPECT_EQ(pView->GetUpdateDialog(), nullptr);
     g_bAHPRunning = 0;
     ASSERT_TRUE(enabled());
+    // A symbol beside another one (or beside a link) is no single symbol.
+    CNetworkDiagram* pDiagram = Diagram(pFrame);
+    for (CODComponent* pOther : {pDiagram->FindComponent("WALL"), static_cast<CODComponent*>(pDiagram->FindLink("FLOOR", "WALL"))}) {
+        ASSERT_NE(pOther, nullptr);
+        pView->GetController()->Select({pOther, pDiagram->FindComponent("FLOOR")});
+        EXPECT_EQ(pDoc->GetCurrentSubsystem(), CString("FLOOR"));
+        EXPECT_FALSE(enabled());
+    }
+    ASSERT_TRUE(pView->FindAndSelect("FLOOR"));
+    ASSERT_TRUE(enabled());
     pView->SendMessage(WM_COMMAND, 2147, 0);
     CDlgUpdate* pDlg = pView->GetUpdateDialog();
     ASSERT_NE(pDlg, nullptr);
@@ -1498,7 +1508,9 @@ TEST_F(NetworkWindow, TheManualUpdateWindowOpensFollowsAndCloses) {
     AfxPumpMessages();
     EXPECT_EQ(pModel->GetUpdateLogCount(), nLogs + 1);
 
-    // Another data set shown: the steps are recorded before the window closes.
+    // Another data set shown: the steps are recorded before the window closes, and the project
+    // unchanged when the window opened stays marked changed.
+    MainDoc()->SetModifiedFlag(FALSE);
     pView->OpenUpdateDlg(pResult, "FLOOR", "", 0);
     pDlg = pView->GetUpdateDialog();
     ASSERT_NE(pDlg, nullptr);
@@ -1509,6 +1521,7 @@ TEST_F(NetworkWindow, TheManualUpdateWindowOpensFollowsAndCloses) {
     EXPECT_EQ(pView->GetUpdateDialog(), nullptr);
     AfxPumpMessages();
     EXPECT_EQ(pModel->GetUpdateLogCount(), nLogs + 2);
+    EXPECT_TRUE(MainDoc()->IsModified());
     EXPECT_TRUE(host.MessageBoxes().empty());
 }
 

@@ -39,6 +39,7 @@ public:
     void SetValue(int nID, int nValue) { m_ints[nID] = nValue; }
     void SetColor(int nID, COLORREF clr) { m_ints[nID] = static_cast<int>(clr); }
     void SetString(int nID, const CString& str) { m_strings[nID] = str; }
+    void RemoveString(int nID) { m_strings.erase(nID); }
     int GetValue(int nID, int nDefault = 0) const;
     COLORREF GetColor(int nID, COLORREF clrDefault) const;
     // FALSE (and the text left as it is) when the property has no text.

@@ -282,9 +282,13 @@ void CHSEANetwork::SyncModelLinks() {
     for (int i = 0; i < pTable->GetCount(); i++)
         for (int j = i + 1; j < pTable->GetCount(); j++) {
             const CString a = pTable->GetName(i), b = pTable->GetName(j);
-            if (GetSystemContext().IsConnected(a, b))
+            if (GetSystemContext().IsConnected(a, b)) {
+                // The pair's link is the model's from now on, also one made for an experiment
+                // pair alone: restyling keeps it.
+                if (CODLinkComponent* pLink = m_pDiagram->FindLink(a, b))
+                    pLink->GetProperties().RemoveString(kNetworkPropTemporaryLink);
                 m_pDiagram->SetLinkPen(a, b, pen.nWidth, pen.nStyle, pen.clr, 0, CString(), 0);
-            else if (CODLinkComponent* pLink = m_pDiagram->FindLink(a, b))
+            } else if (CODLinkComponent* pLink = m_pDiagram->FindLink(a, b))
                 m_pDiagram->RemoveComponent(pLink);
         }
 }
@@ -348,8 +352,13 @@ void CHSEANetwork::ReportLevels(const std::vector<std::vector<CString>>& levels)
     GetSystemContext().Output(str);
 }
 
+BOOL CHSEANetwork::IsInDiagram(const CODComponentPosition& pos) const {
+    return m_pDiagram->IndexOf(pos.GetComponent()) >= 0;
+}
+
 void CHSEANetwork::RestorePositions() {
-    for (const auto& pPos : m_positions) pPos->Apply();
+    for (const auto& pPos : m_positions)
+        if (IsInDiagram(*pPos)) pPos->Apply();
     m_pDiagram->UpdateLinks();
     m_bLayout = FALSE;
 }
@@ -371,6 +380,7 @@ void CHSEANetwork::SetLayoutMode(int nMode) {
 void CHSEANetwork::StoreDiagramWithSavedPositions(CArchive& ar) {
     std::vector<std::unique_ptr<CODComponentPosition>> shown;
     for (const auto& pPos : m_positions) {
+        if (!IsInDiagram(*pPos)) continue;
         shown.push_back(pPos->GetComponent()->SavePosition());
         pPos->Apply();
     }

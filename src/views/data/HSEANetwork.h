@@ -145,6 +145,9 @@ public:
 private:
     void PlaceLevels(const std::vector<std::vector<CString>>& levels);
     void ReportLevels(const std::vector<std::vector<CString>>& levels) const;
+    // Whether the saved position's symbol is in the diagram now: a symbol deleted since the
+    // layout (and perhaps freed with the undo log) is never touched.
+    BOOL IsInDiagram(const CODComponentPosition& pos) const;
     void RestorePositions();
     void StoreDiagramWithSavedPositions(CArchive& ar);
 
