@@ -11,6 +11,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/UiHost.h"
 #include "support/ScriptedHost.h"
 
 namespace {
@@ -49,6 +50,8 @@ protected:
         AfxPumpMessages();
         COleObjectFactory::RevokeAll();
         theApp.SetInteractive(FALSE);
+        // A start for automation answers message boxes by itself; the next test's boxes are its own.
+        AfxSetUnattendedTest(nullptr);
         AppTest::TearDown();
     }
     CMainFrame* Frame() { return dynamic_cast<CMainFrame*>(static_cast<CWnd*>(theApp.m_pMainWnd)); }
