@@ -338,7 +338,7 @@ BOOL CMultiQBXInterface::SetUserValue(int nValue) { return First() ? First()->Se
 int CMultiQBXInterface::GetUserValue() { return First() ? First()->GetUserValue() : 0; }
 BOOL CMultiQBXInterface::SetExcitationLevel(float fLevel) { return First() ? First()->SetExcitationLevel(fLevel) : FALSE; }
 float CMultiQBXInterface::GetExcitationLevel() { return First() ? First()->GetExcitationLevel() : 0.0f; }
-int CMultiQBXInterface::GetExcitationChannel() { return First() ? First()->GetExcitationChannel() : 0; }
+int CMultiQBXInterface::GetExcitationChannel() { return m_nExcitationChannel; }
 int CMultiQBXInterface::GetTriggerParam() { return First() ? First()->GetTriggerParam() : 0; }
 float CMultiQBXInterface::GetUpperTriggerLevel() { return First() ? First()->GetUpperTriggerLevel() : 0.0f; }
 float CMultiQBXInterface::GetLowerTriggerLevel() { return First() ? First()->GetLowerTriggerLevel() : 0.0f; }
@@ -352,7 +352,11 @@ BOOL CMultiQBXInterface::SetExcitationChannel(int nChannel) {
         return FALSE;
     if (First()->GetRecordMode() == kDaqRecordImpact && nBox != 0)
         return FALSE;
-    return First()->SetExcitationChannel(nLocal);
+    // The channel's own box marks it: the same local index on the first box is another sensor.
+    if (!GetBox(nBox)->SetExcitationChannel(nLocal))
+        return FALSE;
+    m_nExcitationChannel = nChannel;
+    return TRUE;
 }
 
 BOOL CMultiQBXInterface::SetTriggerParam(int nValue) {

@@ -75,7 +75,8 @@ public:
     int GetUserValue() override;
     BOOL SetExcitationLevel(float fLevel) override;
     float GetExcitationLevel() override;
-    // In impact mode only a channel of the first box; the first box's excitation channel.
+    // In impact mode only a channel of the first box; otherwise (a reference channel) the box
+    // that holds the channel marks it. The excitation channel is answered in the chain's numbering.
     BOOL SetExcitationChannel(int nChannel) override;
     int GetExcitationChannel() override;
     BOOL SetTrigger(float fLevel, int nMode) override;
@@ -104,4 +105,5 @@ private:
     CQbxQtuChMgr m_inventory;
     std::shared_ptr<IDaqClock> m_clock;
     std::thread m_worker;
+    int m_nExcitationChannel = 0;  // in the chain's numbering
 };

@@ -74,6 +74,28 @@ TEST_F(MultiFixture, ChannelsRunBoxAfterBoxAndRolesFollowTheList) {
     EXPECT_EQ(16, daq.GetInventory().GetChannels().GetSize());
 }
 
+// A continuous record's reference channel may lie on any box: that box marks it, and the
+// channel of the same local index on the first box stays a response channel.
+TEST_F(MultiFixture, AReferenceChannelOnALaterBoxIsMarkedOnThatBox) {
+    ASSERT_TRUE(daq.AddBox(CLSID_QbxSimulatedServer));
+    ASSERT_TRUE(daq.AddBox(CLSID_QbxSimulatedServer));
+    ASSERT_TRUE(daq.SetRecordMode(kDaqRecordContinuous));
+    for (int i = 0; i < daq.GetChannelCount(); ++i)
+        if (daq.IsChannelEnabled(i)) ASSERT_TRUE(daq.DisableChannel(i));
+    for (int nChannel : {1, 17}) ASSERT_TRUE(daq.EnableChannel(nChannel));
+    ASSERT_TRUE(daq.SetExcitationChannel(17));
+    EXPECT_EQ(17, daq.GetExcitationChannel());
+    CHANNELINFO reference, response;
+    reference.m_nIndex = 17;
+    response.m_nIndex = 1;
+    ASSERT_TRUE(daq.GetChannelInfo(reference));
+    ASSERT_TRUE(daq.GetChannelInfo(response));
+    EXPECT_EQ(kDaqQuantityExcitation, reference.m_nQuantity);
+    EXPECT_NE(kDaqQuantityExcitation, response.m_nQuantity);
+    EXPECT_FALSE(daq.SetExcitationChannel(18)); // not enabled
+    EXPECT_EQ(17, daq.GetExcitationChannel());
+}
+
 TEST_F(MultiFixture, ImpactRecordWithTheSimulatedHammer) {
     ASSERT_TRUE(daq.AddBox(CLSID_QbxSimulatedServer));
     ASSERT_TRUE(daq.AddBox(CLSID_QbxSimulatedServer));
