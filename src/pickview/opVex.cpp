@@ -34,6 +34,8 @@ opVex::~opVex() {
     m_pDrawAction->unref();
     m_pRoot->unref(); // the root's light list gives the light back with it
     m_pScene->unref();
+    // Wire frame on holds a second reference on the appearance (SetWireFrameMode).
+    if (m_bWireFrame == 1) m_pWireFrame->unrefNoDelete();
     m_pWireFrame->unref();
     m_pPerspCamera->unref();
     m_pOrthoCamera->unref();
