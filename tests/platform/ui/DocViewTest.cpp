@@ -324,6 +324,12 @@ TEST_F(DocViewTest, IdleUpdatesRunTheBarsHandlersThroughTheRoute) {
     EXPECT_EQ(bar.GetButtonStyle(bar.CommandToIndex(ID_TEST_A)) & TBBS_DISABLED, 0u);
     EXPECT_NE(bar.GetButtonStyle(bar.CommandToIndex(ID_TEST_B)) & TBBS_CHECKED, 0u);
     EXPECT_EQ(bar.GetButtonStyle(bar.CommandToIndex(ID_FILE_NEW)) & TBBS_DISABLED, 0u);
+    // A button disabled while its handler was out of reach comes back once the handler is on
+    // the route again.
+    const int nA = bar.CommandToIndex(ID_TEST_A);
+    bar.SetButtonStyle(nA, bar.GetButtonStyle(nA) | TBBS_DISABLED);
+    app.OnIdle(0);
+    EXPECT_EQ(bar.GetButtonStyle(nA) & TBBS_DISABLED, 0u);
     // The application's handler writes the pane; the message pane says the idle text.
     EXPECT_EQ(frame->m_wndStatusBar.GetPaneText(1), "idle");
     EXPECT_EQ(frame->m_wndStatusBar.GetPaneText(0), "Ready");
