@@ -70,6 +70,8 @@ void CSEAModelData::AddUpdateLog(CUpdateLog* pLog) {
     m_UpdateLogs.push_back(pLog);
     // The log is kept whatever happens to its text: a file that cannot be written is reported.
     WriteUpdateLogText(pLog);
+    // An open update-log window lists it now, whichever tool kept it.
+    RefreshUpdateLogDlg();
 }
 
 CUpdateLog* CSEAModelData::FindUpdateLog(int nBand) const {

@@ -148,7 +148,8 @@ TEST(AHPModelUpdater, NonPositiveValueRefusesTheWholeLogAndUndoesOnlyOnce) {
 }
 
 // Every log the model keeps through the updater (an update, its undo, an applied log) is
-// announced to the model's update-log window once the model holds it; a refused one is not.
+// announced to the model's update-log window once the model holds it (when the model keeps it,
+// and again when the updater has recalculated); a refused one is not.
 TEST(AHPModelUpdater, EveryKeptLogIsAnnouncedToTheUpdateLogWindow) {
     Chain c;
     std::vector<int> notices;  // the model's log count at each notice
@@ -161,16 +162,16 @@ TEST(AHPModelUpdater, EveryKeptLogIsAnnouncedToTheUpdateLogWindow) {
     c.Configure(u);
     const int n = c.model->GetUpdateLogCount();
     ASSERT_NE(u.MakeDClfUpdate("A", "B", 3e-3, 1), nullptr);
-    EXPECT_EQ(notices, (std::vector<int>{n + 1}));
+    EXPECT_EQ(notices, (std::vector<int>{n + 1, n + 1}));
     EXPECT_EQ(u.MakeDClfUpdate("A", "B", 0.0, 1), nullptr);
-    EXPECT_EQ(notices.size(), 1U);
+    EXPECT_EQ(notices.size(), 2U);
     ASSERT_NE(u.MakeDClfUpdate("B", "C", 3e-3, 0), nullptr);
     EXPECT_EQ(u.UndoLastUpdate(0), 1);
-    EXPECT_EQ(notices, (std::vector<int>{n + 1, n + 2, n + 3}));
+    EXPECT_EQ(notices, (std::vector<int>{n + 1, n + 1, n + 2, n + 2, n + 3, n + 3}));
     CUpdateLog log(c.model);
     log.AddUpdate("C-F", "D-F", UPDATE_DIRECT_CLF, 0, 6e-4);
     ASSERT_EQ(u.ApplyLog(&log, 1), 1);
-    EXPECT_EQ(notices, (std::vector<int>{n + 1, n + 2, n + 3, n + 4}));
+    EXPECT_EQ(notices, (std::vector<int>{n + 1, n + 1, n + 2, n + 2, n + 3, n + 3, n + 4, n + 4}));
 }
 
 TEST(AHPModelUpdater, TraceLinesMipCommentsAndAffectedResults) {

@@ -255,4 +255,26 @@ TEST(ClfsCorrection, ModelCorrectionAgainstAnIndependentComputation) {
     EXPECT_EQ(nChanged, 4);  // A->B in bands 0 and 4, B->A in bands 1 and 5
 }
 
+// The applied correction is a log the model keeps: an open update-log window is told of it
+// while the model holds it, as of every log a tool keeps.
+TEST(ClfsCorrection, TheAppliedCorrectionIsAnnouncedToTheUpdateLogWindow) {
+    ListedPairs p;
+    std::vector<int> notices;  // the model's log count at each notice
+    p.f.onSendModelWindowMessage = [&](CObject* pModel, EModelWindow nKind, UINT nMessage, WPARAM) -> LRESULT {
+        if (pModel == p.model && nKind == EModelWindow::UpdateLog && nMessage == 0x2400)
+            notices.push_back(p.model->GetUpdateLogCount());
+        return 0;
+    };
+    p.f.Clf("A", "B", 3e-3);
+    CHSEAModelData* model = p.Build({{"A", "B"}});
+    CHybridFixture::SetGlobalClf(model, "A-F", "B-F", 1e-3);
+    CHybridFixture::SetMaxClf(model, "A", "B", 2e-3);
+    const int n = model->GetUpdateLogCount();
+    CClfsCorrection correction(model);
+    ASSERT_EQ(correction.CorrectClfs(0), 2);
+    EXPECT_TRUE(notices.empty());
+    ASSERT_EQ(correction.ApplyUpdates(), 1);
+    EXPECT_EQ(notices, std::vector<int>{n + 1});
+}
+
 }  // namespace

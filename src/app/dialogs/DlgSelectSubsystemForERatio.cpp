@@ -1,11 +1,22 @@
 #include "app/dialogs/DlgSelectSubsystemForERatio.h"
 
 #include "measure/DAQExperiment.h"
+#include "measure/ExpDoc.h"
 #include "platform/ui/Button.h"
 
 namespace {
 
 constexpr int kButtons[] = {4760, 4761, 4762, 4764};
+
+// A measurement of an IE experiment handed back to its experiment takes the reference
+// subsystem of its energy ratios from this picker, run modally over the main window.
+const bool g_bChooserInstalled = [] {
+    CExpDoc::Hooks().pChooseERatioSubsystem = [](CDAQExperiment* pExperiment) -> int {
+        CDlgSelectSubsystemForERatio dlg(pExperiment, AfxGetMainWnd());
+        return dlg.DoModal() == IDOK ? dlg.m_nResult : -1;
+    };
+    return true;
+}();
 
 }  // namespace
 
