@@ -1,11 +1,23 @@
 #include "app/dialogs/DlgSelectSubsystemForERatio.h"
 
 #include "measure/DAQExperiment.h"
+#include "measure/ExpDoc.h"
 #include "platform/ui/Button.h"
 
 namespace {
 
 constexpr int kButtons[] = {4760, 4761, 4762, 4764};
+
+// A new IE measurement applied to its experiment asks here for the energy-ratio reference.
+int ChooseERatioSubsystem(CDAQExperiment* pExperiment) {
+    CDlgSelectSubsystemForERatio dlg(pExperiment, AfxGetMainWnd());
+    return dlg.DoModal() == IDOK ? dlg.m_nResult : -1;
+}
+
+const bool g_bERatioChooserInstalled = [] {
+    CExpDoc::Hooks().pChooseERatioSubsystem = &ChooseERatioSubsystem;
+    return true;
+}();
 
 }  // namespace
 
