@@ -622,9 +622,18 @@ void CMainFrame::OnHelp() {
 
 void CMainFrame::WinHelp(DWORD_PTR, UINT) { ShowHelpTopic(0); }
 
-void CMainFrame::ShowHelpTopic(UINT) {
+BOOL CMainFrame::ShowHelpTopic(UINT) {
     CWinApp* pApp = AfxGetApp();
-    if (pApp && pApp->m_pszHelpFilePath && FileExists(pApp->m_pszHelpFilePath)) AfxShellOpen(pApp->m_pszHelpFilePath);
+    const CString help = pApp && pApp->m_pszHelpFilePath ? CString(pApp->m_pszHelpFilePath) : CString();
+    CString text;
+    if (help.IsEmpty() || !FileExists(help))
+        text.Format(LoadText(kMsgHelpNotInstalled, "The help file is not installed: %s was not found.").GetString(),
+                    help.GetString());
+    else if (!AfxShellOpen(help))
+        text.Format(LoadText(kMsgNoHelpViewer, "No program is associated with the help file %s.").GetString(), help.GetString());
+    if (text.IsEmpty()) return TRUE;
+    AfxMessageBox(text, MB_ICONWARNING | MB_OK);
+    return FALSE;
 }
 
 // ---- the diagnostic dump ------------------------------------------------------------------------------

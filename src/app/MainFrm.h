@@ -43,6 +43,10 @@ constexpr UINT kCmdLanguageJapanese = 44562;
 constexpr UINT kNetworkComboId = 4610;
 // What Help > Manual tells: the manual's file is missing (%s where it was looked for).
 constexpr UINT kMsgManualNotInstalled = 9359;
+// What a help topic tells when the help file is missing (%s where it was looked for) or no
+// program opens it (%s the file).
+constexpr UINT kMsgHelpNotInstalled = 9870;
+constexpr UINT kMsgNoHelpViewer = 9871;
 
 // The main frame's resources: menus without and with a project, the tool-bar images.
 constexpr UINT kMainFrameResource = 100;
@@ -119,7 +123,8 @@ public:
 
     // ---- help --------------------------------------------------------------------------------
     // Opens the help file (topics are not addressed: the desktop's viewer shows the file).
-    void ShowHelpTopic(UINT nTopic);
+    // FALSE, after a message that says why, when the file is missing or no program opens it.
+    BOOL ShowHelpTopic(UINT nTopic);
     void WinHelp(DWORD_PTR dwData, UINT nCmd);
     // The manual beside the help file: "<help folder>/KELVOR_Application.pdf".
     static CString GetManualPath();

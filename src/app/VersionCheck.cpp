@@ -15,6 +15,7 @@ namespace {
 constexpr UINT kMsgNewerVersion = 7786;
 constexpr UINT kMsgUpToDate = 7787;
 constexpr UINT kMsgCheckFailed = 7788;
+constexpr UINT kMsgNoBrowser = 9873;  // "%s": the page's address
 
 // The version server of this deployment; the options key can name another.
 LPCTSTR const kDefaultHost = "www.tarvelle.example";
@@ -79,11 +80,19 @@ int CheckLatestVersion(const CVersionCheckSettings& settings, LPCTSTR lpszMode, 
     return CompareBuildStrings(own, published);
 }
 
+// The page in the desktop's browser; a message with its address when no program opens it.
+static void OpenProductPage(const CString& strAddress) {
+    if (AfxShellOpen(strAddress)) return;
+    CString text;
+    text.Format(LoadText(kMsgNoBrowser, "No program could open the page %s.").GetString(), strAddress.GetString());
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
+
 void ShowVersionCheckResult(int nResult, BOOL bFromMenu, const CVersionCheckSettings& settings) {
     if (nResult == 1) {
         if (AfxMessageBox(LoadText(kMsgNewerVersion, "A newer version is available. Open its page?"),
                           MB_YESNO | MB_ICONQUESTION) == IDYES)
-            AfxShellOpen(settings.strPageAddress);
+            OpenProductPage(settings.strPageAddress);
         return;
     }
     if (!bFromMenu) return;
@@ -96,7 +105,7 @@ void ShowVersionCheckResult(int nResult, BOOL bFromMenu, const CVersionCheckSett
 void ShowVersionHistory(const CVersionCheckSettings& settings) {
     CString target;
     target.Format("%s#his", settings.strPageAddress.GetString());
-    AfxShellOpen(target);
+    OpenProductPage(target);
 }
 
 // ---- CVersionCheckRunner ----------------------------------------------------------------------------

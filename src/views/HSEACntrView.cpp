@@ -3,6 +3,7 @@
 #include <new>
 
 #include "app/OrvaneCntrItem.h"
+#include "platform/base/StringTable.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/UiHost.h"
 #include "views/HSEACntrDoc.h"
@@ -36,12 +37,24 @@ void CHSEACntrView::OnInitialUpdate() {
     CHSEACntrDoc* pDoc = GetDocument();
     if (!pDoc) return;
     POSITION pos = pDoc->GetStartPosition();
-    if (auto* pItem = dynamic_cast<COleDocObjectItem*>(pDoc->GetNextClientItem(pos))) pItem->DoVerb(OLEIVERB_SHOW, this);
+    if (auto* pItem = dynamic_cast<COleDocObjectItem*>(pDoc->GetNextClientItem(pos))) OpenItem(pItem, OLEIVERB_SHOW);
+}
+
+BOOL CHSEACntrView::OpenItem(COleClientItem* pItem, LONG nVerb) {
+    if (pItem->DoVerb(nVerb, this)) return TRUE;
+    const BOOL bShowAgain = nVerb == OLEIVERB_SHOW && pItem == m_pReportedItem;
+    m_pReportedItem = pItem;
+    if (pItem->GetFileName().IsEmpty() || bShowAgain) return FALSE;
+    CString text;
+    text.Format(LoadText(kMsgNoDocumentProgram, "No program is associated with the document %s.").GetString(),
+                pItem->GetFileName().GetString());
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
 }
 
 void CHSEACntrView::ShowItem(COleClientItem* pItem) {
     if (!pItem) return;
-    pItem->DoVerb(OLEIVERB_SHOW, this);
+    OpenItem(pItem, OLEIVERB_SHOW);
     m_pSelection = pItem;
     if (CHSEACntrDoc* pDoc = GetDocument()) pDoc->UpdateAllViews(nullptr, 0, nullptr);
 }
@@ -102,5 +115,5 @@ void CHSEACntrView::OnLButtonDblClk(UINT, CPoint) {
         POSITION pos = pDoc ? pDoc->GetStartPosition() : nullptr;
         pItem = pDoc ? pDoc->GetNextClientItem(pos) : nullptr;
     }
-    if (pItem) pItem->DoVerb(OLEIVERB_OPEN, this);
+    if (pItem) OpenItem(pItem, OLEIVERB_OPEN);
 }

@@ -160,6 +160,13 @@ TEST_F(AppStart, InteractiveStartShowsTheMaximisedFrameAndTheSplash) {
     CString strNotInstalled;
     strNotInstalled.Format(LoadText(kMsgManualNotInstalled), CMainFrame::GetManualPath().GetString());
     EXPECT_EQ(host.MessageBoxes().back().text, strNotInstalled);
+    // So does a help topic (F1, the about box's Help) without the help file.
+    ASSERT_FALSE(FileExists(theApp.m_pszHelpFilePath));
+    host.AnswerMessageBox(IDOK);
+    pFrame->WinHelp(0, 0);
+    ASSERT_EQ(host.MessageBoxes().size(), nBoxes + 2);
+    strNotInstalled.Format(LoadText(kMsgHelpNotInstalled), theApp.m_pszHelpFilePath);
+    EXPECT_EQ(host.MessageBoxes().back().text, strNotInstalled);
 
     // Output shows the "Output" pane of the bar, also when the bar was hidden.
     pFrame->SendMessage(WM_COMMAND, kCmdToggleOutputBar);

@@ -196,6 +196,12 @@ TEST_F(VersionCheck, AnswersAndTheProductPage) {
     EXPECT_EQ(host.MessageBoxes()[3].type & MB_TYPEMASK, static_cast<UINT>(MB_YESNO));
     ShowVersionHistory(settings);
     EXPECT_EQ(opened, (std::vector<CString>{settings.strPageAddress, settings.strPageAddress + "#his"}));
+    // Without a program for the page, the user is told which page could not be opened.
+    AfxSetShellOpenHandler([](const CString&) { return FALSE; });
+    host.AnswerMessageBox(IDOK);
+    ShowVersionHistory(settings);
+    ASSERT_EQ(host.MessageBoxes().size(), 5u);
+    EXPECT_NE(host.MessageBoxes()[4].text.Find(settings.strPageAddress + "#his"), -1);
     AfxSetShellOpenHandler(previous);
 }
 

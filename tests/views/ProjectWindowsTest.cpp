@@ -285,6 +285,31 @@ TEST_F(ProjectWindows, ContainerWindow) {
     EXPECT_EQ(doc->OpenDocCntr(element), nullptr);
 }
 
+// Without a program for the document, the container says so once when it shows it, and again on
+// each double click.
+TEST_F(ProjectWindows, ContainerWithoutAProgramSaysSo) {
+    CScriptedHost host;
+    COrvaneDoc* doc = NewProject("NoViewer");
+    ASSERT_NE(doc, nullptr);
+    const std::string source = Path("plan.ods");
+    std::ofstream(source, std::ios::binary) << "plan";
+    auto* element = new CHSEADocCntr("", doc->GetProject());
+    doc->GetProject()->AddChild(element);
+    ShellOpenHandler previous = AfxSetShellOpenHandler([](const CString&) { return FALSE; });
+    host.AnswerFileDialog({source.c_str()});
+    host.AnswerMessageBox("plan.ods", IDOK);
+    CFrameWnd* frame = doc->OpenDocCntr(element);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(host.MessageBoxes().size(), 1u);
+    CString expected;
+    expected.Format(LoadText(CHSEACntrView::kMsgNoDocumentProgram), "plan.ods");
+    EXPECT_EQ(host.MessageBoxes()[0].text, expected);
+    host.AnswerMessageBox("plan.ods", IDOK);
+    frame->GetActiveView()->SendMessage(WM_LBUTTONDBLCLK, 0, 0);
+    EXPECT_EQ(host.MessageBoxes().size(), 2u);
+    AfxSetShellOpenHandler(previous);
+}
+
 // An unsaved new container asks when its window closes; No removes the copy it made.
 TEST_F(ProjectWindows, UnsavedContainerAsksAndLeavesNothingBehind) {
     CScriptedHost host;

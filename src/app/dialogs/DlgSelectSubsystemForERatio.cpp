@@ -8,13 +8,14 @@ namespace {
 
 constexpr int kButtons[] = {4760, 4761, 4762, 4764};
 
-// A measurement of an IE experiment handed back to its experiment takes the reference
-// subsystem of its energy ratios from this picker, run modally over the main window.
-const bool g_bChooserInstalled = [] {
-    CExpDoc::Hooks().pChooseERatioSubsystem = [](CDAQExperiment* pExperiment) -> int {
-        CDlgSelectSubsystemForERatio dlg(pExperiment, AfxGetMainWnd());
-        return dlg.DoModal() == IDOK ? dlg.m_nResult : -1;
-    };
+// A new IE measurement applied to its experiment asks here for the energy-ratio reference.
+int ChooseERatioSubsystem(CDAQExperiment* pExperiment) {
+    CDlgSelectSubsystemForERatio dlg(pExperiment, AfxGetMainWnd());
+    return dlg.DoModal() == IDOK ? dlg.m_nResult : -1;
+}
+
+const bool g_bERatioChooserInstalled = [] {
+    CExpDoc::Hooks().pChooseERatioSubsystem = &ChooseERatioSubsystem;
     return true;
 }();
 

@@ -12,6 +12,7 @@
 #include "app/dialogs/DlgSelectUdSubsystem.h"
 #include "app/dialogs/SelectSubsystemDlg.h"
 #include "measure/DAQExperiment.h"
+#include "measure/ExpDoc.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/ListBox.h"
@@ -350,6 +351,24 @@ TEST_F(Pickers, TheEnergyRatioPickerShowsTheExperimentsSubsystems) {
     });
     ASSERT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.m_nResult, 1);
+}
+
+// An IE measurement applied to its experiment asks the picker for the energy-ratio reference.
+TEST_F(Pickers, TheMeasurementWindowAsksTheEnergyRatioPicker) {
+    CDAQExperiment experiment;
+    experiment.SetSubsystemName(0, "DECK");
+    experiment.SetSubsystemName(1, "BOX");
+    experiment.SetSubsystemName(2, "LID");
+    auto pChoose = CExpDoc::Hooks().pChooseERatioSubsystem;
+    ASSERT_NE(pChoose, nullptr);
+    host.OnDialog(CDlgSelectSubsystemForERatio::IDD, [&](CWnd& d) {
+        CString text;
+        d.GetDlgItemText(4762, text);
+        EXPECT_EQ(text, "LID");
+        CScriptedHost::Click(d, 4762);
+        CScriptedHost::Click(d, IDOK);
+    });
+    EXPECT_EQ(pChoose(&experiment), 2);
 }
 
 } // namespace

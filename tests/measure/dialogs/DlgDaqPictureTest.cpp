@@ -15,6 +15,7 @@
 #include "measure/ExpDoc.h"
 #include "measure/dialogs/sheets/DlgDaqPicture.h"
 #include "platform/base/Shell.h"
+#include "platform/base/StringTable.h"
 #include "support/ScriptedHost.h"
 
 namespace {
@@ -146,6 +147,24 @@ TEST_F(DaqPictures, TheDialogAddsOpensAndDeletes) {
     EXPECT_EQ(CString((Pictures() + "/PLATE~1.jpg").c_str()), opened[0]);
     EXPECT_FALSE(std::filesystem::exists(Pictures() + "/PLATE~1.jpg"));
     EXPECT_TRUE(std::filesystem::exists(Pictures() + "/PLATE~1.JPEG"));
+}
+
+// Without a program for the picture, opening it says so with the picture's path.
+TEST_F(DaqPictures, OpeningWithoutAViewerSaysSo) {
+    ShellOpenHandler previous = AfxSetShellOpenHandler([](const CString&) { return FALSE; });
+    host.OnDialog(CDlgDaqPicture::IDD, [&](CWnd& dlg) {
+        host.AnswerFileDialog({Path("photo.jpg").c_str()});
+        CScriptedHost::Click(dlg, CDlgDaqPicture::IDC_ADD);
+        CScriptedHost::Select(dlg, CDlgDaqPicture::IDC_LIST, 0);
+        host.AnswerMessageBox(IDOK);
+        CScriptedHost::Click(dlg, CDlgDaqPicture::IDC_OPEN);
+        CScriptedHost::Click(dlg, IDOK);
+    });
+    CDlgDaqPicture dlg("PLATE", nullptr);
+    dlg.DoModal();
+    AfxSetShellOpenHandler(previous);
+    ASSERT_EQ(1u, host.MessageBoxes().size());
+    EXPECT_EQ(FormatText(CDlgDaqPicture::IDS_NO_PICTURE_VIEWER, (Pictures() + "/PLATE~1.jpg").c_str()), host.MessageBoxes()[0].text);
 }
 
 TEST_F(DaqPictures, TheCheckListsNamesWithoutPictures) {

@@ -164,7 +164,7 @@ TEST_F(MassLawTest, FunctionKeepsItsPlatesInTheArchive) {
 // no cavity have no mass-law function.
 TEST_F(MassLawTest, ExampleModelsRadiateWherePlatesFaceCavities) {
     const fs::path path = fs::path(KV_SOURCE_DIR) / "examples" / "two_plates_room.ntf";
-    if (!fs::exists(path)) GTEST_SKIP() << "no example model";
+    ASSERT_TRUE(fs::exists(path)) << path;
     CASEAModelData* pModel = Import(path);
     ASSERT_NE(nullptr, pModel);
     const int nBands = pModel->GetBandCount();
@@ -345,7 +345,7 @@ TEST_F(MassLawTest, ChangedNegativeSideAndMissingPlates) {
 // A shell with a cavity on one side only: the empty side is skipped without failure.
 TEST_F(MassLawTest, SideWithoutCavityIsSkipped) {
     const fs::path path = fs::path(KV_SOURCE_DIR) / "examples" / "two_plates_room.ntf";
-    if (!fs::exists(path)) GTEST_SKIP() << "no example model";
+    ASSERT_TRUE(fs::exists(path)) << path;
     CASEAModelData* pModel = Import(path);
     ASSERT_NE(nullptr, pModel);
     CTrimDatabase* pModelTrims = pModel->UpdateTrimDatabase(pModel->GetModelData(FALSE));

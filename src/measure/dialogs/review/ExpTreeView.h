@@ -4,8 +4,9 @@
 // parameter graph panel, which it shows for a clicked SEA parameter or squared-response check.
 // It is also the acquisition controller of the program (ExpTreeViewAcq.cpp): it owns the
 // progress panel, takes the acquisition interface's messages and its ready timers, and drives
-// the runs (CExpAcquisition). The windows of the measurement options, checks and reviews are
-// wired here and stay disabled until their parts exist.
+// the runs (CExpAcquisition). It also opens the windows of the measured data: the decay-rate
+// window, the loading-point comparison, the data check, the repeat estimates and the display
+// options; the calculation options and properties go to the document.
 #pragma once
 
 #include <memory>

@@ -194,7 +194,8 @@ void CDlgDaqPicture::OnOpen() {
     if (i < 0) return;
     CString strFile;
     m_List.GetText(i, strFile);
-    AfxShellOpen(PathJoin(m_strFolder, strFile));
+    const CString strPath = PathJoin(m_strFolder, strFile);
+    if (!AfxShellOpen(strPath)) DlgDaqPicture_cpp::ShowFormatted(IDS_NO_PICTURE_VIEWER, strPath);
 }
 
 void CDlgDaqPicture::OnSelchangeList() {

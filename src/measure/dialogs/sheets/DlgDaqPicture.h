@@ -15,6 +15,8 @@ class CPictureElement;
 class CDlgDaqPicture : public CDialog {
 public:
     enum { IDD = 5309, IDC_LIST = 4437, IDC_FRAME = 43109, IDC_ADD = 4537, IDC_DELETE = 4620, IDC_OPEN = 4820 };
+    // What Open tells when no program opens the picture (%s its path).
+    enum : UINT { IDS_NO_PICTURE_VIEWER = 9872 };
 
     CDlgDaqPicture(LPCTSTR lpszName, CWnd* pParent);
     ~CDlgDaqPicture() override;

@@ -185,6 +185,8 @@ protected:
     afx_msg void OnFromModel0() { FromModel(0); }
     afx_msg void OnFromModel1() { FromModel(1); }
     afx_msg void OnPictures();
+    // The custom-group commands of the tool bar (edit a group, shift its channels) act in the IE
+    // sheet; in this sheet's modes (1 edit, 2 view) they stay disabled and do nothing.
     afx_msg void OnUpdateGroupCommand(CCmdUI* pCmdUI);
     afx_msg void OnGroupCommand() {}
     afx_msg LRESULT OnKickIdle(WPARAM, LPARAM);
