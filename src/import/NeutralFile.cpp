@@ -772,18 +772,6 @@ BOOL NeutralLinesFindKeywordValue(CHSEAStringList& lines, LPCTSTR lpszKeyword, C
     return FALSE;
 }
 
-BOOL NeutralLinesFindInteger(CHSEAStringList& lines, LPCTSTR lpszKeyword, int& nValue) {
-    CString strValue;
-    if (!NeutralLinesFindKeywordValue(lines, lpszKeyword, strValue)) return FALSE;
-    return NeutralParseInteger(strValue.str(), nValue);
-}
-
-BOOL NeutralLinesFindDouble(CHSEAStringList& lines, LPCTSTR lpszKeyword, double& dValue) {
-    CString strValue;
-    if (!NeutralLinesFindKeywordValue(lines, lpszKeyword, strValue)) return FALSE;
-    return NeutralParseDouble(strValue.str(), dValue);
-}
-
 BOOL NeutralLinesFindBlock(CHSEAStringList& lines, LPCTSTR lpszKeyword, CString& strName) {
     // When the cursor's line is the keyword, a name and "{", that line is the match.
     GetIndex(lines);  // made at the first use
