@@ -45,7 +45,7 @@ TEST(LargePagesTest, ArraysHoldWhatIsWritten) {
 }
 
 // Asking for large pages changes no byte of a block already written, nor of one written after,
-// whatever its alignment; a range within one large page is left alone.
+// whatever the range's alignment and length.
 TEST(LargePagesTest, AdviceKeepsTheBytes) {
     std::vector<std::uint32_t> block(9 * kMB / 4 + 7);
     std::iota(block.begin(), block.end(), 1u);
