@@ -4,7 +4,6 @@
 
 #include "app/AppSystemContext.h"
 
-#include "ahp/AHPProcessState.h"
 #include "app/CommandLogWnd.h"
 #include "app/DlgWarningBox.h"
 #include "app/EditLogWnd.h"
@@ -158,8 +157,6 @@ COctaveManager* CAppSystemContext::GetProjectBands() {
     CHSEAProject* pProject = GetCurrentProject();
     return pProject ? pProject->GetOctaveManager() : nullptr;
 }
-
-bool CAppSystemContext::IsProjectInRun() { return IsAHPRunUnderWay(); }
 
 CHSEASubsystemTable* CAppSystemContext::GetProjectSubsystems() {
     CHSEAProject* pProject = GetCurrentProject();

@@ -75,7 +75,6 @@ public:
 
     // ---- ISystemContext -----------------------------------------------------------------------
     CMElement* GetProject() override;
-    bool IsProjectInRun() override;
     COctaveManager* GetProjectBands() override;
     CHSEASubsystemTable* GetProjectSubsystems() override;
     int GetSubsystemType(CString& strName, BOOL bAppend) override;

@@ -56,9 +56,6 @@ public:
     // ---- the current project ------------------------------------------------------------------
     // The project's root element; null when no project is open.
     virtual CMElement* GetProject() { return nullptr; }
-    // Whether a run of the automatic hybrid process is under way: nothing but the run changes,
-    // adds, removes, saves or closes anything of the project meanwhile.
-    virtual bool IsProjectInRun() { return false; }
     // The project's own band set; null without a project.
     virtual COctaveManager* GetProjectBands() { return nullptr; }
     // The project's subsystem table ("Subsystems"); null without a project.

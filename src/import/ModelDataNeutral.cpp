@@ -19,6 +19,7 @@
 #include "import/NeutralFile.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/File.h"
+#include "platform/base/LargePages.h"
 #include "platform/base/Path.h"
 
 BOOL CModelData::LoadNeutralLines(LPCTSTR lpszPath, CHSEAStringList& lines) {
@@ -30,9 +31,12 @@ BOOL CModelData::LoadNeutralLines(LPCTSTR lpszPath, CHSEAStringList& lines) {
             ShowImportMessage(IDS_NTF_CANNOT_OPEN, lpszPath);
             return FALSE;
         }
-        // The whole file in one read where its length is known; it may still change meanwhile.
+        // The whole file in one read where its length is known (into large pages where the
+        // system gives them); it may still change meanwhile.
         const ULONGLONG nLength = file.GetLength();
         if (nLength > 0 && nLength < (1ull << 32)) {
+            data.reserve(static_cast<std::size_t>(nLength));
+            AdviseLargePages(data.data(), data.capacity());
             data.resize(static_cast<std::size_t>(nLength));
             data.resize(file.Read(data.data(), static_cast<UINT>(data.size())));
         }

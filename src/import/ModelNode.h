@@ -34,8 +34,6 @@ public:
     // integer of int's range or a coordinate no finite number (then with the line and the field
     // in pFault).
     BOOL ReadNeutral(CHSEAStringList& lines, CString* pFault = nullptr);
-    // "id", "x", "y" and "z" of a "Vertex" element (absent: 0).
-    BOOL ReadXml(CTvXMLDoc* pDoc, CXmlNode element);
     // DWORD id, then x, y and z as doubles.
     void Serialize(CArchive& ar) override;
 

@@ -6,12 +6,6 @@
 
 // ---- nodes --------------------------------------------------------------------------------------
 
-BOOL CModelNode::ReadXml(CTvXMLDoc* /*pDoc*/, CXmlNode element) {
-    m_nID = XmlGetIntAttribute(element, "id");
-    m_pos = {XmlGetDoubleAttribute(element, "x"), XmlGetDoubleAttribute(element, "y"), XmlGetDoubleAttribute(element, "z")};
-    return TRUE;
-}
-
 BOOL CModelNodeSet::WriteXml(CTvXMLDoc* pDoc, CXmlNode parent) {
     CXmlNode vertices = XmlAddElement(pDoc, "Vertices", parent);
     if (vertices.IsNull())

@@ -18,6 +18,7 @@
 
 #include "core/StringList.h"
 #include "platform/base/CrtFormat.h"
+#include "platform/base/LargePages.h"
 
 namespace {
 
@@ -352,7 +353,7 @@ namespace {
 // arrays below once the pass is done.
 struct CNeutralIndex : CNeutralLineTable {
     std::vector<std::uint32_t> lineFirst;  // per line its first token (and kSlow), then the token count
-    std::unique_ptr<std::uint32_t[]> starts, ends;
+    CLargeArray<std::uint32_t> starts, ends;
     // The lines tokenized one by one: their numbers in order, the first token of each (then the
     // count), and the tokens' bounds in slowText.
     std::vector<std::uint32_t> slowLines, slowFirst, slowStarts, slowEnds;
@@ -461,15 +462,18 @@ std::shared_ptr<CNeutralIndex> BuildIndex(const std::string& text, std::vector<C
     const char* p = text.data();
     const std::size_t n = text.size();
     // Each token but the last is followed by a separator: at most n / 2 + 1 tokens. The arrays
-    // are made without being filled, so that only the pages written are ever given memory.
+    // are made without being filled, so that only the pages written are ever given memory, and
+    // in large pages (as the reservations below), whose first writing costs far less.
     const std::size_t nRoom = n / 2 + 2;
-    index.starts.reset(new std::uint32_t[nRoom]);
-    index.ends.reset(new std::uint32_t[nRoom]);
+    index.starts = CLargeArray<std::uint32_t>(nRoom);
+    index.ends = CLargeArray<std::uint32_t>(nRoom);
     spans.clear();
     // Lines of the files met are rarely shorter than four bytes on average; pages reserved but
     // never written are given no memory, while growing the arrays would copy them.
     spans.reserve(n / 4 + 1);
     index.lineFirst.reserve(n / 4 + 2);
+    AdviseLargePages(spans.data(), spans.capacity() * sizeof(CHSEAStringList::CSpan));
+    AdviseLargePages(index.lineFirst.data(), index.lineFirst.capacity() * sizeof(std::uint32_t));
     index.lineFirst.push_back(0);
     std::vector<std::uint32_t> specials;
     std::vector<int> fastBlockStarts;
@@ -766,18 +770,6 @@ BOOL NeutralLinesFindKeywordValue(CHSEAStringList& lines, LPCTSTR lpszKeyword, C
         }
     }
     return FALSE;
-}
-
-BOOL NeutralLinesFindInteger(CHSEAStringList& lines, LPCTSTR lpszKeyword, int& nValue) {
-    CString strValue;
-    if (!NeutralLinesFindKeywordValue(lines, lpszKeyword, strValue)) return FALSE;
-    return NeutralParseInteger(strValue.str(), nValue);
-}
-
-BOOL NeutralLinesFindDouble(CHSEAStringList& lines, LPCTSTR lpszKeyword, double& dValue) {
-    CString strValue;
-    if (!NeutralLinesFindKeywordValue(lines, lpszKeyword, strValue)) return FALSE;
-    return NeutralParseDouble(strValue.str(), dValue);
 }
 
 BOOL NeutralLinesFindBlock(CHSEAStringList& lines, LPCTSTR lpszKeyword, CString& strName) {

@@ -114,10 +114,6 @@ LPCTSTR NeutralLineNextToken(LPCTSTR lpszLine);
 // the keyword, and the cursor stands after that line. FALSE with an empty value when no line from
 // the cursor on has the keyword, or when the keyword is its line's last token.
 BOOL NeutralLinesFindKeywordValue(CHSEAStringList& lines, LPCTSTR lpszKeyword, CString& strValue);
-// The same, converted; the number is left unchanged (and the result FALSE) when the keyword is
-// missing or its value is no number.
-BOOL NeutralLinesFindInteger(CHSEAStringList& lines, LPCTSTR lpszKeyword, int& nValue);
-BOOL NeutralLinesFindDouble(CHSEAStringList& lines, LPCTSTR lpszKeyword, double& dValue);
 // From the cursor, the keyword followed by an optional name and "{", possibly over several
 // lines; a "}" after the keyword abandons the match. TRUE with the cursor after the line of the
 // "{" (the name empty when "{" follows the keyword directly); FALSE at the end of the lines.

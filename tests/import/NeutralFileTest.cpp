@@ -228,33 +228,6 @@ TEST(NeutralLines, KeywordValueIsTheTokenAfterTheKeyword) {
     }
 }
 
-TEST(NeutralLines, NumbersMustBeWholeNumbers) {
-    CHSEAStringList lines;
-    struct Case {
-        const char* line;
-        BOOL found;
-        double value;
-    } cases[] = {
-        {"END_FREQ\t8000", TRUE, 8000},
-        {"END_FREQ 8000 Hz", TRUE, 8000},
-        {"END_FREQ Hz 8000", FALSE, -1},
-        {"END_FREQ 8k", FALSE, -1},
-        {"END_FREQ 1.5e3", TRUE, 1500},
-    };
-    for (const Case& c : cases) {
-        Fill(lines, {c.line});
-        double d = -1;
-        EXPECT_EQ(NeutralLinesFindDouble(lines, "END_FREQ", d), c.found) << c.line;
-        EXPECT_EQ(d, c.value) << c.line;
-    }
-    Fill(lines, {"NEUTRAL_FILE_REVISION 12", "NEUTRAL_FILE_REVISION 1.5"});
-    int n = -1;
-    EXPECT_TRUE(NeutralLinesFindInteger(lines, "NEUTRAL_FILE_REVISION", n));
-    EXPECT_EQ(n, 12);
-    EXPECT_FALSE(NeutralLinesFindInteger(lines, "NEUTRAL_FILE_REVISION", n));
-    EXPECT_EQ(n, 12);
-}
-
 TEST(NeutralLines, FindBlockFollowsKeywordNameAndBraceOverLines) {
     CHSEAStringList lines;
     struct Case {
@@ -357,13 +330,19 @@ TEST(NeutralNumbers, AtoiAndAtofGiveZeroForText) {
     EXPECT_FALSE(NeutralParseInteger("9223372036854775808", n));
     EXPECT_TRUE(NeutralParseInteger("-2147483648", n));
     EXPECT_EQ(n, -2147483647 - 1);
+    // The whole token must be the integer; a refused one leaves the value as it was.
+    EXPECT_TRUE(NeutralParseInteger("12", n));
+    for (const char* text : {"1.5", "8k", "Hz", "12 ", ""}) {
+        EXPECT_FALSE(NeutralParseInteger(text, n)) << text;
+        EXPECT_EQ(n, 12) << text;
+    }
     EXPECT_DOUBLE_EQ(NeutralAtof("1.5e-5"), 1.5e-5);
     // Every form reads as the C library reads it, to the last bit.
     for (const char* text : {"0.1", "-0", "-0.0", "1.", ".5", "-.5", "0.30000000000000004", "9007199254740992",
                              "9007199254740993", "123456789012345678901", "1234567.125", "0.0000000000000000000001",
                              "0.00000000000000000000001", "-17.25", "1.7976931348623157", "00000000000000000000012.5",
                              "1.5e3", "1.5e", "12abc", "0x10", ".", "-", "-.", "1.2.3", "1..2", "-5.", "900719925474099.2",
-                             "900719925474099.3", "123456789.0123456789", "1234567890123456789", ".0000000000000000001"}) {
+                             "900719925474099.3", "123456789.0123456789", "1234567890123456789", ".0000000000000000001", "Hz"}) {
         char* pEnd = nullptr;
         const double expected = std::strtod(text, &pEnd);
         const double atof = NeutralAtof(text);
