@@ -738,6 +738,17 @@ public:
             if (Ignoring(h)) return;
             Act(h, [&](CWnd* w) { kv_ui::ListColumnClick(static_cast<CListCtrl*>(w), col); });
         });
+        // Where the user scrolled the list is the window's top row, so that the window's
+        // EnsureVisible of a row on the screen does not move it.
+        QObject::connect(v->verticalScrollBar(), &QScrollBar::valueChanged, v, [this, h, v](int) {
+            if (Ignoring(h)) return;
+            const QModelIndex first = v->indexAt(QPoint(0, 0));
+            if (!first.isValid()) return;
+            auto* l = dynamic_cast<CListCtrl*>(kv_ui::ControlObject(h));
+            if (!l) return;
+            kv_ui::ListHostScrolled(l, first.row());
+            m_nTop = l->GetTopIndex();
+        });
     }
     bool Batched() const override { return true; }
     void SyncState(CWnd* pWnd) override {

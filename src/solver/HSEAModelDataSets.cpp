@@ -560,7 +560,10 @@ CHSEAGeneralData* CHSEAModelData::CreateMergedDlfData(CMElementList* pList) {
             default: break;
         }
     }
-    if (nCount == 0) {
+    // Matrices and DLF sets without a positive total DLF (a measurement of energy ratios only)
+    // leave the merged set empty: there is nothing to apply, and the set is no data set of the
+    // user's to report as without spectra.
+    if (nCount == 0 || pMerged->GetChildCount() == 0) {
         pMerged->InternalRelease();
         return nullptr;
     }

@@ -12,6 +12,7 @@
 #include "solver/CGMSolver.h"
 #include "solver/GClfData.h"
 #include "core/HSEAClfFunction.h"
+#include "core/HSEAVectorFunction.h"
 #include "solver/HSEAModelData.h"
 #include "solver/HSEAResultData.h"
 #include "solver/UpdateLog.h"
@@ -249,8 +250,11 @@ BOOL CUpdateSteps::UpdateClfFromEr(int nRank, int nBand) {
     }
     const double c = GetClf(d, p, nBand);
     const double t = GetTdlf(p, nBand);
-    const double rsd = m_pResult->GetEnergyRatio(s, d, nBand, FALSE);
-    const double rsp = m_pResult->GetEnergyRatio(s, p, nBand, FALSE);
+    double rsd = m_pResult->GetEnergyRatio(s, d, nBand, FALSE);
+    double rsp = m_pResult->GetEnergyRatio(s, p, nBand, FALSE);
+    // A step made here has changed the model since the result was solved: the result's ratios
+    // would apply the correction they call for once more.
+    if (!m_History.empty() && !SolveCurrentRatios(s, d, p, nBand, rsd, rsp)) return FALSE;
     const double m = measured[static_cast<std::size_t>(nBand)];
     // The rule divides by the CLF and by the computed ratio of the donee.
     if (!(c > 0) || !(rsd > 0)) {
@@ -262,6 +266,36 @@ BOOL CUpdateSteps::UpdateClfFromEr(int nRank, int nBand) {
     const double J = (rsp - m) * t / c / rsd;
     const double dNew = J > 1 ? c * m / rsp : c * (1 - J);
     return ApplyGuardedUpdate(d, p, UPDATE_DIRECT_CLF, nBand, dNew, TRUE, TRUE);
+}
+
+BOOL CUpdateSteps::SolveCurrentRatios(LPCTSTR lpszSource, LPCTSTR lpszDonee, LPCTSTR lpszPartner, int nBand,
+                                      double& dDonee, double& dPartner) {
+    if (nBand < 0 || nBand >= m_nBands) return FALSE;
+    auto* pTemp = new CHSEAResultData(m_pModel, m_pResult->GetSourceSubsystem(), "Energy Ratio Check",
+                                      m_pModel->GetParent());
+    CHSEAVectorFunction* pInput = pTemp->GetInputPower(FALSE);
+    CHSEAVectorFunction* pGiven = m_pResult->GetInputPower(FALSE);
+    CHSEAMatrixFunction* pMatrix = pTemp->GetSolverMatrix();
+    CHSEAVectorFunction* pOutput = pTemp->GetModalEnergy(FALSE);
+    BOOL bSolved = FALSE;
+    if (pInput && pGiven && pMatrix && pOutput) {
+        pInput->MergeValuesByName(pGiven);
+        std::vector<int> mask(static_cast<std::size_t>(m_nBands), 0);
+        mask[static_cast<std::size_t>(nBand)] = 1;
+        CCGMSolver solver(pMatrix, pInput, pOutput, FALSE);
+        solver.SetTolerance(GetMatrixSolverTolerance());
+        solver.SetProgressOptions(0, 1, nullptr);
+        solver.SetBandMask(mask.data(), static_cast<int>(mask.size()));
+        bSolved = solver.Solve();
+        WriteSolverErrorLog(&solver, "RESULT=%s,SRC=%s,RES=%s", m_pResult->GetName().GetString(), lpszDonee,
+                            lpszPartner);
+    }
+    if (bSolved) {
+        dDonee = pTemp->GetEnergyRatio(lpszSource, lpszDonee, nBand, FALSE);
+        dPartner = pTemp->GetEnergyRatio(lpszSource, lpszPartner, nBand, FALSE);
+    }
+    pTemp->InternalRelease();
+    return bSolved;
 }
 
 double CUpdateSteps::EstimateGlobalClf(LPCTSTR lpszDonee, LPCTSTR lpszPartner, int nBand) {

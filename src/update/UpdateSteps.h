@@ -113,7 +113,15 @@ public:
     virtual BOOL ApplyGuardedUpdate(LPCTSTR lpszSS1, LPCTSTR lpszSS2, int nType, int nBand, double dValue, BOOL bRefresh,
                             BOOL bShowMessages);
     BOOL ApplyEdits(int nRank, int nBand);
+    // The direct CLF to the partner of the rank that moves its computed energy ratio onto the
+    // measured one. The computed ratios are the result's until this window has made a step; after
+    // one they come from a band solve of the model as it stands, with the result's input power
+    // (the result itself is solved again only by the commit).
     BOOL UpdateClfFromEr(int nRank, int nBand);
+    // The ratios E[donee] / E[source] and E[partner] / E[source] at the band of the model as it
+    // stands, solved with the result's input power; FALSE when the band does not solve.
+    BOOL SolveCurrentRatios(LPCTSTR lpszSource, LPCTSTR lpszDonee, LPCTSTR lpszPartner, int nBand, double& dDonee,
+                            double& dPartner);
     BOOL UpdateGlobalClfFromEr(int nRank, int nBand);
     double EstimateGlobalClf(LPCTSTR lpszDonee, LPCTSTR lpszPartner, int nBand);
     // The halving of the global CLF while the result has negative energies at the band; the

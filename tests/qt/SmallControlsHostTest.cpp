@@ -227,3 +227,29 @@ TEST(QtStyledList, CellRowAndSelectedStylesShow) {
     EXPECT_TRUE(list.GetItemState(2, LVIS_SELECTED) & LVIS_SELECTED);
     top.DestroyWindow();
 }
+
+// A report list scrolled by its user keeps the rows on the screen where they are when the window
+// makes one of them visible (as a window does when it selects the row clicked); a row off the
+// screen is scrolled to.
+TEST(QtListScroll, EnsureVisibleOfAShownRowKeepsWhereTheUserScrolled) {
+    CWnd top;
+    ASSERT_TRUE(top.CreateEx(0, nullptr, "Scrolled list", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(80, 80, 420, 320), nullptr, 0));
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(10, 10, 330, 210), &top, 100));
+    list.InsertColumn(0, "No.", LVCFMT_RIGHT, 60);
+    for (int i = 0; i < 60; ++i) list.InsertItem(i, std::to_string(i).c_str());
+    Settle();
+    auto* view = qobject_cast<QTreeView*>(KvQtWidget(&list));
+    ASSERT_NE(view, nullptr);
+    view->scrollTo(view->model()->index(30, 0), QAbstractItemView::PositionAtTop);
+    Settle();
+    ASSERT_EQ(view->indexAt(QPoint(0, 0)).row(), 30);
+    EXPECT_EQ(list.GetTopIndex(), 30);
+    list.EnsureVisible(32, FALSE);
+    Settle();
+    EXPECT_EQ(view->indexAt(QPoint(0, 0)).row(), 30);
+    list.EnsureVisible(5, FALSE);
+    Settle();
+    EXPECT_EQ(view->indexAt(QPoint(0, 0)).row(), 5);
+    top.DestroyWindow();
+}

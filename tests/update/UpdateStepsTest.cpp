@@ -285,6 +285,32 @@ TEST(UpdateStepsErRule, DirectRuleReducesAtJOneAndScalesAboveOne) {
     }
 }
 
+// Known answer: plates D and A with power into D only, so that E_A / E_D = CLF / TDLF(A), A's
+// total DLF being its internal 0.25 and the CLF 0.05 back to D. The measured ratio is that of a
+// CLF of 0.1 with that total DLF; the rule reaches 0.1 from 0.05 in one step, and a second press finds the model already on the measured ratio and keeps
+// it (the computed ratios follow the step made, not the result solved before it).
+TEST(UpdateStepsErRule, DirectRuleTwiceKeepsTheMeasuredRatio) {
+    CHybridFixture f({500});
+    f.Plate("D", 1.0, 0.5).Plate("A", 1.0, 0.25).Connect("D", "A").Couple("D", "A", 0.05);
+    f.MeasuredEnergyRatio("D", "A", 0.1 / 0.3);
+    CHSEAModelData* model = f.Build();
+    CHybridFixture::SetGlobalClf(model, "D-F", "A-F", 0.0);
+    CHybridFixture::ConnectionsFromCouplings(model, f.GetProjectSubsystems());
+    CHSEAResultData* result = f.Result(model, "D-F");
+    CHSEAVectorFunction* power = result->GetInputPower(FALSE);
+    ASSERT_NE(power, nullptr);
+    *power->GetValuePtr(0, power->GetSubsystemIndex("D-F")) = 1.0;
+    ASSERT_TRUE(result->SolveDirect(FALSE, nullptr));
+    ASSERT_NEAR(result->GetEnergyRatio("D-F", "A-F", 0, FALSE), 0.05 / 0.3, 1e-12);
+    CRankedSteps s(result, "D", "D");
+    ASSERT_TRUE(s.UpdateClfFromEr(s.FindRank("A-F"), 0));
+    ASSERT_TRUE(s.UpdateClfFromEr(s.FindRank("A-F"), 0));
+    ASSERT_EQ(s.requests.size(), 2u);
+    EXPECT_NEAR(s.requests[0].value, 0.1, 1e-12);
+    EXPECT_NEAR(s.requests[1].value, 0.1, 1e-9);
+    EXPECT_NEAR(s.GetClf("D-F", "A-F", 0), 0.1, 1e-9);
+}
+
 TEST(UpdateStepsErRule, DirectRuleRefusesWithoutClfOrMeasuredRatio) {
     ErRuleFixture x(0.25);
     CRankedSteps s(x.result, "D", "D");

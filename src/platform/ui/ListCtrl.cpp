@@ -1027,6 +1027,12 @@ bool ListEndLabelEdit(CListCtrl* pList, const char* pszText) {
     return true;
 }
 
+void ListHostScrolled(CListCtrl* pList, int nTop) {
+    auto* s = CtlOf<ListState>(pList);
+    if (!s || s->items.empty()) return;
+    s->top = std::clamp(nTop, 0, static_cast<int>(s->items.size()) - 1);
+}
+
 bool ListColumnClick(CListCtrl* pList, int nCol) {
     auto* s = CtlOf<ListState>(pList);
     if (!s || nCol < 0 || nCol >= static_cast<int>(s->cols.size())) return false;

@@ -273,6 +273,9 @@ void ListCellAppearance(CListCtrl* pList, int nItem, int nSubItem, ListCellLook&
 bool ListEndLabelEdit(CListCtrl* pList, const char* pszText);
 // A click on a column header (LVN_COLUMNCLICK).
 bool ListColumnClick(CListCtrl* pList, int nCol);
+// The first row the host shows after its user scrolled the list: the list's top index, without a
+// change notice, so that EnsureVisible leaves a row on the screen where it is.
+void ListHostScrolled(CListCtrl* pList, int nTop);
 // Row geometry of report views: header and row heights in pixels.
 constexpr int kListHeaderHeight = 20;
 constexpr int kListRowHeight = 17;

@@ -326,6 +326,32 @@ TEST_F(DataSets, ExperimentalDataWithMeasuredGlobalClfs) {
     EXPECT_EQ(Count(1031), 1);
 }
 
+// A merge list whose measured matrix holds CLFs but no total DLF (energy ratios measured, no
+// decay or power injection) merges: there are no total DLFs to take, and no message names the
+// empty working set of merged DLFs.
+TEST_F(DataSets, MergeListWithAMeasuredMatrixWithoutDlfs) {
+    CHSEASubsystemTable& connections = project->GetSubsystemTable();
+    for (const char* name : {"P1-L", "P2-L", "P1-R", "P2-R", "P3", "P5-L"}) connections.Add(name);
+    auto* daq = new CHSEADaqData(project, model->GetOctaveManager());
+    project->AddChild(daq);
+    daq->GetSubsystemTable()->Add("P1-L-F");
+    daq->GetSubsystemTable()->Add("P2-L-F");
+    CHSEASubsystemTable* t = daq->GetSubsystemTable();
+    auto* E = new CHSEAMatrixFunction("Measured", t, t, 3, daq, 31);
+    for (int b = 0; b < 3; b++) *E->GetValuePtr(b, 0, 1) = 0.004;  // P1-L-F to P2-L-F
+    daq->AddChild(E);
+    daq->SetConnectionInfo(&connections);
+    const double tdlf = model->GetTotalDlf("P3-F", 1);
+    CMElementList list;
+    list.Add(model);
+    list.Add(daq);
+    ASSERT_TRUE(model->MergeData(&list));
+    EXPECT_EQ(Count(1031), 0);
+    EXPECT_DOUBLE_EQ(model->GetDirectClf("P1-L-F", "P2-L-F", 0), 0.004);
+    EXPECT_DOUBLE_EQ(model->GetTotalDlf("P3-F", 1), tdlf);
+    EXPECT_EQ(model->GetMergeDataList()->GetCount(), 2);
+}
+
 // A model without global CLF data takes the measured CLFs all the same; the measured global
 // CLFs have no place to go.
 TEST_F(DataSets, ExperimentalDataOnAModelWithoutGlobalClfData) {
