@@ -77,11 +77,12 @@ inline CMultiQBXInterface*& TheInterface() {
 }
 
 struct CSimMeasurement {
+    // The scripted window host, unless the test runs on the program's own host. It goes last:
+    // the interface's record worker, joined when the interface goes, may still wake it.
+    std::unique_ptr<CScriptedHost> pHost;
     std::shared_ptr<daqtest::CManualClock> clock = std::make_shared<daqtest::CManualClock>();
     daqtest::CSimBoxes sims{{CSimBoxServer::DefaultLayout(1)}, clock};
     CMultiQBXInterface daq;
-    // The scripted window host, unless the test runs on the program's own host.
-    std::unique_ptr<CScriptedHost> pHost;
     CAcqContext context;
     std::filesystem::path folder;
     kvtest::CMeasuredProjectBuilder builder{context, 25, {{"A", false, 2}, {"B", true, 1}}, 256, 12800.0f};
