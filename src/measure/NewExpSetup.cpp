@@ -45,13 +45,6 @@ int HighestChannel(const CSensorGroup& group) {
     return nHigh;
 }
 
-// Whether two bundles sit on one terminal unit: both IDs carry the same unit prefix. A bundle
-// whose ID has no prefix names no unit, so it shares none with another.
-bool SameUnit(const CSensorBundle& a, const CSensorBundle& b) {
-    const CString strPrefix = a.GetIDPrefix();
-    return !strPrefix.IsEmpty() && strPrefix == b.GetIDPrefix();
-}
-
 void AddOnce(std::vector<CString>& lines, const CString& strLine) {
     if (std::find(lines.begin(), lines.end(), strLine) == lines.end()) lines.push_back(strLine);
 }
@@ -97,7 +90,7 @@ BOOL CNewExpItem::Check(const CSensorProject* pSensors, int nMaxChannels, CNewEx
                 fault = Fault(newexp::IDS_BUNDLE_TWICE, s);
                 return FALSE;
             }
-            if (SameUnit(*bundles[a], *bundles[b])) {
+            if (bundles[a]->SharesUnitWith(*bundles[b])) {
                 s.Format(newexp::IDS_PREFIX_TWICE, m_strName.GetString(), bundles[a]->GetIDPrefix().GetString());
                 fault = Fault(newexp::IDS_PREFIX_TWICE, s);
                 return FALSE;
@@ -302,7 +295,7 @@ BOOL CNewExpData::CheckGroups(const CSensorProject* pSensors, int nMaxChannels, 
                         fault = Fault(newexp::IDS_BUNDLE_SHARED, s);
                         return FALSE;
                     }
-                    if (SameUnit(*pOther, *pBundle)) {
+                    if (pOther->SharesUnitWith(*pBundle)) {
                         s.Format(newexp::IDS_PREFIX_SHARED, item.m_strName.GetString(), other.m_strName.GetString(),
                                  pBundle->GetIDPrefix().GetString());
                         fault = Fault(newexp::IDS_PREFIX_SHARED, s);
