@@ -468,13 +468,13 @@ void CGraphModel::Draw(CDC* pDC, const CRect& rc) const {
             CBrush brush(a.color);
             pDC->SelectObject(&pen);
             pDC->SelectObject(&brush);
-            if (a.nType == 43) {
+            if (a.nType == PEGAT_LINESTART) {
                 start = &a;
-            } else if (a.nType == 45 && start) {
+            } else if (a.nType == PEGAT_LINEEND && start) {
                 pDC->MoveTo(xPix(start->x), yPix(start->y));
                 pDC->LineTo(pt);
                 start = nullptr;
-            } else if (a.nType > 0 && a.nType < 43) {
+            } else if (a.nType > 0 && a.nType < PEGAT_LINESTART) {
                 Marker(pDC, pt, a.nType > PEPT_DIAMOND ? PEPT_DOT : a.nType);
             }
             if (!a.text.IsEmpty()) {

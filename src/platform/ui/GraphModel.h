@@ -49,6 +49,10 @@ class CDC;
 #define PEPT_TRIANGLE 5
 #define PEPT_DIAMOND 6
 
+// Annotation types beyond the markers: a line from a start to the next end.
+#define PEGAT_LINESTART 43
+#define PEGAT_LINEEND 45
+
 struct CGraphHotSpot {
     CRect rect;     // the hot spot's area
     int nType = PEHS_NONE;
