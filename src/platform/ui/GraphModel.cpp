@@ -391,13 +391,19 @@ void CGraphModel::Draw(CDC* pDC, const CRect& rc) const {
             pDC->DrawText(Number(v), &r, DT_CENTER | DT_SINGLELINE | DT_TOP);
         }
     } else {
-        // Point labels under their slots; crowded labels are thinned out.
+        // Point labels under their slots; crowded labels are thinned out so that the widest one
+        // keeps a gap to its neighbours (every slot stays clickable).
+        auto labelOf = [&](int p) {
+            CString label = GetPointLabel(p);
+            return label.IsEmpty() ? Number(p + 1) : label;
+        };
         int slot = m_nPoints > 0 ? std::max(1, plot.Width() / m_nPoints) : 1;
-        int every = std::max(1, 60 / slot);
+        int widest = 0;
+        for (int p = 0; p < m_nPoints; ++p) widest = std::max(widest, static_cast<int>(pDC->GetTextExtent(labelOf(p)).cx));
+        int every = std::max(1, (std::max(60, widest + 8) + slot - 1) / slot);
         for (int p = 0; p < m_nPoints; p += every) {
             int px = xPix(p + 1);
-            CString label = GetPointLabel(p);
-            if (label.IsEmpty()) label = Number(p + 1);
+            CString label = labelOf(p);
             CRect r(px - slot * every / 2, plot.bottom + 3, px + slot * every / 2, plot.bottom + 3 + kTextHeight);
             pDC->DrawText(label, &r, DT_CENTER | DT_SINGLELINE | DT_TOP | DT_NOPREFIX);
         }

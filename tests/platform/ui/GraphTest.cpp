@@ -103,6 +103,30 @@ TEST(GraphModel, TwoSubsetsOnLogAxesDrawAsColouredCurvesWithTheirLegend) {
     EXPECT_TRUE(legend);
 }
 
+// Point labels wider than their slots are thinned out: no two drawn labels overlap.
+TEST(GraphModel, CrowdedPointLabelsDoNotOverlap) {
+    CGraphModel m(CGraphModel::Graph2D);
+    m.SetSubsets(1);
+    m.SetPoints(6);
+    const char* names[] = {"FLOOR - LP#1", "FLOOR - LP#2", "FLOOR - LP#3", "WALL - LP#1", "WALL - LP#2", "WALL - LP#3"};
+    for (int p = 0; p < 6; ++p) {
+        m.SetY(0, p, 0.5);
+        m.SetPointLabel(p, names[p]);
+    }
+    CDC dc;
+    const CRect rc(0, 0, 420, 240);
+    m.Draw(&dc, rc);
+    std::vector<std::pair<int, int>> spans;  // left and right of each drawn label's text
+    for (const CDrawOp& op : dc.GetDrawing().ops)
+        if (op.kind == CDrawOp::TextBox && op.text.Find(" - LP#") >= 0) {
+            const int w = dc.GetTextExtent(op.text).cx, c = (op.rect.left + op.rect.right) / 2;
+            spans.emplace_back(c - w / 2, c + w / 2);
+        }
+    ASSERT_GE(spans.size(), 2u);
+    EXPECT_LT(spans.size(), 6u);  // the slots of this plot are narrower than the labels
+    for (std::size_t i = 1; i < spans.size(); ++i) EXPECT_LT(spans[i - 1].second, spans[i].first) << i;
+}
+
 std::vector<std::string> g_events;
 
 class CGraphParent : public CWnd {
