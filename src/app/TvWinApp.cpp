@@ -33,9 +33,7 @@ CString PlainMenuTitle(const CMenu& menu, int nPos) {
     return text;
 }
 
-bool IsSeparator(const CMenu& menu, int nPos) {
-    return (menu.GetMenuState(static_cast<UINT>(nPos), MF_BYPOSITION) & MF_SEPARATOR) != 0;
-}
+bool IsSeparator(const CMenu& menu, int nPos) { return IsMenuSeparator(menu, nPos); }
 
 void CollectCommands(const CMenu& menu, std::set<UINT>& ids) {
     for (int i = 0; i < menu.GetMenuItemCount(); ++i) {

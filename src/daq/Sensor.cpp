@@ -114,6 +114,11 @@ CString CSensorBundle::GetIDPrefix() const {
     return n < 0 ? CString() : m_strID.Left(n);
 }
 
+BOOL CSensorBundle::SharesUnitWith(const CSensorBundle& other) const {
+    const CString strPrefix = GetIDPrefix();
+    return !strPrefix.IsEmpty() && strPrefix == other.GetIDPrefix();
+}
+
 void CSensorBundle::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         ar << GetSensorCount();

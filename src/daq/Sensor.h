@@ -88,6 +88,9 @@ public:
     const CString& GetBundleID() const { return m_strID; }
     // The bundle ID before its first "-"; empty without "-".
     CString GetIDPrefix() const;
+    // Whether both bundles sit on one terminal unit: their IDs carry the same, non-empty unit
+    // prefix. A bundle whose ID has no prefix names no unit and shares none.
+    BOOL SharesUnitWith(const CSensorBundle& other) const;
 
     // Count, IDs, then (schema 2) number and ID. Loading replaces the IDs without the checks of
     // AddSensor; a stored count is checked against the bytes left first.

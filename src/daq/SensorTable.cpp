@@ -28,7 +28,7 @@ int OtherHolder(const CSensorTableList& list, int i, const CSensorBundle* pBundl
         if (j == i) continue;
         for (const CSensorTableBundle& b : list[static_cast<size_t>(j)].bundles) {
             if (!b.pBundle) continue;
-            if (bByPrefix ? b.pBundle->GetIDPrefix() == pBundle->GetIDPrefix() : b.pBundle == pBundle) return j;
+            if (bByPrefix ? b.pBundle->SharesUnitWith(*pBundle) != FALSE : b.pBundle == pBundle) return j;
         }
     }
     return -1;
@@ -163,7 +163,7 @@ BOOL CheckSensorTable(const CSensorTableList& list, int nMaxChannels, const std:
                     s.Format(IDS_BUNDLE_TWICE, pszName, static_cast<LPCTSTR>(a->GetBundleID()));
                     return Fail(fault, IDS_BUNDLE_TWICE, s);
                 }
-                if (a->GetIDPrefix() == b->GetIDPrefix()) {
+                if (a->SharesUnitWith(*b)) {
                     s.Format(IDS_UNIT_TWICE, pszName, static_cast<LPCTSTR>(a->GetIDPrefix()));
                     return Fail(fault, IDS_UNIT_TWICE, s);
                 }

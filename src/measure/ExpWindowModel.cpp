@@ -666,6 +666,13 @@ bool CoherenceDiagnosis(CExpProject* pProject, CExcitation* pExcitation, CPlot& 
     return true;
 }
 
+void ToGraph(const CPlot& plot, CGraphModel& graph) {
+    graph = plot.graph;
+    graph.m_bRightAxis = plot.bRightAxis;
+    graph.m_y2 = plot.right;
+    for (std::size_t s = 0; s < plot.subsetAxis.size(); ++s) graph.SetSubsetAxis(static_cast<int>(s), plot.subsetAxis[s]);
+}
+
 // ---- parameter panel --------------------------------------------------------------------------------
 
 namespace {

@@ -83,6 +83,9 @@ struct CPlot {
     std::vector<int> subsetAxis;
 };
 
+// The graph that shows the plot: its model with the right axis and the subsets' axes.
+void ToGraph(const CPlot& plot, CGraphModel& graph);
+
 // The coherence of response (slot k, local point l) to excitation pExcitation into n values;
 // FALSE when it cannot be computed. By default the line coherence of the SEA parameter
 // calculation over all data sets of the excitation.

@@ -90,7 +90,7 @@ BOOL CNewExpItem::Check(const CSensorProject* pSensors, int nMaxChannels, CNewEx
                 fault = Fault(newexp::IDS_BUNDLE_TWICE, s);
                 return FALSE;
             }
-            if (bundles[a]->GetIDPrefix() == bundles[b]->GetIDPrefix()) {
+            if (bundles[a]->SharesUnitWith(*bundles[b])) {
                 s.Format(newexp::IDS_PREFIX_TWICE, m_strName.GetString(), bundles[a]->GetIDPrefix().GetString());
                 fault = Fault(newexp::IDS_PREFIX_TWICE, s);
                 return FALSE;
@@ -295,7 +295,7 @@ BOOL CNewExpData::CheckGroups(const CSensorProject* pSensors, int nMaxChannels, 
                         fault = Fault(newexp::IDS_BUNDLE_SHARED, s);
                         return FALSE;
                     }
-                    if (pOther->GetIDPrefix() == pBundle->GetIDPrefix()) {
+                    if (pOther->SharesUnitWith(*pBundle)) {
                         s.Format(newexp::IDS_PREFIX_SHARED, item.m_strName.GetString(), other.m_strName.GetString(),
                                  pBundle->GetIDPrefix().GetString());
                         fault = Fault(newexp::IDS_PREFIX_SHARED, s);

@@ -250,7 +250,7 @@ void FillMenu(QMenu* pQMenu, CMenu* pMenu, HWND hOwner, const std::function<void
     int n = pMenu->GetMenuItemCount();
     for (int i = 0; i < n; ++i) {
         UINT state = pMenu->GetMenuState(static_cast<UINT>(i), MF_BYPOSITION);
-        if (state & MF_SEPARATOR) {
+        if (IsMenuSeparator(*pMenu, i)) {
             pQMenu->addSeparator();
             continue;
         }

@@ -116,6 +116,14 @@ TEST_F(SensorTable, ChecksStopAtTheFirstBrokenRule) {
         UINT nMessage;
     };
     CSensor* pMic = db->FindSensor("M1");
+    // Bundles named after their subsystem alone carry no unit prefix and share no unit.
+    CSensorBundle* pFloor = Bundle("FLOOR", {"A1"});
+    CSensorBundle* pFloor2 = Bundle("FLOOR2", {"A2"});
+    CSensorBundle* pWall = Bundle("WALL", {"A4"});
+    const auto unprefixed = [&](CSensorTableList& l) {
+        l[0].bundles = {{pFloor, &inventory}, {pFloor2, &inventory}};
+        l[1].bundles = {{pWall, &inventory}};
+    };
     // The second subsystem's LPs on running indexes 3 and 4.
     const auto onLowChannels = [this](CSensorTableList& l) {
         for (size_t k = 0; k < 2; ++k) l[1].lps[k].pChannel = &inventory.GetChannels()[static_cast<INT_PTR>(3 + k)];
@@ -137,6 +145,7 @@ TEST_F(SensorTable, ChecksStopAtTheFirstBrokenRule) {
         {"a channel twice", [](CSensorTableList& l) { l[1].lps[1].pChannel = l[1].lps[0].pChannel; }, 64, 8125},
         {"a bundle in two subsystems", [&](CSensorTableList& l) { l[1].bundles.push_back({b12, &inventory}); }, 64, 8119},
         {"one unit in two subsystems", [&](CSensorTableList& l) { l[1].bundles.push_back({b12b, &inventory}); }, 64, 8120},
+        {"bundles without a unit prefix, in one and in two subsystems", unprefixed, 64, 0},
         {"a channel in two subsystems", [](CSensorTableList& l) { l[1].lps[0].pChannel = l[0].lps[0].pChannel; }, 64, 8126},
         {"a sensor in two subsystems", [](CSensorTableList& l) { l[1].lps[0].pSensor = l[0].lps[0].pSensor; }, 64, 8121},
     };

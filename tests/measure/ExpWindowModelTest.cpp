@@ -292,6 +292,14 @@ TEST(ExpWindowModel, DiagnosisBarsArePeakTimesSensitivityWithTheHammer) {
     EXPECT_EQ(CString("Max Voltage, mv"), g.m_y.label);
     EXPECT_TRUE(plot.bRightAxis);
     EXPECT_EQ(g.m_y.fMin, plot.right.fMin);
+    // The pane's graph draws slot 1 against the right axis, the hammer against the left one.
+    CGraphModel shown;
+    ToGraph(plot, shown);
+    EXPECT_TRUE(shown.m_bRightAxis);
+    EXPECT_EQ(0, shown.GetSubsetAxis(0));
+    EXPECT_EQ(1, shown.GetSubsetAxis(1));
+    EXPECT_EQ(0, shown.GetSubsetAxis(2));
+    EXPECT_EQ(plot.right.fMax, shown.m_y2.fMax);
 
     // Mode 2: the equal units of the two subsystems share one range; no hammer.
     ASSERT_TRUE(DataSetDiagnosis(pSet, 2, plot));

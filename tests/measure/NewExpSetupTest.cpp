@@ -192,6 +192,22 @@ TEST_F(NewExpSetup, ChecksBetweenItems) {
     EXPECT_EQ(newexp::IDS_PREFIX_SHARED, fault.nMessage);
 }
 
+// Bundles named after their subsystem alone ("FLOOR", "WALL") carry no unit prefix: they sit on
+// no named terminal unit, so neither one group nor two subsystems share a unit through them.
+TEST_F(NewExpSetup, BundlesWithoutUnitPrefixShareNoUnit) {
+    CSensorBundle* pFloor = sensors.AddBundle("FLOOR");
+    CSensorBundle* pFloor2 = sensors.AddBundle("FLOOR2");
+    CSensorBundle* pWall = sensors.AddBundle("WALL");
+    CNewExpFault fault;
+    CNewExpItem& floor = AddItem("FLOOR");
+    floor.m_pGroup->AddMember(Member_NewExpSetup("A1", 1, pFloor->GetBundleNumber(), 0));
+    floor.m_pGroup->AddMember(Member_NewExpSetup("A2", 2, pFloor2->GetBundleNumber(), 0));
+    CNewExpItem& wall = AddItem("WALL");
+    wall.m_pGroup->AddMember(Member_NewExpSetup("A3", 3, pWall->GetBundleNumber(), 0));
+    EXPECT_TRUE(floor.Check(&sensors, nMaxChannels, fault)) << fault.strText.GetString();
+    EXPECT_TRUE(data.CheckGroups(&sensors, nMaxChannels, fault)) << fault.strText.GetString();
+}
+
 TEST_F(NewExpSetup, ValidateNeedsEveryInventory) {
     CDAQExperiment* pGood = AddExperiment(nullptr, "PLATE", nullptr);
     CDAQExperiment* pBare = AddExperiment(nullptr, "DECK", nullptr, false);

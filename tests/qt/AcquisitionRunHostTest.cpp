@@ -89,3 +89,22 @@ TEST(QtMeasurementWindowHost, ImpactRunShowsTheProgressPanelAndTheRepeatEstimate
     Settle();
     doc->SetModifiedFlag(FALSE);
 }
+
+// The panel is wide enough for its longest lines in its large font: the sampling time of a
+// continuous record and the stopping status are not cut at its right edge.
+TEST(QtMeasurementWindowHost, ProgressPanelLinesFitThePanel) {
+    CMainFrame* frame = StartProgram();
+    ASSERT_NE(frame, nullptr);
+    CFormProgress panel(frame);
+    ASSERT_TRUE(panel.CreatePanel());
+    CRect rc;
+    panel.GetClientRect(&rc);
+    CClientDC dc(&panel);
+    CFont font;
+    font.CreatePointFont(230, "Arial Black", &dc);
+    CFont* pOld = dc.SelectObject(&font);
+    for (const char* text : {"Sampling time 12.8 sec", "<< Stopping... >>", "FLOOR-L - LP#12"})
+        EXPECT_LE(30 + dc.GetTextExtent(text).cx, rc.Width()) << text;
+    dc.SelectObject(pOld);
+    panel.DestroyWindow();
+}

@@ -3,6 +3,7 @@
 // program started for automation without a display runs off-screen.
 #include <gtest/gtest.h>
 
+#include <QMenu>
 #include <QMenuBar>
 #include <QTabBar>
 #include <QWidget>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ProgramStart.h"
 #include "QtTestSupport.h"
 #include "app/CommandLogWnd.h"
 #include "app/MainFrm.h"
@@ -140,4 +142,24 @@ TEST(QtAppHost, TheProgramStartsWithItsMaximisedMainFrame) {
     pFrame->PostMessage(WM_CLOSE);
     EXPECT_EQ(theApp.Run(), 0);
     EXPECT_EQ(static_cast<CWnd*>(theApp.m_pMainWnd), nullptr);
+}
+
+// The menus of a project show every popup: those of eight or more items are not taken for
+// separators (a popup's state carries its item count where the separator flag lies).
+TEST(QtAppHost, PopupsOfEightOrMoreItemsAreShown) {
+    CMainFrame* pFrame = StartProgramOnMeasuredExample("kvapphostXXXXXX");
+    ASSERT_NE(pFrame, nullptr);
+    Settle();
+    QWidget* top = KvQtWidget(pFrame)->window();
+    auto* bar = top->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    QMenu* measurement = nullptr;
+    for (QAction* a : bar->actions())
+        if (a->text() == "M&easurement") measurement = a->menu();
+    ASSERT_NE(measurement, nullptr);
+    QMetaObject::invokeMethod(measurement, "aboutToShow");
+    QStringList popups;
+    for (QAction* a : measurement->actions())
+        if (a->menu()) popups << a->text();
+    EXPECT_EQ(popups, (QStringList{"Experiment Se&ts", "Measurement P&lan", "Experimental SEA &Data", "&Velocity Data Checks"}));
 }

@@ -190,13 +190,13 @@ void CDlgDecayRatioMethod::Draw() {
     if (m_curve.HasPeak() && m_curve.GetLossFactor() > 0.0) {
         m_Graph.SetGraphAnnotationX(0, m_curve.GetPeakTime());
         m_Graph.SetGraphAnnotationY(0, m_curve.GetPeakValue());
-        m_Graph.SetGraphAnnotationType(0, 1);
+        m_Graph.SetGraphAnnotationType(0, PEPT_DOT);
         m_Graph.SetGraphAnnotationX(1, m_curve.GetPeakTime());
         m_Graph.SetGraphAnnotationY(1, m_curve.GetPeakValue());
-        m_Graph.SetGraphAnnotationType(1, 2);
+        m_Graph.SetGraphAnnotationType(1, PEGAT_LINESTART);
         m_Graph.SetGraphAnnotationX(2, m_curve.GetDecayLineEnd(fc));
         m_Graph.SetGraphAnnotationY(2, m_curve.GetSmoothedMin());
-        m_Graph.SetGraphAnnotationType(2, 3);
+        m_Graph.SetGraphAnnotationType(2, PEGAT_LINEEND);
         m_Graph.SetShowAnnotations(TRUE);
     } else {
         m_Graph.SetShowAnnotations(FALSE);

@@ -69,6 +69,15 @@ void CGraphModel::Reshape(int nSubsets, int nPoints) {
     for (std::size_t i = old; i < m_subsetColors.size(); ++i) m_subsetColors[i] = kDefaultColors[i % std::size(kDefaultColors)];
     m_lineTypes.resize(static_cast<std::size_t>(nSubsets), PELT_THINSOLID);
     m_pointTypes.resize(static_cast<std::size_t>(nSubsets), PEPT_NONE);
+    m_subsetAxes.resize(static_cast<std::size_t>(nSubsets), 0);
+}
+
+void CGraphModel::SetSubsetAxis(int subset, int axis) {
+    if (subset >= 0 && subset < m_nSubsets) m_subsetAxes[static_cast<std::size_t>(subset)] = axis == 1 ? 1 : 0;
+}
+
+int CGraphModel::GetSubsetAxis(int subset) const {
+    return subset >= 0 && subset < m_nSubsets ? m_subsetAxes[static_cast<std::size_t>(subset)] : 0;
 }
 
 void CGraphModel::SetSubsets(int n) { Reshape(n, m_nPoints); }
@@ -137,59 +146,63 @@ CString CGraphModel::GetSubsetLabel(int subset) const {
 
 bool CGraphModel::Shown(double v, bool bLog) const { return std::isfinite(v) && v > kMissing && (!bLog || v > 0); }
 
-void CGraphModel::GetRange(double& xMin, double& xMax, double& yMin, double& yMax) const {
-    auto fit = [&](const Axis& a, bool isX, double& lo, double& hi) {
-        bool any = false;
-        if (isX && m_kind == Graph2D) {
-            lo = 0.5;
-            hi = m_nPoints + 0.5;
-            any = true;
-        } else {
-            for (int s = 0; s < m_nSubsets; ++s)
-                for (int p = 0; p < m_nPoints; ++p) {
-                    double v = isX ? GetX(s, p) : GetY(s, p);
-                    if (!Shown(v, a.bLog)) continue;
-                    if (!any) {
-                        lo = hi = v;
-                        any = true;
-                    }
-                    lo = std::min(lo, v);
-                    hi = std::max(hi, v);
+void CGraphModel::Fit(const Axis& a, bool isX, int nAxis, double& lo, double& hi) const {
+    bool any = false;
+    if (isX && m_kind == Graph2D) {
+        lo = 0.5;
+        hi = m_nPoints + 0.5;
+        any = true;
+    } else {
+        for (int s = 0; s < m_nSubsets; ++s)
+            for (int p = 0; p < m_nPoints; ++p) {
+                if (nAxis >= 0 && (OnRight(s) ? 1 : 0) != nAxis) continue;
+                double v = isX ? GetX(s, p) : GetY(s, p);
+                if (!Shown(v, a.bLog)) continue;
+                if (!any) {
+                    lo = hi = v;
+                    any = true;
                 }
-            if (!any) {
-                lo = a.bLog ? 1 : 0;
-                hi = a.bLog ? 10 : 1;
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
             }
-            // Rounded out to decades or to whole steps.
-            if (a.bLog) {
-                lo = std::pow(10.0, std::floor(std::log10(lo)));
-                hi = std::pow(10.0, std::ceil(std::log10(hi)));
-                if (hi <= lo) hi = lo * 10;
-            } else {
-                if (hi <= lo) {
-                    double d = lo == 0 ? 1 : std::fabs(lo) * 0.1;
-                    lo -= d;
-                    hi += d;
-                }
-                double step = NiceStep(hi - lo);
-                lo = std::floor(lo / step) * step;
-                hi = std::ceil(hi / step) * step;
-            }
+        if (!any) {
+            lo = a.bLog ? 1 : 0;
+            hi = a.bLog ? 10 : 1;
         }
-        if (a.nManual & 1) lo = a.fMin;
-        if (a.nManual & 2) hi = a.fMax;
-        if (a.nZoom & 1) lo = a.fZoomMin;
-        if (a.nZoom & 2) hi = a.fZoomMax;
+        // Rounded out to decades or to whole steps.
         if (a.bLog) {
-            if (!(lo > 0)) lo = hi > 0 ? hi / 10 : 1;
-            if (!(hi > lo)) hi = lo * 10;
-        } else if (!(hi > lo)) {
-            hi = lo + 1;
+            lo = std::pow(10.0, std::floor(std::log10(lo)));
+            hi = std::pow(10.0, std::ceil(std::log10(hi)));
+            if (hi <= lo) hi = lo * 10;
+        } else {
+            if (hi <= lo) {
+                double d = lo == 0 ? 1 : std::fabs(lo) * 0.1;
+                lo -= d;
+                hi += d;
+            }
+            double step = NiceStep(hi - lo);
+            lo = std::floor(lo / step) * step;
+            hi = std::ceil(hi / step) * step;
         }
-    };
-    fit(m_x, true, xMin, xMax);
-    fit(m_y, false, yMin, yMax);
+    }
+    if (a.nManual & 1) lo = a.fMin;
+    if (a.nManual & 2) hi = a.fMax;
+    if (a.nZoom & 1) lo = a.fZoomMin;
+    if (a.nZoom & 2) hi = a.fZoomMax;
+    if (a.bLog) {
+        if (!(lo > 0)) lo = hi > 0 ? hi / 10 : 1;
+        if (!(hi > lo)) hi = lo * 10;
+    } else if (!(hi > lo)) {
+        hi = lo + 1;
+    }
 }
+
+void CGraphModel::GetRange(double& xMin, double& xMax, double& yMin, double& yMax) const {
+    Fit(m_x, true, -1, xMin, xMax);
+    Fit(m_y, false, m_bRightAxis ? 0 : -1, yMin, yMax);
+}
+
+void CGraphModel::GetRightRange(double& yMin, double& yMax) const { Fit(m_y2, false, 1, yMin, yMax); }
 
 namespace {
 // The legend's entries for the subsets with labels, in a column at the right.
@@ -222,6 +235,7 @@ CRect CGraphModel::GetPlotRect(const CRect& rc) const {
     r.bottom -= 8 + kTextHeight + 4 + (m_x.label.IsEmpty() ? 0 : kTextHeight + 2);
     r.left += 10 + 9 * kCharWidth + (m_y.label.IsEmpty() ? 0 : kTextHeight + 2);
     r.right -= 12 + legendWidth;
+    if (m_bRightAxis) r.right -= 9 * kCharWidth + (m_y2.label.IsEmpty() ? 0 : kTextHeight + 2);
     if (r.right <= r.left) r.right = r.left + 1;
     if (r.bottom <= r.top) r.bottom = r.top + 1;
     return r;
@@ -354,6 +368,14 @@ void CGraphModel::Draw(CDC* pDC, const CRect& rc) const {
     CPen* pOldPen = pDC->SelectObject(&axisPen);
     auto yPix = [&](double v) { return static_cast<int>(std::lround(plot.bottom - Scale(v, y0, y1, m_y.bLog) * plot.Height())); };
     auto xPix = [&](double v) { return static_cast<int>(std::lround(plot.left + Scale(v, x0, x1, xLog) * plot.Width())); };
+    // The subsets of the right axis are scaled by its range.
+    double r0 = y0, r1 = y1;
+    if (m_bRightAxis) GetRightRange(r0, r1);
+    auto yLogOf = [&](int s) { return OnRight(s) ? m_y2.bLog : m_y.bLog; };
+    auto yPixOf = [&](int s, double v) {
+        if (!OnRight(s)) return yPix(v);
+        return static_cast<int>(std::lround(plot.bottom - Scale(v, r0, r1, m_y2.bLog) * plot.Height()));
+    };
     auto ticks = [](double lo, double hi, bool log) {
         std::vector<double> t;
         if (log) {
@@ -378,6 +400,15 @@ void CGraphModel::Draw(CDC* pDC, const CRect& rc) const {
         CRect r(rc.left, py - 7, plot.left - 4, py + 7);
         pDC->DrawText(Number(v), &r, DT_RIGHT | DT_SINGLELINE | DT_VCENTER);
     }
+    if (m_bRightAxis) {
+        for (double v : ticks(r0, r1, m_y2.bLog)) {
+            const int py = static_cast<int>(std::lround(plot.bottom - Scale(v, r0, r1, m_y2.bLog) * plot.Height()));
+            pDC->MoveTo(plot.right, py);
+            pDC->LineTo(plot.right + 4, py);
+            CRect r(plot.right + 6, py - 7, plot.right + 6 + 9 * kCharWidth, py + 7);
+            pDC->DrawText(Number(v), &r, DT_LEFT | DT_SINGLELINE | DT_VCENTER);
+        }
+    }
     if (m_kind == Scientific) {
         for (double v : ticks(x0, x1, xLog)) {
             int px = xPix(v);
@@ -391,13 +422,19 @@ void CGraphModel::Draw(CDC* pDC, const CRect& rc) const {
             pDC->DrawText(Number(v), &r, DT_CENTER | DT_SINGLELINE | DT_TOP);
         }
     } else {
-        // Point labels under their slots; crowded labels are thinned out.
+        // Point labels under their slots; crowded labels are thinned out so that the widest one
+        // keeps a gap to its neighbours (every slot stays clickable).
+        auto labelOf = [&](int p) {
+            CString label = GetPointLabel(p);
+            return label.IsEmpty() ? Number(p + 1) : label;
+        };
         int slot = m_nPoints > 0 ? std::max(1, plot.Width() / m_nPoints) : 1;
-        int every = std::max(1, 60 / slot);
+        int widest = 0;
+        for (int p = 0; p < m_nPoints; ++p) widest = std::max(widest, static_cast<int>(pDC->GetTextExtent(labelOf(p)).cx));
+        int every = std::max(1, (std::max(60, widest + 8) + slot - 1) / slot);
         for (int p = 0; p < m_nPoints; p += every) {
             int px = xPix(p + 1);
-            CString label = GetPointLabel(p);
-            if (label.IsEmpty()) label = Number(p + 1);
+            CString label = labelOf(p);
             CRect r(px - slot * every / 2, plot.bottom + 3, px + slot * every / 2, plot.bottom + 3 + kTextHeight);
             pDC->DrawText(label, &r, DT_CENTER | DT_SINGLELINE | DT_TOP | DT_NOPREFIX);
         }
@@ -416,6 +453,13 @@ void CGraphModel::Draw(CDC* pDC, const CRect& rc) const {
         pDC->SetTextAlign(TA_LEFT | TA_TOP);
         pDC->SelectObject(&labelFont);
     }
+    if (m_bRightAxis && !m_y2.label.IsEmpty()) {
+        pDC->SelectObject(&yLabelFont);
+        pDC->SetTextAlign(TA_CENTER | TA_TOP);
+        pDC->TextOut(plot.right + 8 + 9 * kCharWidth, (plot.top + plot.bottom) / 2, m_y2.label);
+        pDC->SetTextAlign(TA_LEFT | TA_TOP);
+        pDC->SelectObject(&labelFont);
+    }
 
     // The curves (or bars), inside the plot area.
     pDC->SaveDC();
@@ -429,12 +473,13 @@ void CGraphModel::Draw(CDC* pDC, const CRect& rc) const {
         if (m_kind == Graph2D && m_nPlottingMethod == PEGPM_BAR) {
             double slot = static_cast<double>(plot.Width()) / std::max(1, m_nPoints);
             double barW = slot * 0.8 / std::max(1, m_nSubsets);
-            int base = m_y.bLog ? plot.bottom : yPix(std::clamp(0.0, y0, y1));
+            const bool bLog = yLogOf(s);
+            int base = bLog ? plot.bottom : yPixOf(s, std::clamp(0.0, OnRight(s) ? r0 : y0, OnRight(s) ? r1 : y1));
             for (int p = 0; p < m_nPoints; ++p) {
                 double v = GetY(s, p);
-                if (!Shown(v, m_y.bLog)) continue;
+                if (!Shown(v, bLog)) continue;
                 int left = static_cast<int>(plot.left + slot * p + slot * 0.1 + barW * s);
-                CRect bar(left, std::min(base, yPix(v)), static_cast<int>(left + barW), std::max(base, yPix(v)));
+                CRect bar(left, std::min(base, yPixOf(s, v)), static_cast<int>(left + barW), std::max(base, yPixOf(s, v)));
                 pDC->FillRect(&bar, &brush);
             }
             continue;
@@ -448,11 +493,11 @@ void CGraphModel::Draw(CDC* pDC, const CRect& rc) const {
         if (markers == PEPT_NONE && (m_nPlottingMethod == PEGPM_POINT || m_nPlottingMethod == PEGPM_POINTSPLUSLINE)) markers = PEPT_DOT;
         for (int p = 0; p < m_nPoints; ++p) {
             double vx = GetX(s, p), vy = GetY(s, p);
-            if (!Shown(vx, xLog) || !Shown(vy, m_y.bLog)) {
+            if (!Shown(vx, xLog) || !Shown(vy, yLogOf(s))) {
                 flush();
                 continue;
             }
-            CPoint pt(xPix(vx), yPix(vy));
+            CPoint pt(xPix(vx), yPixOf(s, vy));
             run.push_back(pt);
             if (markers != PEPT_NONE) Marker(pDC, pt, markers);
         }
@@ -468,13 +513,13 @@ void CGraphModel::Draw(CDC* pDC, const CRect& rc) const {
             CBrush brush(a.color);
             pDC->SelectObject(&pen);
             pDC->SelectObject(&brush);
-            if (a.nType == 43) {
+            if (a.nType == PEGAT_LINESTART) {
                 start = &a;
-            } else if (a.nType == 45 && start) {
+            } else if (a.nType == PEGAT_LINEEND && start) {
                 pDC->MoveTo(xPix(start->x), yPix(start->y));
                 pDC->LineTo(pt);
                 start = nullptr;
-            } else if (a.nType > 0 && a.nType < 43) {
+            } else if (a.nType > 0 && a.nType < PEGAT_LINESTART) {
                 Marker(pDC, pt, a.nType > PEPT_DIAMOND ? PEPT_DOT : a.nType);
             }
             if (!a.text.IsEmpty()) {
@@ -538,7 +583,12 @@ CGraphHotSpot CGraphModel::HitTest(const CRect& rc, CPoint pt) const {
     GetRange(x0, x1, y0, y1);
     bool xLog = m_x.bLog && m_kind == Scientific;
     auto xPix = [&](double v) { return plot.left + Scale(v, x0, x1, xLog) * plot.Width(); };
-    auto yPix = [&](double v) { return plot.bottom - Scale(v, y0, y1, m_y.bLog) * plot.Height(); };
+    double r0 = y0, r1 = y1;
+    if (m_bRightAxis) GetRightRange(r0, r1);
+    auto yLogOf = [&](int s) { return OnRight(s) ? m_y2.bLog : m_y.bLog; };
+    auto yPixOf = [&](int s, double v) {
+        return OnRight(s) ? plot.bottom - Scale(v, r0, r1, m_y2.bLog) * plot.Height() : plot.bottom - Scale(v, y0, y1, m_y.bLog) * plot.Height();
+    };
     if (m_kind == Graph2D && pt.y > plot.bottom && pt.y <= plot.bottom + 3 + kTextHeight && pt.x >= plot.left && pt.x < plot.right &&
         m_nPoints > 0) {
         int p = static_cast<int>((pt.x - plot.left) * m_nPoints / std::max(1, plot.Width()));
@@ -552,14 +602,15 @@ CGraphHotSpot CGraphModel::HitTest(const CRect& rc, CPoint pt) const {
     if (m_kind == Graph2D && m_nPlottingMethod == PEGPM_BAR) {
         double slot = static_cast<double>(plot.Width()) / std::max(1, m_nPoints);
         double barW = slot * 0.8 / std::max(1, m_nSubsets);
-        double base = m_y.bLog ? plot.bottom : yPix(std::clamp(0.0, y0, y1));
         for (int s = 0; s < m_nSubsets; ++s)
             for (int p = 0; p < m_nPoints; ++p) {
                 double v = GetY(s, p);
-                if (!Shown(v, m_y.bLog)) continue;
+                if (!Shown(v, yLogOf(s))) continue;
+                const double base =
+                    yLogOf(s) ? plot.bottom : yPixOf(s, std::clamp(0.0, OnRight(s) ? r0 : y0, OnRight(s) ? r1 : y1));
                 double left = plot.left + slot * p + slot * 0.1 + barW * s;
-                CRect bar(static_cast<int>(left), static_cast<int>(std::min(base, yPix(v))), static_cast<int>(left + barW),
-                          static_cast<int>(std::max(base, yPix(v))) + 1);
+                CRect bar(static_cast<int>(left), static_cast<int>(std::min(base, yPixOf(s, v))), static_cast<int>(left + barW),
+                          static_cast<int>(std::max(base, yPixOf(s, v))) + 1);
                 if (bar.PtInRect(pt)) {
                     hs.nType = PEHS_DATAPOINT;
                     hs.w1 = s;
@@ -574,16 +625,16 @@ CGraphHotSpot CGraphModel::HitTest(const CRect& rc, CPoint pt) const {
         for (int s = 0; s < m_nSubsets; ++s)
             for (int p = 0; p < m_nPoints; ++p) {
                 double vx = GetX(s, p), vy = GetY(s, p);
-                if (!Shown(vx, xLog) || !Shown(vy, m_y.bLog)) continue;
-                double dx = xPix(vx) - pt.x, dy = yPix(vy) - pt.y;
+                if (!Shown(vx, xLog) || !Shown(vy, yLogOf(s))) continue;
+                double dx = xPix(vx) - pt.x, dy = yPixOf(s, vy) - pt.y;
                 double d = dx * dx + dy * dy;
                 if (d <= best) {
                     best = d;
                     hs.nType = PEHS_DATAPOINT;
                     hs.w1 = s;
                     hs.w2 = p;
-                    hs.rect = CRect(static_cast<int>(xPix(vx)) - 3, static_cast<int>(yPix(vy)) - 3, static_cast<int>(xPix(vx)) + 4,
-                                    static_cast<int>(yPix(vy)) + 4);
+                    hs.rect = CRect(static_cast<int>(xPix(vx)) - 3, static_cast<int>(yPixOf(s, vy)) - 3, static_cast<int>(xPix(vx)) + 4,
+                                    static_cast<int>(yPixOf(s, vy)) + 4);
                 }
             }
         if (hs.nType == PEHS_DATAPOINT) return hs;

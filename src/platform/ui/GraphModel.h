@@ -49,6 +49,10 @@ class CDC;
 #define PEPT_TRIANGLE 5
 #define PEPT_DIAMOND 6
 
+// Annotation types beyond the markers: a line from a start to the next end.
+#define PEGAT_LINESTART 43
+#define PEGAT_LINEEND 45
+
 struct CGraphHotSpot {
     CRect rect;     // the hot spot's area
     int nType = PEHS_NONE;
@@ -108,6 +112,9 @@ public:
     int GetSubsetLineType(int subset) const;
     void SetSubsetPointType(int subset, int type);
     int GetSubsetPointType(int subset) const;
+    // The Y axis of a subset: 0 the left one, 1 the right one (used while m_bRightAxis is set).
+    void SetSubsetAxis(int subset, int axis);
+    int GetSubsetAxis(int subset) const;
 
     // ---- texts, axes and look ------------------------------------------------------------------
     CString m_strMainTitle;
@@ -117,6 +124,9 @@ public:
     bool m_bTitleBold = true;
     Axis m_x;
     Axis m_y;
+    // A second Y axis at the right for the subsets given axis 1; off by default.
+    Axis m_y2;
+    bool m_bRightAxis = false;
     int m_nPlottingMethod = PEGPM_LINE;
     bool m_bLegend = true;
     bool m_bGridLines = true;
@@ -134,6 +144,8 @@ public:
     // The axis ranges actually used (the zoom, else the manual limits, else the data's, rounded
     // out).
     void GetRange(double& xMin, double& xMax, double& yMin, double& yMax) const;
+    // The range of the right Y axis, found as GetRange finds the left one's.
+    void GetRightRange(double& yMin, double& yMax) const;
     bool PixelToGraph(const CRect& rcClient, CPoint pt, double& x, double& y) const;
     CPoint GraphToPixel(const CRect& rcClient, double x, double y) const;
     void Draw(CDC* pDC, const CRect& rcClient) const;
@@ -146,6 +158,10 @@ private:
     bool Valid(int subset, int point) const { return subset >= 0 && subset < m_nSubsets && point >= 0 && point < m_nPoints; }
     void Reshape(int nSubsets, int nPoints);
     bool Shown(double v, bool bLog) const;
+    // The range of axis a over the subsets of Y axis nAxis (-1: every subset).
+    void Fit(const Axis& a, bool isX, int nAxis, double& lo, double& hi) const;
+    // Whether the subset is drawn against the right Y axis.
+    bool OnRight(int subset) const { return m_bRightAxis && GetSubsetAxis(subset) == 1; }
 
     Kind m_kind;
     int m_nSubsets = 1;
@@ -157,4 +173,5 @@ private:
     std::vector<COLORREF> m_subsetColors;
     std::vector<int> m_lineTypes;
     std::vector<int> m_pointTypes;
+    std::vector<int> m_subsetAxes;
 };

@@ -462,7 +462,7 @@ void CMDIFrameWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu
         if (id >= AFX_IDM_FIRST_MDICHILD && id < AFX_IDM_FIRST_MDICHILD + AFX_IDM_MDICHILD_COUNT) {
             pPopupMenu->DeleteMenu(static_cast<UINT>(i), MF_BYPOSITION);
             // The separator before the list goes with it.
-            if (i > 0 && (pPopupMenu->GetMenuState(static_cast<UINT>(i - 1), MF_BYPOSITION) & MF_SEPARATOR) &&
+            if (i > 0 && IsMenuSeparator(*pPopupMenu, i - 1) &&
                 i - 1 == pPopupMenu->GetMenuItemCount() - 1)
                 pPopupMenu->DeleteMenu(static_cast<UINT>(i - 1), MF_BYPOSITION);
         }

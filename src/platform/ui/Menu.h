@@ -62,6 +62,13 @@ public:
     BOOL TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT lpRect = nullptr);
 };
 
+// Whether the item at nPos is a separator. A popup's state carries its item count in the high
+// byte, where MF_SEPARATOR lies too, so a popup of 8 to 15 items is told apart by MF_POPUP.
+inline bool IsMenuSeparator(const CMenu& menu, int nPos) {
+    const UINT nState = menu.GetMenuState(static_cast<UINT>(nPos), MF_BYPOSITION);
+    return nState != static_cast<UINT>(-1) && !(nState & MF_POPUP) && (nState & MF_SEPARATOR);
+}
+
 BOOL IsMenu(HMENU hMenu);
 BOOL DestroyMenu(HMENU hMenu);
 

@@ -335,6 +335,19 @@ TEST(DecayRatioMethod, SingleModeAndApply) {
     pDlg->GetDlgItemText(CDlgDecayRatioMethod::IDC_ETA, s);
     EXPECT_NEAR(pDlg->GetCurve().GetLossFactor(), std::atof(s.GetString()), 1e-8);
     EXPECT_EQ(CString("Src: ") + CString(pExc->GetName()), pDlg->GetGraph().GetMainTitle());
+    // A marker at the peak and a line from there down to the smallest value, along the decay.
+    const std::vector<CGraphAnnotation>& marks = pDlg->GetGraph().GetModel()->m_annotations;
+    ASSERT_EQ(3u, marks.size());
+    EXPECT_EQ(PEPT_DOT, marks[0].nType);
+    EXPECT_EQ(PEGAT_LINESTART, marks[1].nType);
+    EXPECT_EQ(PEGAT_LINEEND, marks[2].nType);
+    const CDecayCurve& curve = pDlg->GetCurve();
+    for (int i : {0, 1}) {
+        EXPECT_DOUBLE_EQ(curve.GetPeakTime(), marks[static_cast<size_t>(i)].x);
+        EXPECT_DOUBLE_EQ(curve.GetPeakValue(), marks[static_cast<size_t>(i)].y);
+    }
+    EXPECT_DOUBLE_EQ(curve.GetDecayLineEnd(1000.0), marks[2].x);
+    EXPECT_DOUBLE_EQ(curve.GetSmoothedMin(), marks[2].y);
     CWnd* pApply = pDlg->GetDlgItem(CDlgDecayRatioMethod::IDC_APPLY);
     EXPECT_FALSE(pApply->IsWindowEnabled());
     pDlg->SetWindow(33, TRUE);

@@ -11,6 +11,7 @@
 #include "measure/ExpAcquisition.h"
 #include "measure/ExpDoc.h"
 #include "measure/ExpProject.h"
+#include "expsea/SEAProject.h"
 #include "measure/dialogs/acquisition/FormProgress.h"
 #include "measure/dialogs/review/DlgDaqDataCheck.h"
 #include "measure/dialogs/review/ExpTreeView.h"
@@ -134,4 +135,26 @@ TEST(ExpWindowClose, TheDecayWindowFollowsTheArrowKeys) {
     CExcitation* pOther = ProjectOf(w.Second())->GetExcitation(0);
     w.pDoc->UpdateAllViews(nullptr, -1, pOther);
     EXPECT_EQ(pOther, w.pView->GetDecayWindow()->GetExcitation());
+}
+
+// The SEA parameters of the window show at once: the new results are selected and expanded.
+TEST(ExpWindowClose, NewSEAResultsAreShownExpanded) {
+    CTwoProjectWindow w;
+    auto pOld = CSEAProject::Hooks().pCalculate;
+    CSEAProject::Hooks().pCalculate = [](CSEAProject* p, BOOL, LPCTSTR) -> BOOL {
+        p->AddChild(new CSEAParamElement("Energy", p, 7));
+        return TRUE;
+    };
+    CExpDoc::Hooks().pSelectItems = [](UINT, const std::vector<CString>&, std::vector<int>& chosen) -> INT_PTR {
+        chosen = {0};
+        return IDOK;
+    };
+    w.pDoc->CalcSEAParameters();
+    CSEAProject::Hooks().pCalculate = pOld;
+    CSEAProject* pResults = ProjectOf(w.First())->GetSEAProject();
+    ASSERT_NE(nullptr, pResults);
+    const HTREEITEM hItem = w.pView->GetElementItem(pResults);
+    ASSERT_NE(nullptr, hItem);
+    EXPECT_EQ(pResults, w.pView->GetSelectedElement());
+    EXPECT_NE(0u, w.pView->GetTreeCtrl().GetItemState(hItem, TVIS_EXPANDED) & TVIS_EXPANDED);
 }

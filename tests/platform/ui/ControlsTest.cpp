@@ -551,6 +551,24 @@ TEST(CommonControls, TabProgressSliderSpin) {
     EXPECT_EQ(std::string("notify 44:-722"), e.parent.log.at(0));
 }
 
+// A popup's state carries its item count in the high byte, where MF_SEPARATOR lies: a popup of
+// eight items is not a separator.
+TEST(Resources, APopupOfEightItemsIsNoSeparator) {
+    CMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    CMenu sub;
+    ASSERT_TRUE(sub.CreatePopupMenu());
+    for (UINT i = 0; i < 8; ++i) sub.AppendMenu(MF_STRING, 3000 + i, "Item");
+    menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(sub.Detach()), "Eight");
+    menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_STRING, 3100, "Plain");
+    ASSERT_TRUE(menu.GetMenuState(0, MF_BYPOSITION) & MF_SEPARATOR);  // the count's bit
+    EXPECT_FALSE(IsMenuSeparator(menu, 0));
+    EXPECT_TRUE(IsMenuSeparator(menu, 1));
+    EXPECT_FALSE(IsMenuSeparator(menu, 2));
+    EXPECT_FALSE(IsMenuSeparator(menu, 3));  // no item
+}
+
 TEST(Resources, MenusAcceleratorsPicturesAndPopupMenus) {
     SampleResources res;
     Env e;

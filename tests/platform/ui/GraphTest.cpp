@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,72 @@ TEST(GraphModel, TwoSubsetsOnLogAxesDrawAsColouredCurvesWithTheirLegend) {
     EXPECT_EQ(blue, 2 + 2);  // the curve breaks at the missing point; the legend has its own line
     EXPECT_TRUE(title);
     EXPECT_TRUE(legend);
+}
+
+// A subset of the right axis is scaled by that axis: curves two decades apart both span the
+// plot, and the right axis carries its own decades.
+TEST(GraphModel, SubsetsOfTheRightAxisFollowItsRange) {
+    CGraphModel m(CGraphModel::Scientific);
+    m.SetSubsets(2);
+    m.SetPoints(2);
+    for (int p = 0; p < 2; ++p) {
+        m.SetX(0, p, 100.0 * (p + 1));
+        m.SetX(1, p, 100.0 * (p + 1));
+        m.SetY(0, p, p == 0 ? 0.01 : 0.1);
+        m.SetY(1, p, p == 0 ? 1e-4 : 1e-3);
+    }
+    m.m_x.bLog = m.m_y.bLog = m.m_y2.bLog = true;
+    m.SetSubsetColor(0, RGB(255, 0, 0));
+    m.SetSubsetColor(1, RGB(0, 0, 255));
+    m.m_bRightAxis = true;
+    m.SetSubsetAxis(1, 1);
+    double lo = 0, hi = 0, x0 = 0, x1 = 0;
+    m.GetRange(x0, x1, lo, hi);
+    EXPECT_DOUBLE_EQ(0.01, lo);
+    EXPECT_DOUBLE_EQ(0.1, hi);
+    m.GetRightRange(lo, hi);
+    EXPECT_DOUBLE_EQ(1e-4, lo);
+    EXPECT_DOUBLE_EQ(1e-3, hi);
+    CDC dc;
+    const CRect rc(0, 0, 640, 480);
+    m.Draw(&dc, rc);
+    const CRect plot = m.GetPlotRect(rc);
+    std::map<COLORREF, std::vector<POINT>> curves;
+    bool rightTick = false;
+    for (const CDrawOp& op : dc.GetDrawing().ops) {
+        if (op.kind == CDrawOp::Polyline && op.points.size() == 2) curves[op.pen.lopnColor] = op.points;
+        rightTick = rightTick || (op.kind == CDrawOp::TextBox && op.rect.left > plot.right && op.text == "0.0001");
+    }
+    for (COLORREF c : {RGB(255, 0, 0), RGB(0, 0, 255)}) {
+        ASSERT_EQ(2u, curves[c].size());
+        EXPECT_EQ(plot.bottom, curves[c][0].y);
+        EXPECT_EQ(plot.top, curves[c][1].y);
+    }
+    EXPECT_TRUE(rightTick);
+}
+
+// Point labels wider than their slots are thinned out: no two drawn labels overlap.
+TEST(GraphModel, CrowdedPointLabelsDoNotOverlap) {
+    CGraphModel m(CGraphModel::Graph2D);
+    m.SetSubsets(1);
+    m.SetPoints(6);
+    const char* names[] = {"FLOOR - LP#1", "FLOOR - LP#2", "FLOOR - LP#3", "WALL - LP#1", "WALL - LP#2", "WALL - LP#3"};
+    for (int p = 0; p < 6; ++p) {
+        m.SetY(0, p, 0.5);
+        m.SetPointLabel(p, names[p]);
+    }
+    CDC dc;
+    const CRect rc(0, 0, 420, 240);
+    m.Draw(&dc, rc);
+    std::vector<std::pair<int, int>> spans;  // left and right of each drawn label's text
+    for (const CDrawOp& op : dc.GetDrawing().ops)
+        if (op.kind == CDrawOp::TextBox && op.text.Find(" - LP#") >= 0) {
+            const int w = dc.GetTextExtent(op.text).cx, c = (op.rect.left + op.rect.right) / 2;
+            spans.emplace_back(c - w / 2, c + w / 2);
+        }
+    ASSERT_GE(spans.size(), 2u);
+    EXPECT_LT(spans.size(), 6u);  // the slots of this plot are narrower than the labels
+    for (std::size_t i = 1; i < spans.size(); ++i) EXPECT_LT(spans[i - 1].second, spans[i].first) << i;
 }
 
 std::vector<std::string> g_events;

@@ -13,7 +13,7 @@ HWND Show(HWND hGraph, CWnd* pParent, UINT nClass, UINT nID, const ExpWindowMode
         if (!hGraph) return nullptr;
     }
     CWnd* pWnd = CWnd::FromHandle(hGraph);
-    if (CGraphModel* pModel = kv_ui::GraphModelOf(pWnd)) *pModel = plot.graph;
+    if (CGraphModel* pModel = kv_ui::GraphModelOf(pWnd)) ExpWindowModel::ToGraph(plot, *pModel);
     pWnd->ShowWindow(SW_SHOW);
     pWnd->Invalidate();
     pWnd->UpdateWindow();

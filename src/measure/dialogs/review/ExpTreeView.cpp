@@ -192,6 +192,8 @@ void CExpTreeView::OnUpdate(CView*, LPARAM lHint, CObject* pHint) {
     }
     BuildTree();
     SelectElement(pElement);
+    // A new element (the SEA results of a calculation, a pictures folder) shows its children.
+    if (lHint == CExpDoc::kHintAdded) ExpandElement(pElement);
     if (auto* pExc = dynamic_cast<CExcitation*>(pElement))
         if (m_pDecayWindow) m_pDecayWindow->SetElement(pExc);
     FollowShownEstimate(pElement);
