@@ -157,10 +157,22 @@ public:
     BOOL ReadConnectionBlocks(CHSEAStringList& lines);
     BOOL ReadConnectionBlock(CHSEAStringList& lines);
 
-    // "Junctions" with the line, area and user-defined junctions, then "Connections" with one
-    // element per connected subsystem. Reading takes the first of each.
+    // "Junctions" with the line, area and user-defined junctions, then (when that was written)
+    // "Connections" with one element per connected subsystem. Reading takes the first of each,
+    // the connections only once the junctions were read. A null parent is the document element.
     BOOL WriteXml(CTvXMLDoc* pDoc, CXmlNode parent);
+    BOOL WriteJunctionsXml(CTvXMLDoc* pDoc, CXmlNode parent);
+    BOOL WriteConnectionsXml(CTvXMLDoc* pDoc, CXmlNode parent);
     BOOL ReadXml(CTvXMLDoc* pDoc);
+    BOOL ReadJunctionsXml(CTvXMLDoc* pDoc);
+    BOOL ReadConnectionsXml(CTvXMLDoc* pDoc);
+    // Attach one connection to the junction its reference child names (the class's prefix and
+    // the reference's id); FALSE without a reference child. A junction that does not exist
+    // drops the connection.
+    BOOL ReadLineConnectionXml(CTvXMLDoc* pDoc, CXmlNode connection, int nConnectionID, LPCTSTR lpszSubsystem);
+    BOOL ReadAreaConnectionXml(CTvXMLDoc* pDoc, CXmlNode connection, int nConnectionID, LPCTSTR lpszSubsystem);
+    BOOL ReadUserDefinedConnectionXml(CTvXMLDoc* pDoc, CXmlNode connection, int nConnectionID,
+                                      LPCTSTR lpszSubsystem);
 
     void Serialize(CArchive& ar) override;
 

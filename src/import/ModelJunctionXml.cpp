@@ -117,12 +117,12 @@ BOOL WriteConnections(CModelJunction& junction, CTvXMLDoc* pDoc, CXmlNode parent
 // Attaches one connection to the junction its reference names; a junction that does not exist
 // drops the connection.
 BOOL ReadConnection(CModelJunctionSet& set, CXmlNode connection, LPCTSTR lpszRefTag, LPCTSTR lpszPrefix,
-                    int nConnectionID, const CString& strSubsystem) {
+                    int nConnectionID, LPCTSTR lpszSubsystem) {
     const CXmlNodeArray refs = XmlChildElements(connection, lpszRefTag);
     if (refs.empty())
         return FALSE;
     if (CModelJunction* pJunction = set.FindJunctionByName(lpszPrefix + XmlGetTextAttribute(refs.front(), "id"))) {
-        pJunction->AddConnectedSubsystem(strSubsystem);
+        pJunction->AddConnectedSubsystem(lpszSubsystem);
         pJunction->GetConnectionIDs().push_back(nConnectionID);
     }
     return TRUE;
@@ -201,24 +201,38 @@ BOOL CModelUserDefinedJunction::ReadXml(CTvXMLDoc* /*pDoc*/, CXmlNode element) {
 // ---- the set ------------------------------------------------------------------------------------
 
 BOOL CModelJunctionSet::WriteXml(CTvXMLDoc* pDoc, CXmlNode parent) {
-    const std::vector<bool> writable = WritableJunctions(*this);
-    for (int nPass = 0; nPass < 2; nPass++) {
-        CXmlNode list = XmlAddElement(pDoc, nPass == 0 ? "Junctions" : "Connections", parent);
-        if (list.IsNull())
+    return WriteJunctionsXml(pDoc, parent) && WriteConnectionsXml(pDoc, parent);
+}
+
+namespace {
+// The list element and, in set order, each writable junction's elements below it.
+BOOL WriteJunctionList(CModelJunctionSet& set, CTvXMLDoc* pDoc, CXmlNode parent, bool bConnections) {
+    CXmlNode list = XmlAddElement(pDoc, bConnections ? "Connections" : "Junctions", parent);
+    if (list.IsNull())
+        return FALSE;
+    const std::vector<bool> writable = WritableJunctions(set);
+    for (int i = 0; i < set.GetChildCount(); i++) {
+        if (!writable[static_cast<std::size_t>(i)])
+            continue;
+        auto* pJunction = static_cast<CModelJunction*>(set.GetChild(i));
+        if (!(bConnections ? pJunction->WriteConnectionXml(pDoc, list) : pJunction->WriteJunctionXml(pDoc, list)))
             return FALSE;
-        for (int i = 0; i < GetChildCount(); i++) {
-            if (!writable[static_cast<std::size_t>(i)])
-                continue;
-            auto* pJunction = static_cast<CModelJunction*>(GetChild(i));
-            if (!(nPass == 0 ? pJunction->WriteJunctionXml(pDoc, list) : pJunction->WriteConnectionXml(pDoc, list)))
-                return FALSE;
-        }
     }
     return TRUE;
 }
+} // namespace
 
-BOOL CModelJunctionSet::ReadXml(CTvXMLDoc* pDoc) {
-    // The junctions.
+BOOL CModelJunctionSet::WriteJunctionsXml(CTvXMLDoc* pDoc, CXmlNode parent) {
+    return WriteJunctionList(*this, pDoc, parent, false);
+}
+
+BOOL CModelJunctionSet::WriteConnectionsXml(CTvXMLDoc* pDoc, CXmlNode parent) {
+    return WriteJunctionList(*this, pDoc, parent, true);
+}
+
+BOOL CModelJunctionSet::ReadXml(CTvXMLDoc* pDoc) { return ReadJunctionsXml(pDoc) && ReadConnectionsXml(pDoc); }
+
+BOOL CModelJunctionSet::ReadJunctionsXml(CTvXMLDoc* pDoc) {
     CXmlNode junctions = XmlFirstElement(pDoc, "Junctions");
     if (junctions.IsNull())
         return FALSE;
@@ -242,10 +256,14 @@ BOOL CModelJunctionSet::ReadXml(CTvXMLDoc* pDoc) {
         }
         AddChild(pJunction);
     }
-    // The connections, once every junction exists.
+    return TRUE;
+}
+
+BOOL CModelJunctionSet::ReadConnectionsXml(CTvXMLDoc* pDoc) {
     CXmlNode connections = XmlFirstElement(pDoc, "Connections");
     if (connections.IsNull())
         return FALSE;
+    CString strTag;
     for (const CXmlNode& element : XmlChildElements(connections, "")) {
         XmlGetNodeName(element, strTag);
         const int nConnectionID = XmlGetIntAttribute(element, "id");
@@ -255,15 +273,31 @@ BOOL CModelJunctionSet::ReadXml(CTvXMLDoc* pDoc) {
         const CString strSubsystem = XmlGetTextAttribute(subsystems.front(), "name");
         BOOL bOk = TRUE;
         if (strTag == "LineConnection")
-            bOk = ReadConnection(*this, element, "LineJunctionRef", kLinePrefix, nConnectionID, strSubsystem);
+            bOk = ReadLineConnectionXml(pDoc, element, nConnectionID, strSubsystem);
         else if (strTag == "AreaConnection")
-            bOk = ReadConnection(*this, element, "AreaJunctionRef", kAreaPrefix, nConnectionID, strSubsystem);
+            bOk = ReadAreaConnectionXml(pDoc, element, nConnectionID, strSubsystem);
         else if (strTag == "UserDefinedConnection")
-            bOk = ReadConnection(*this, element, "UserDefinedJunctionRef", kUserDefinedPrefix, nConnectionID, strSubsystem);
+            bOk = ReadUserDefinedConnectionXml(pDoc, element, nConnectionID, strSubsystem);
         if (!bOk)
             return FALSE;
     }
     return TRUE;
+}
+
+BOOL CModelJunctionSet::ReadLineConnectionXml(CTvXMLDoc* /*pDoc*/, CXmlNode connection, int nConnectionID,
+                                              LPCTSTR lpszSubsystem) {
+    return ReadConnection(*this, connection, "LineJunctionRef", kLinePrefix, nConnectionID, lpszSubsystem);
+}
+
+BOOL CModelJunctionSet::ReadAreaConnectionXml(CTvXMLDoc* /*pDoc*/, CXmlNode connection, int nConnectionID,
+                                              LPCTSTR lpszSubsystem) {
+    return ReadConnection(*this, connection, "AreaJunctionRef", kAreaPrefix, nConnectionID, lpszSubsystem);
+}
+
+BOOL CModelJunctionSet::ReadUserDefinedConnectionXml(CTvXMLDoc* /*pDoc*/, CXmlNode connection, int nConnectionID,
+                                                     LPCTSTR lpszSubsystem) {
+    return ReadConnection(*this, connection, "UserDefinedJunctionRef", kUserDefinedPrefix, nConnectionID,
+                          lpszSubsystem);
 }
 
 void XmlOmissionsOfJunctions(CModelJunctionSet& set, std::vector<CString>& items) {
