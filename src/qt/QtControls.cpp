@@ -811,6 +811,19 @@ protected:
         });
     }
 
+    // The window's double click. The press before it may have rebuilt the items (the window's
+    // state changed), so the widget's own handling, which wants the pressed item to be the one
+    // under the pointer, would take the second press for a first one and never report it.
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        QTreeWidgetItem* it = e->button() == Qt::LeftButton ? itemAt(e->position().toPoint()) : nullptr;
+        if (!it || Ignoring(m_hWnd) || !OnLabel(it, e->position().toPoint())) {
+            QTreeWidget::mouseDoubleClickEvent(e);
+            return;
+        }
+        const auto hi = reinterpret_cast<HTREEITEM>(it->data(0, Qt::UserRole).value<quintptr>());
+        Act(m_hWnd, [&](CWnd* w) { kv_ui::TreeUserDoubleClick(static_cast<CTreeCtrl*>(w), hi); });
+    }
+
 private:
     // Not on the branch's sign nor on the check box.
     bool OnLabel(QTreeWidgetItem* it, const QPoint& pos) {
@@ -857,11 +870,6 @@ public:
             Act(h, [&](CWnd* w) {
                 if (static_cast<CTreeCtrl*>(w)->GetSelectedItem() != hi) kv_ui::TreeUserSelect(static_cast<CTreeCtrl*>(w), hi);
             });
-        });
-        QObject::connect(t, &QTreeWidget::itemDoubleClicked, t, [h, itemOf](QTreeWidgetItem* it, int) {
-            if (Ignoring(h)) return;
-            HTREEITEM hi = itemOf(it);
-            Act(h, [&](CWnd* w) { kv_ui::TreeUserDoubleClick(static_cast<CTreeCtrl*>(w), hi); });
         });
         // A right click reaches the tree as the button press on the item's own place, with the
         // pointer where the user pressed, so the window's context menu opens there.

@@ -27,6 +27,7 @@
 #include "platform/base/Shell.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageQueue.h"
+#include "core/HSEADlfFunction.h"
 #include "solver/ASEAModelData.h"
 #include "solver/HSEAGeneralData.h"
 #include "solver/HSEAResultData.h"
@@ -141,6 +142,54 @@ TEST(QtDataTreeHost, CtrlAndShiftClicksSelectSeveralItems) {
     Settle();
     EXPECT_EQ(SelectedNames(view), named("B"));
     EXPECT_EQ(ShownNames(tree), named("B"));
+
+    doc->SetModifiedFlag(FALSE);
+    frame->PostMessage(WM_CLOSE);
+    EXPECT_EQ(theApp.Run(), 0);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+// A double click as the display delivers it: the first press selects the item (the tree is
+// rebuilt for the new selection) and the second press comes as the double click itself.
+TEST(QtDataTreeHost, DoubleClickOnANewlySelectedItemOpensItsTable) {
+    SetAutoCheckSetting(0);
+    std::string dir = (fs::temp_directory_path() / "kvqttreedbl-XXXXXX").string();
+    ASSERT_NE(nullptr, ::mkdtemp(dir.data()));
+    CMainFrame* frame = StartProgram();
+    ASSERT_NE(frame, nullptr);
+    auto* doc = NewExampleProject(dir + "/Double.orv");
+    ASSERT_NE(doc, nullptr);
+    CHSEAProject* project = doc->GetProject();
+    CASEAModelData* analytical = project->GetASEAModelData(FALSE);
+    ASSERT_NE(analytical, nullptr);
+    auto* power = new CHSEAGeneralData("Input Power Data", project, kKindInputPowerData, analytical->GetOctaveManager());
+    power->SetDataType(5);
+    CHSEAInputPowerFunction* spectrum = power->FindOrAddInputPowerFunction("FLOOR-F", 0);
+    ASSERT_NE(spectrum, nullptr);
+    project->AddChild(power);
+    UpdateProjectViews(datatree::kHintElementChanged, power);
+    auto* view = dynamic_cast<CHSEADataTreeView*>(doc->FindDataTreeView());
+    ASSERT_NE(view, nullptr);
+    auto* tree = qobject_cast<QTreeWidget*>(KvQtWidget(view));
+    ASSERT_NE(tree, nullptr);
+    view->SelectElement(power);
+    view->ExpandElement(power);
+    Settle();
+    // The tree widget's items are made anew whenever the window's state changes.
+    QTreeWidgetItem* item = FindItem_DataTreeHost(tree, QString::fromUtf8(spectrum->GetName().GetString()));
+    ASSERT_NE(item, nullptr);
+    const QPoint pos = tree->visualItemRect(item).center();
+    QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, pos);
+    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, pos);
+    Settle();
+    EXPECT_EQ(view->GetCurrentElement(), static_cast<CMElement*>(spectrum));
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(pos), QPointF(tree->viewport()->mapToGlobal(pos)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree->viewport(), &dbl);
+    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, pos);
+    Settle();
+    EXPECT_NE(spectrum->GetViewWindow(), nullptr);
 
     doc->SetModifiedFlag(FALSE);
     frame->PostMessage(WM_CLOSE);
