@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -101,6 +102,53 @@ TEST(GraphModel, TwoSubsetsOnLogAxesDrawAsColouredCurvesWithTheirLegend) {
     EXPECT_EQ(blue, 2 + 2);  // the curve breaks at the missing point; the legend has its own line
     EXPECT_TRUE(title);
     EXPECT_TRUE(legend);
+}
+
+// A label wider than the legend's column is shown whole, on lines below one another, each
+// inside the window; a short label keeps one line.
+TEST(GraphModel, ALongLegendLabelTakesSeveralLinesInsideTheWindow) {
+    CGraphModel m(CGraphModel::Scientific);
+    m.SetSubsets(2);
+    m.SetPoints(2);
+    for (int s = 0; s < 2; ++s)
+        for (int p = 0; p < 2; ++p) {
+            m.SetX(s, p, 100.0 * (p + 1));
+            m.SetY(s, p, 1.0 + s + p);
+        }
+    const std::string longLabel = "Exp per W (CD001002-[WALL] <-> [ROOM] - #01)";
+    m.SetSubsetLabel(0, longLabel.c_str());
+    m.SetSubsetLabel(1, "Calc");
+    CDC dc;
+    const CRect rc(0, 0, 400, 300);
+    m.Draw(&dc, rc);
+    const CRect plot = m.GetPlotRect(rc);
+    std::vector<CDrawOp> texts;
+    for (const CDrawOp& op : dc.GetDrawing().ops)
+        if (op.kind == CDrawOp::TextBox && op.rect.left > plot.right) texts.push_back(op);
+    ASSERT_GE(texts.size(), 3u);
+    // The lines hold the label's characters in order (spaces at the breaks left out).
+    auto bare = [](std::string t) {
+        t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
+        return t;
+    };
+    std::string joined;
+    for (std::size_t i = 0; i + 1 < texts.size(); ++i) joined += texts[i].text.GetString();
+    EXPECT_EQ(bare(joined), bare(longLabel));
+    EXPECT_EQ(std::string(texts.back().text.GetString()), "Calc");
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const CDrawOp& op = texts[i];
+        EXPECT_LE(op.rect.right, rc.right) << op.text.str();
+        if (i > 0) EXPECT_GE(op.rect.top, texts[i - 1].rect.top + 12) << op.text.str();
+        CDC measure;
+        CFont font;
+        ASSERT_TRUE(font.CreateFontIndirect(&op.font));
+        measure.SelectObject(&font);
+        EXPECT_LE(measure.GetTextExtent(op.text).cx, op.rect.Width()) << op.text.str();
+    }
+    // The second subset's legend entry is hit below the first one's lines.
+    const CGraphHotSpot hs = m.HitTest(rc, CPoint(texts.back().rect.left + 2, texts.back().rect.CenterPoint().y));
+    EXPECT_EQ(hs.nType, PEHS_SUBSET);
+    EXPECT_EQ(hs.w1, 1);
 }
 
 std::vector<std::string> g_events;
