@@ -116,6 +116,14 @@ TEST(QtDataTableHost, EnergyTableWithGraphAndCavityContributions) {
     QWidget* cavityWindow = KvQtWidget(cavity)->window();
     QImage cavityShot = Screenshot(cavityWindow, "kelvor2_cavity_power_contribution");
     EXPECT_GT(DistinctColours(cavityShot), 4);
+    // Each contributor's share is a band of its colour, not only its line in the legend.
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        const QColor want(GetRValue(colours[i]), GetGValue(colours[i]), GetBValue(colours[i]));
+        int count = 0;
+        for (int y = 0; y < cavityShot.height(); ++y)
+            for (int x = 0; x < cavityShot.width(); ++x) count += cavityShot.pixelColor(x, y) == want ? 1 : 0;
+        EXPECT_GT(count, 400) << "contributor " << i << " " << cavity->GetContributor(static_cast<int>(i)).str();
+    }
     EXPECT_EQ(CDlgCavPcView::CloseInstance(), 1);
     cavity = CDlgCavPcView::OpenCavPcView(result, "ROOM-", 0, nullptr);
     ASSERT_NE(cavity, nullptr);

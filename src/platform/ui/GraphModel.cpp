@@ -185,6 +185,8 @@ void CGraphModel::GetRange(double& xMin, double& xMax, double& yMin, double& yMa
                 lo = a.bLog ? 1 : 0;
                 hi = a.bLog ? 10 : 1;
             }
+            // Stacked areas start at 0: a linear value axis shows it.
+            if (!isX && !a.bLog && m_nStackedSubsets > 0) lo = std::min(lo, 0.0);
             // Rounded out to decades or to whole steps.
             if (a.bLog) {
                 lo = std::pow(10.0, std::floor(std::log10(lo)));
@@ -448,7 +450,42 @@ void CGraphModel::Draw(CDC* pDC, const CRect& rc) const {
     // The curves (or bars), inside the plot area.
     pDC->SaveDC();
     pDC->IntersectClipRect(&plot);
-    for (int s = 0; s < m_nSubsets; ++s) {
+    // Stacked areas: each between the running sum before it and the one with it, over the
+    // points where every value is shown.
+    const int nStacked = std::min(m_nStackedSubsets, m_nSubsets);
+    if (nStacked > 0) {
+        std::vector<double> below(static_cast<std::size_t>(std::max(0, m_nPoints)), 0.0);
+        auto clampY = [&](double v) { return static_cast<int>(std::clamp<long>(yPix(std::max(v, y0)), plot.top, plot.bottom)); };
+        pDC->SelectStockObject(NULL_PEN);
+        for (int s = 0; s < nStacked; ++s) {
+            CBrush brush(GetSubsetColor(s));
+            pDC->SelectObject(&brush);
+            std::vector<POINT> top, bottom;
+            auto fill = [&] {
+                if (top.size() >= 2) {
+                    top.insert(top.end(), bottom.rbegin(), bottom.rend());
+                    pDC->Polygon(top.data(), static_cast<int>(top.size()));
+                }
+                top.clear();
+                bottom.clear();
+            };
+            for (int p = 0; p < m_nPoints; ++p) {
+                const double vx = GetX(s, p), vy = GetY(s, p);
+                double& base = below[static_cast<std::size_t>(p)];
+                if (!Shown(vx, xLog) || !std::isfinite(vy)) {
+                    fill();
+                    continue;
+                }
+                const int px = xPix(vx);
+                bottom.push_back(CPoint(px, s == 0 ? plot.bottom : clampY(base)));
+                base += vy;
+                top.push_back(CPoint(px, clampY(base)));
+            }
+            fill();
+            pDC->SelectStockObject(NULL_BRUSH);
+        }
+    }
+    for (int s = nStacked; s < m_nSubsets; ++s) {
         COLORREF color = GetSubsetColor(s);
         CPen pen(PenStyleOf(GetSubsetLineType(s)), PenWidthOf(GetSubsetLineType(s)), color);
         CBrush brush(color);

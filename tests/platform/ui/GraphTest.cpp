@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -149,6 +150,55 @@ TEST(GraphModel, ALongLegendLabelTakesSeveralLinesInsideTheWindow) {
     const CGraphHotSpot hs = m.HitTest(rc, CPoint(texts.back().rect.left + 2, texts.back().rect.CenterPoint().y));
     EXPECT_EQ(hs.nType, PEHS_SUBSET);
     EXPECT_EQ(hs.w1, 1);
+}
+
+// Stacked subsets fill the band between the running sums before and with them, in their
+// colours, from 0 on a linear axis; the subsets after them stay lines.
+TEST(GraphModel, StackedSubsetsAreFilledBandsOneAboveTheOther) {
+    CGraphModel m(CGraphModel::Graph2D);
+    m.SetSubsets(3);
+    m.SetPoints(3);
+    for (int p = 0; p < 3; ++p) {
+        m.SetY(0, p, 30.0);
+        m.SetY(1, p, 50.0);
+        m.SetY(2, p, 80.0);  // the sum, drawn as a line
+    }
+    m.SetSubsetColor(0, RGB(255, 0, 0));
+    m.SetSubsetColor(1, RGB(0, 255, 0));
+    m.SetSubsetColor(2, RGB(128, 128, 128));
+    m.m_nStackedSubsets = 2;
+    double x0, x1, y0, y1;
+    m.GetRange(x0, x1, y0, y1);
+    EXPECT_EQ(y0, 0.0);
+    CDC dc;
+    const CRect rc(0, 0, 600, 400);
+    m.Draw(&dc, rc);
+    const CPoint at0 = m.GraphToPixel(rc, 1, 0.0), at30 = m.GraphToPixel(rc, 1, 30.0), at80 = m.GraphToPixel(rc, 1, 80.0);
+    struct Band {
+        COLORREF colour;
+        int top, bottom;
+    };
+    std::vector<Band> bands;
+    int greyLines = 0;
+    for (const CDrawOp& op : dc.GetDrawing().ops) {
+        if (op.kind == CDrawOp::Polygon) {
+            int top = INT_MAX, bottom = INT_MIN;
+            for (const POINT& pt : op.points) {
+                top = std::min(top, static_cast<int>(pt.y));
+                bottom = std::max(bottom, static_cast<int>(pt.y));
+            }
+            bands.push_back({op.brush.lbColor, top, bottom});
+        }
+        if (op.kind == CDrawOp::Polyline && op.pen.lopnColor == RGB(128, 128, 128) && op.points.size() == 3) ++greyLines;
+    }
+    ASSERT_EQ(bands.size(), 2u);
+    EXPECT_EQ(bands[0].colour, RGB(255, 0, 0));
+    EXPECT_NEAR(bands[0].bottom, at0.y, 1);
+    EXPECT_NEAR(bands[0].top, at30.y, 1);
+    EXPECT_EQ(bands[1].colour, RGB(0, 255, 0));
+    EXPECT_NEAR(bands[1].bottom, at30.y, 1);
+    EXPECT_NEAR(bands[1].top, at80.y, 1);
+    EXPECT_EQ(greyLines, 1);
 }
 
 std::vector<std::string> g_events;
