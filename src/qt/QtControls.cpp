@@ -912,6 +912,9 @@ public:
         t->setEditTriggers((style & TVS_EDITLABELS) ? QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed
                                                     : QAbstractItemView::NoEditTriggers);
         CImageList* il = tc->GetImageList(TVSIL_NORMAL);
+        // The icons at the size of the window's image list (16 or 32 pixels in the data tree).
+        int cxIcon = 0, cyIcon = 0;
+        if (il && il->GetImageSize(cxIcon, cyIcon) && cxIcon > 0 && cyIcon > 0) t->setIconSize(QSize(cxIcon, cyIcon));
         HTREEITEM sel = tc->GetSelectedItem();
         QTreeWidgetItem* selItem = nullptr;
         std::vector<QTreeWidgetItem*> selected;

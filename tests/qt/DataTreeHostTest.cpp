@@ -198,6 +198,37 @@ TEST(QtDataTreeHost, DoubleClickOnANewlySelectedItemOpensItsTable) {
     fs::remove_all(dir, ec);
 }
 
+// Large and small icons are drawn at their own sizes: 32 and 16 pixels.
+TEST(QtDataTreeHost, TheIconCommandsShowTheIconsAtTheirSize) {
+    SetAutoCheckSetting(0);
+    std::string dir = (fs::temp_directory_path() / "kvqttreeicons-XXXXXX").string();
+    ASSERT_NE(nullptr, ::mkdtemp(dir.data()));
+    CMainFrame* frame = StartProgram();
+    ASSERT_NE(frame, nullptr);
+    auto* doc = NewExampleProject(dir + "/Icons.orv");
+    ASSERT_NE(doc, nullptr);
+    auto* view = dynamic_cast<CHSEADataTreeView*>(doc->FindDataTreeView());
+    ASSERT_NE(view, nullptr);
+    auto* tree = qobject_cast<QTreeWidget*>(KvQtWidget(view));
+    ASSERT_NE(tree, nullptr);
+    for (UINT nCommand : {datatree::kCmdLargeIcons, datatree::kCmdSmallIcons, datatree::kCmdLargeIcons}) {
+        view->SendMessage(WM_COMMAND, nCommand, 0);
+        Settle();
+        const int size = nCommand == datatree::kCmdLargeIcons ? 32 : 16;
+        ASSERT_EQ(view->IsLargeIcons(), nCommand == datatree::kCmdLargeIcons);
+        EXPECT_EQ(tree->iconSize(), QSize(size, size)) << nCommand;
+        ASSERT_GT(tree->topLevelItemCount(), 0);
+        EXPECT_GE(tree->visualItemRect(tree->topLevelItem(0)).height(), size) << nCommand;
+    }
+    Screenshot(KvQtWidget(frame)->window(), "kelvor2_data_tree_large_icons");
+
+    doc->SetModifiedFlag(FALSE);
+    frame->PostMessage(WM_CLOSE);
+    EXPECT_EQ(theApp.Run(), 0);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
 TEST(QtDataTreeHost, ResultContextMenuAfterASolve) {
     SetAutoCheckSetting(0);
     std::string dir = (fs::temp_directory_path() / "kvqttree-XXXXXX").string();
