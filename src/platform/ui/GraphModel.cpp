@@ -191,7 +191,12 @@ void CGraphModel::GetRange(double& xMin, double& xMax, double& yMin, double& yMa
             if (a.bLog) {
                 lo = std::pow(10.0, std::floor(std::log10(lo)));
                 hi = std::pow(10.0, std::ceil(std::log10(hi)));
-                if (hi <= lo) hi = lo * 10;
+                // Values all on one power of ten: a decade on either side, so that the curve
+                // lies inside the plot rather than on its frame.
+                if (hi <= lo) {
+                    lo /= 10;
+                    hi = lo * 100;
+                }
             } else {
                 if (hi <= lo) {
                     double d = lo == 0 ? 1 : std::fabs(lo) * 0.1;

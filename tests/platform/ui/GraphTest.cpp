@@ -46,6 +46,20 @@ TEST(GraphModel, RangesFollowTheDataOrTheManualLimits) {
     m.GetRange(x0, x1, y0, y1);
     EXPECT_DOUBLE_EQ(y0, 0);
     EXPECT_DOUBLE_EQ(y1, 16);  // steps of 2
+    // Values all on one power of ten lie inside a log axis, a decade from either end.
+    CGraphModel flat(CGraphModel::Scientific);
+    flat.SetSubsets(1);
+    flat.SetPoints(2);
+    flat.SetX(0, 0, 100);
+    flat.SetX(0, 1, 1000);
+    flat.SetY(0, 0, 1.0);
+    flat.SetY(0, 1, 1.0);
+    flat.m_x.bLog = flat.m_y.bLog = true;
+    flat.GetRange(x0, x1, y0, y1);
+    EXPECT_DOUBLE_EQ(y0, 0.1);
+    EXPECT_DOUBLE_EQ(y1, 10);
+    EXPECT_DOUBLE_EQ(x0, 100);
+    EXPECT_DOUBLE_EQ(x1, 1000);
     // Reshaping keeps the values that stay.
     m.SetPoints(2);
     EXPECT_DOUBLE_EQ(m.GetY(1, 0), 5.0);
