@@ -26,6 +26,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
@@ -888,6 +889,15 @@ public:
                 ::SendMessage(h, WM_RBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
             });
         });
+        // An editor closed without a new text (Escape, or the same text) ends the window's edit
+        // as cancelled; a new text has ended it through itemChanged before.
+        QObject::connect(t->itemDelegate(), &QAbstractItemDelegate::closeEditor, t, [h](QWidget*, QAbstractItemDelegate::EndEditHint) {
+            if (Ignoring(h)) return;
+            Act(h, [&](CWnd* w) {
+                auto* tc = static_cast<CTreeCtrl*>(w);
+                if (kv_ui::TreeEditItem(tc)) kv_ui::TreeEndLabelEdit(tc, nullptr);
+            });
+        });
         QObject::connect(t, &QTreeWidget::itemChanged, t, [h, itemOf](QTreeWidgetItem* it, int) {
             if (Ignoring(h)) return;
             HTREEITEM hi = itemOf(it);
@@ -955,6 +965,15 @@ public:
         if (selItem) t->setCurrentItem(selItem, 0, QItemSelectionModel::NoUpdate);
         for (QTreeWidgetItem* it : selected) it->setSelected(true);
         t->verticalScrollBar()->setValue(scroll);
+        // A label the window is editing (its rename command) gets the widget's editor.
+        if (HTREEITEM hEdit = kv_ui::TreeEditItem(tc)) {
+            for (QTreeWidgetItemIterator i(t); *i; ++i) {
+                if (reinterpret_cast<HTREEITEM>((*i)->data(0, Qt::UserRole).value<quintptr>()) != hEdit) continue;
+                t->scrollToItem(*i);
+                t->editItem(*i, 0);
+                break;
+            }
+        }
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QTreeWidget>
@@ -221,6 +222,64 @@ TEST(QtDataTreeHost, TheIconCommandsShowTheIconsAtTheirSize) {
         EXPECT_GE(tree->visualItemRect(tree->topLevelItem(0)).height(), size) << nCommand;
     }
     Screenshot(KvQtWidget(frame)->window(), "kelvor2_data_tree_large_icons");
+
+    doc->SetModifiedFlag(FALSE);
+    frame->PostMessage(WM_CLOSE);
+    EXPECT_EQ(theApp.Run(), 0);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+// The rename command opens an editor on the item's label; typing and Enter rename the element.
+TEST(QtDataTreeHost, TheRenameCommandEditsTheItemsLabel) {
+    SetAutoCheckSetting(0);
+    std::string dir = (fs::temp_directory_path() / "kvqttreerename-XXXXXX").string();
+    ASSERT_NE(nullptr, ::mkdtemp(dir.data()));
+    CMainFrame* frame = StartProgram();
+    ASSERT_NE(frame, nullptr);
+    auto* doc = NewExampleProject(dir + "/Rename.orv");
+    ASSERT_NE(doc, nullptr);
+    CHSEAProject* project = doc->GetProject();
+    CASEAModelData* analytical = project->GetASEAModelData(FALSE);
+    ASSERT_NE(analytical, nullptr);
+    auto* power = new CHSEAGeneralData("Input Power Data", project, kKindInputPowerData, analytical->GetOctaveManager());
+    power->SetDataType(5);
+    project->AddChild(power);
+    UpdateProjectViews(datatree::kHintElementChanged, power);
+    auto* view = dynamic_cast<CHSEADataTreeView*>(doc->FindDataTreeView());
+    ASSERT_NE(view, nullptr);
+    auto* tree = qobject_cast<QTreeWidget*>(KvQtWidget(view));
+    ASSERT_NE(tree, nullptr);
+    view->SelectElement(power);
+    Settle();
+    view->SendMessage(WM_COMMAND, datatree::kCmdEditLabel, 0);
+    Settle();
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : tree->findChildren<QLineEdit*>())
+        if (e->isVisible()) editor = e;
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text().toStdString(), std::string(power->GetName().GetString()));
+    Screenshot(KvQtWidget(frame)->window(), "kelvor2_data_tree_rename");
+    editor->selectAll();
+    QTest::keyClicks(editor, "Floor power");
+    QTest::keyClick(editor, Qt::Key_Return);
+    Settle();
+    EXPECT_EQ(std::string(power->GetName().GetString()), "Floor power");
+    EXPECT_NE(FindItem_DataTreeHost(tree, "Floor power"), nullptr);
+    EXPECT_EQ(view->GetTreeCtrl().GetEditControl(), nullptr);
+    // Escape leaves the name and ends the edit: no editor comes back.
+    view->SendMessage(WM_COMMAND, datatree::kCmdEditLabel, 0);
+    Settle();
+    editor = nullptr;
+    for (QLineEdit* e : tree->findChildren<QLineEdit*>())
+        if (e->isVisible()) editor = e;
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "x");
+    QTest::keyClick(editor, Qt::Key_Escape);
+    Settle();
+    EXPECT_EQ(std::string(power->GetName().GetString()), "Floor power");
+    EXPECT_EQ(view->GetTreeCtrl().GetEditControl(), nullptr);
+    for (QLineEdit* e : tree->findChildren<QLineEdit*>()) EXPECT_FALSE(e->isVisible());
 
     doc->SetModifiedFlag(FALSE);
     frame->PostMessage(WM_CLOSE);
