@@ -2,7 +2,6 @@
 // window system's user input (AfxUserClick, AfxUserSetText, ...), which sends the notifications.
 #include <QAbstractTableModel>
 #include <QApplication>
-#include <QTimer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -786,18 +785,7 @@ private:
 // shows as selected is the window's: the items' TVIS_SELECTED bits and its caret.
 class HostTree : public QTreeWidget {
 public:
-    HostTree(QWidget* parent, HWND h) : QTreeWidget(parent), m_hWnd(h) {
-        // A click on the caret item's label starts its editing once no double click has followed.
-        m_editTimer.setSingleShot(true);
-        QObject::connect(&m_editTimer, &QTimer::timeout, this, [this] {
-            if (Ignoring(m_hWnd)) return;
-            const HTREEITEM hi = m_hEditItem;
-            Act(m_hWnd, [&](CWnd* w) {
-                auto* tc = static_cast<CTreeCtrl*>(w);
-                if (tc->GetSelectedItem() == hi && !kv_ui::TreeEditItem(tc)) tc->EditLabel(hi);
-            });
-        });
-    }
+    HostTree(QWidget* parent, HWND h) : QTreeWidget(parent), m_hWnd(h) {}
 
 protected:
     void mousePressEvent(QMouseEvent* e) override {
@@ -818,18 +806,10 @@ protected:
         AfxSetKeyState(VK_CONTROL, (mods & Qt::ControlModifier) ? TRUE : FALSE);
         const UINT keys = ((mods & Qt::ControlModifier) ? MK_CONTROL : 0) | ((mods & Qt::ShiftModifier) ? MK_SHIFT : 0);
         const QPoint global = e->globalPosition().toPoint();
-        bool bOnCaret = false;
-        m_editTimer.stop();
         Act(m_hWnd, [&](CWnd* w) {
-            auto* tc = static_cast<CTreeCtrl*>(w);
-            bOnCaret = !keys && (tc->GetStyle() & TVS_EDITLABELS) && tc->GetSelectedItem() == hi;
             AfxSetCursorPosState(global.x(), global.y());
-            kv_ui::TreeUserClick(tc, hi, keys);
+            kv_ui::TreeUserClick(static_cast<CTreeCtrl*>(w), hi, keys);
         });
-        if (bOnCaret) {
-            m_hEditItem = hi;
-            m_editTimer.start(QApplication::doubleClickInterval());
-        }
     }
 
     // The window's double click. The press before it may have rebuilt the items (the window's
@@ -842,7 +822,6 @@ protected:
             return;
         }
         const auto hi = reinterpret_cast<HTREEITEM>(it->data(0, Qt::UserRole).value<quintptr>());
-        m_editTimer.stop();
         Act(m_hWnd, [&](CWnd* w) { kv_ui::TreeUserDoubleClick(static_cast<CTreeCtrl*>(w), hi); });
     }
 
@@ -862,8 +841,6 @@ private:
         return true;
     }
     HWND m_hWnd;
-    QTimer m_editTimer;
-    HTREEITEM m_hEditItem = nullptr;
 };
 
 class TreeMirror : public Mirror {
@@ -942,8 +919,8 @@ public:
         t->clear();
         DWORD style = pWnd->GetStyle();
         t->setRootIsDecorated((style & TVS_LINESATROOT) != 0);
-        // A click on the caret item edits through the window (HostTree); the edit key directly.
-        t->setEditTriggers((style & TVS_EDITLABELS) ? QAbstractItemView::EditKeyPressed : QAbstractItemView::NoEditTriggers);
+        t->setEditTriggers((style & TVS_EDITLABELS) ? QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed
+                                                    : QAbstractItemView::NoEditTriggers);
         CImageList* il = tc->GetImageList(TVSIL_NORMAL);
         // The icons at the size of the window's image list (16 or 32 pixels in the data tree).
         int cxIcon = 0, cyIcon = 0;

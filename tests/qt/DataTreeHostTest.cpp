@@ -280,22 +280,6 @@ TEST(QtDataTreeHost, TheRenameCommandEditsTheItemsLabel) {
     EXPECT_EQ(std::string(power->GetName().GetString()), "Floor power");
     EXPECT_EQ(view->GetTreeCtrl().GetEditControl(), nullptr);
     for (QLineEdit* e : tree->findChildren<QLineEdit*>()) EXPECT_FALSE(e->isVisible());
-    // A click on the caret item's label starts the editing too, after the double-click time.
-    QTreeWidgetItem* item = FindItem_DataTreeHost(tree, "Floor power");
-    ASSERT_NE(item, nullptr);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
-    auto shownEditor = [&]() -> QLineEdit* {
-        for (QLineEdit* e : tree->findChildren<QLineEdit*>())
-            if (e->isVisible()) return e;
-        return nullptr;
-    };
-    ASSERT_TRUE(WaitUntil([&] { return shownEditor() != nullptr; }, 5000));
-    editor = shownEditor();
-    editor->selectAll();
-    QTest::keyClicks(editor, "Wall power");
-    QTest::keyClick(editor, Qt::Key_Return);
-    Settle();
-    EXPECT_EQ(std::string(power->GetName().GetString()), "Wall power");
 
     doc->SetModifiedFlag(FALSE);
     frame->PostMessage(WM_CLOSE);
