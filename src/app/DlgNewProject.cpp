@@ -189,7 +189,9 @@ void CDlgNewProject::SetFolder(LPCTSTR lpszPath) {
 }
 
 BOOL CDlgNewProject::CreateProjectFolders() {
-    m_strFolder = PathWithoutTrailingSeparator(m_strFolder);
+    // A folder typed without its root lies in the program's working folder; the project keeps the
+    // whole path, so that it (and the recent-file entry) opens from anywhere.
+    m_strFolder = PathWithoutTrailingSeparator(AfxFullPath(m_strFolder));
     m_strProjectFilePath = PathJoin(m_strFolder, m_strName + ".orv");
     if (FileExists(m_strProjectFilePath)) return FALSE;
     if (!CreateFolder(m_strFolder, FALSE)) return FALSE;

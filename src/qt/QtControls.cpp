@@ -26,6 +26,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
@@ -822,6 +823,19 @@ protected:
         });
     }
 
+    // The window's double click. The press before it may have rebuilt the items (the window's
+    // state changed), so the widget's own handling, which wants the pressed item to be the one
+    // under the pointer, would take the second press for a first one and never report it.
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        QTreeWidgetItem* it = e->button() == Qt::LeftButton ? itemAt(e->position().toPoint()) : nullptr;
+        if (!it || Ignoring(m_hWnd) || !OnLabel(it, e->position().toPoint())) {
+            QTreeWidget::mouseDoubleClickEvent(e);
+            return;
+        }
+        const auto hi = reinterpret_cast<HTREEITEM>(it->data(0, Qt::UserRole).value<quintptr>());
+        Act(m_hWnd, [&](CWnd* w) { kv_ui::TreeUserDoubleClick(static_cast<CTreeCtrl*>(w), hi); });
+    }
+
 private:
     // Not on the branch's sign nor on the check box.
     bool OnLabel(QTreeWidgetItem* it, const QPoint& pos) {
@@ -869,11 +883,6 @@ public:
                 if (static_cast<CTreeCtrl*>(w)->GetSelectedItem() != hi) kv_ui::TreeUserSelect(static_cast<CTreeCtrl*>(w), hi);
             });
         });
-        QObject::connect(t, &QTreeWidget::itemDoubleClicked, t, [h, itemOf](QTreeWidgetItem* it, int) {
-            if (Ignoring(h)) return;
-            HTREEITEM hi = itemOf(it);
-            Act(h, [&](CWnd* w) { kv_ui::TreeUserDoubleClick(static_cast<CTreeCtrl*>(w), hi); });
-        });
         // A right click reaches the tree as the button press on the item's own place, with the
         // pointer where the user pressed, so the window's context menu opens there.
         t->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -889,6 +898,15 @@ public:
                 AfxSetCursorPosState(global.x(), global.y());
                 ::SendMessage(h, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(pt.x, pt.y));
                 ::SendMessage(h, WM_RBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+            });
+        });
+        // An editor closed without a new text (Escape, or the same text) ends the window's edit
+        // as cancelled; a new text has ended it through itemChanged before.
+        QObject::connect(t->itemDelegate(), &QAbstractItemDelegate::closeEditor, t, [h](QWidget*, QAbstractItemDelegate::EndEditHint) {
+            if (Ignoring(h)) return;
+            Act(h, [&](CWnd* w) {
+                auto* tc = static_cast<CTreeCtrl*>(w);
+                if (kv_ui::TreeEditItem(tc)) kv_ui::TreeEndLabelEdit(tc, nullptr);
             });
         });
         QObject::connect(t, &QTreeWidget::itemChanged, t, [h, itemOf](QTreeWidgetItem* it, int) {
@@ -915,6 +933,9 @@ public:
         t->setEditTriggers((style & TVS_EDITLABELS) ? QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed
                                                     : QAbstractItemView::NoEditTriggers);
         CImageList* il = tc->GetImageList(TVSIL_NORMAL);
+        // The icons at the size of the window's image list (16 or 32 pixels in the data tree).
+        int cxIcon = 0, cyIcon = 0;
+        if (il && il->GetImageSize(cxIcon, cyIcon) && cxIcon > 0 && cyIcon > 0) t->setIconSize(QSize(cxIcon, cyIcon));
         HTREEITEM sel = tc->GetSelectedItem();
         QTreeWidgetItem* selItem = nullptr;
         std::vector<QTreeWidgetItem*> selected;
@@ -955,6 +976,15 @@ public:
         if (selItem) t->setCurrentItem(selItem, 0, QItemSelectionModel::NoUpdate);
         for (QTreeWidgetItem* it : selected) it->setSelected(true);
         t->verticalScrollBar()->setValue(scroll);
+        // A label the window is editing (its rename command) gets the widget's editor.
+        if (HTREEITEM hEdit = kv_ui::TreeEditItem(tc)) {
+            for (QTreeWidgetItemIterator i(t); *i; ++i) {
+                if (reinterpret_cast<HTREEITEM>((*i)->data(0, Qt::UserRole).value<quintptr>()) != hEdit) continue;
+                t->scrollToItem(*i);
+                t->editItem(*i, 0);
+                break;
+            }
+        }
     }
 };
 

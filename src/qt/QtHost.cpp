@@ -1,6 +1,7 @@
 #include "qt/QtHost.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
@@ -319,6 +320,12 @@ bool InputFilter::eventFilter(QObject* obj, QEvent* ev) {
         return false;
     }
     if (widget->property("kvOwnKeys").toBool()) return false;  // plain windows send their keys themselves
+    // Keys in the label editor of a tree or list (a rename) are the editor's: Return ends the
+    // edit and Escape cancels it, as in the label's edit control on Windows.
+    if (QWidget* parent = widget->parentWidget()) {
+        auto* view = qobject_cast<QAbstractItemView*>(parent->parentWidget());
+        if (view && view->viewport() == parent) return false;
+    }
     auto* ke = static_cast<QKeyEvent*>(ev);
     UINT vk = kvqt::VirtualKeyOf(ke->key(), ke->text());
     if (!vk) return false;

@@ -379,6 +379,8 @@ void CDlgCavPcView::Draw() {
     m_Graph.SetPEactions(20);
     m_Graph.SetSubsets(2 * n);
     m_Graph.SetPoints(nBands);
+    // The contributors' shares stacked one above the other; the running sums are their edges.
+    m_Graph.SetStackedSubsets(n);
     for (int b = 0; b < nBands; b++) {
         CString s;
         s.Format("%g", m_Frequencies[static_cast<std::size_t>(b)]);

@@ -102,6 +102,29 @@ TEST_F(ProjectDialogs, NewProjectDialogCreatesTheFolders) {
     EXPECT_EQ(GetLatestProjectFolder(), CString(proposal.c_str()));
 }
 
+// A folder given without its root is taken in the working folder, and the project gets the whole
+// path.
+TEST_F(ProjectDialogs, NewProjectDialogMakesARelativeFolderWhole) {
+    CScriptedHost host;
+    fs::create_directories(Path("cwd"));
+    const fs::path previous = fs::current_path();
+    fs::current_path(Path("cwd"));
+    const std::string whole = fs::current_path().string() + "/KELVOR Project";
+    CDlgNewProject dlg(0);
+    host.OnDialog(CDlgNewProject::IDD, [&](CWnd& w) {
+        host.SetText(w, CDlgNewProject::IDC_NAME, "Deck");
+        host.SetText(w, CDlgNewProject::IDC_FOLDER, "KELVOR Project");
+        host.Click(w, IDOK);
+    });
+    const INT_PTR nResult = dlg.DoModal();
+    fs::current_path(previous);
+    ASSERT_EQ(nResult, IDOK);
+    EXPECT_EQ(dlg.m_strProjectFilePath, CString((whole + "/Deck.orv").c_str()));
+    EXPECT_EQ(dlg.m_strWorkFolder, CString((whole + "/WorkFiles").c_str()));
+    EXPECT_EQ(GetLatestProjectFolder(), CString(whole.c_str()));
+    EXPECT_TRUE(fs::is_directory(whole + "/LogFiles"));
+}
+
 // An existing project file refuses OK with message 7273 and creates nothing; browsing proposes
 // the project folder in the chosen one.
 TEST_F(ProjectDialogs, NewProjectDialogRefusesAnExistingProject) {

@@ -3,6 +3,10 @@
 // contributions as a stacked graph. Each saves a screenshot.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+
 #include <filesystem>
 
 #include "ProgramStart.h"
@@ -105,6 +109,27 @@ TEST(QtDataTableHost, EnergyTableWithGraphAndCavityContributions) {
     // The fixed column before it is not selected.
     EXPECT_FALSE(Near(PixelAt(scrolled, top, gridWidget, QPoint(left - width / 2, rowTop + height + height / 2)), highlight));
 
+    // The shortcuts the menu shows: Ctrl+C copies the current cell with its headings, Ctrl+V
+    // pastes a copied value into another cell.
+    {
+        QApplication::clipboard()->clear();
+        grid->SelectCell(1, 0);
+        Settle();
+        QWidget* cellsWidget = KvQtClientWidget(&grid->GetGrid());
+        ASSERT_NE(cellsWidget, nullptr);
+        QTest::keyClick(cellsWidget, Qt::Key_C, Qt::ControlModifier);
+        Settle();
+        const std::string copied = QApplication::clipboard()->text().toStdString();
+        EXPECT_NE(copied.find(energies->GetCellText(2, 1, 0, 0).GetString()), std::string::npos) << copied;
+        const double before = *energies->GetValuePtr(3, 0);
+        QApplication::clipboard()->setText("0.125\r\n");
+        grid->SelectCell(3, 0);
+        Settle();
+        QTest::keyClick(cellsWidget, Qt::Key_V, Qt::ControlModifier);
+        Settle();
+        EXPECT_EQ(*energies->GetValuePtr(3, 0), 0.125);
+        *energies->GetValuePtr(3, 0) = before;
+    }
     // The room's power contributions; the colours come in the same order every time.
     CDlgCavPcView* cavity = CDlgCavPcView::OpenCavPcView(result, "ROOM-", 0, nullptr);
     ASSERT_NE(cavity, nullptr);
@@ -116,6 +141,14 @@ TEST(QtDataTableHost, EnergyTableWithGraphAndCavityContributions) {
     QWidget* cavityWindow = KvQtWidget(cavity)->window();
     QImage cavityShot = Screenshot(cavityWindow, "kelvor2_cavity_power_contribution");
     EXPECT_GT(DistinctColours(cavityShot), 4);
+    // Each contributor's share is a band of its colour, not only its line in the legend.
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        const QColor want(GetRValue(colours[i]), GetGValue(colours[i]), GetBValue(colours[i]));
+        int count = 0;
+        for (int y = 0; y < cavityShot.height(); ++y)
+            for (int x = 0; x < cavityShot.width(); ++x) count += cavityShot.pixelColor(x, y) == want ? 1 : 0;
+        EXPECT_GT(count, 400) << "contributor " << i << " " << cavity->GetContributor(static_cast<int>(i)).str();
+    }
     EXPECT_EQ(CDlgCavPcView::CloseInstance(), 1);
     cavity = CDlgCavPcView::OpenCavPcView(result, "ROOM-", 0, nullptr);
     ASSERT_NE(cavity, nullptr);

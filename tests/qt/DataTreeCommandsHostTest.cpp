@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -127,6 +128,12 @@ TEST(QtDataTreeCommands, SolveFromTheTreeAndOpenTheAnalyses) {
         AfxUserSelectText(dialog->GetDlgItem(CDlgSolve::IDC_MODEL), analytical->GetName());
         Settle();
         EXPECT_GT(DistinctColours(Screenshot(KvQtWidget(dialog)->window(), "kelvor2_tree_solve_dialog")), 3);
+        // The cavity's output switches show their whole texts.
+        for (int id : {4684, 4686, 4687}) {
+            auto* box = qobject_cast<QCheckBox*>(KvQtWidget(dialog->GetDlgItem(id)));
+            ASSERT_NE(box, nullptr) << id;
+            EXPECT_LE(box->sizeHint().width(), box->width()) << box->text().toStdString();
+        }
         auto* ok = qobject_cast<QPushButton*>(KvQtWidget(dialog->GetDlgItem(IDOK)));
         ASSERT_NE(ok, nullptr);
         QTest::mouseClick(ok, Qt::LeftButton);

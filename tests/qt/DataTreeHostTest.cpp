@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QTreeWidget>
@@ -27,6 +28,7 @@
 #include "platform/base/Shell.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageQueue.h"
+#include "core/HSEADlfFunction.h"
 #include "solver/ASEAModelData.h"
 #include "solver/HSEAGeneralData.h"
 #include "solver/HSEAResultData.h"
@@ -141,6 +143,143 @@ TEST(QtDataTreeHost, CtrlAndShiftClicksSelectSeveralItems) {
     Settle();
     EXPECT_EQ(SelectedNames(view), named("B"));
     EXPECT_EQ(ShownNames(tree), named("B"));
+
+    doc->SetModifiedFlag(FALSE);
+    frame->PostMessage(WM_CLOSE);
+    EXPECT_EQ(theApp.Run(), 0);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+// A double click as the display delivers it: the first press selects the item (the tree is
+// rebuilt for the new selection) and the second press comes as the double click itself.
+TEST(QtDataTreeHost, DoubleClickOnANewlySelectedItemOpensItsTable) {
+    SetAutoCheckSetting(0);
+    std::string dir = (fs::temp_directory_path() / "kvqttreedbl-XXXXXX").string();
+    ASSERT_NE(nullptr, ::mkdtemp(dir.data()));
+    CMainFrame* frame = StartProgram();
+    ASSERT_NE(frame, nullptr);
+    auto* doc = NewExampleProject(dir + "/Double.orv");
+    ASSERT_NE(doc, nullptr);
+    CHSEAProject* project = doc->GetProject();
+    CASEAModelData* analytical = project->GetASEAModelData(FALSE);
+    ASSERT_NE(analytical, nullptr);
+    auto* power = new CHSEAGeneralData("Input Power Data", project, kKindInputPowerData, analytical->GetOctaveManager());
+    power->SetDataType(5);
+    CHSEAInputPowerFunction* spectrum = power->FindOrAddInputPowerFunction("FLOOR-F", 0);
+    ASSERT_NE(spectrum, nullptr);
+    project->AddChild(power);
+    UpdateProjectViews(datatree::kHintElementChanged, power);
+    auto* view = dynamic_cast<CHSEADataTreeView*>(doc->FindDataTreeView());
+    ASSERT_NE(view, nullptr);
+    auto* tree = qobject_cast<QTreeWidget*>(KvQtWidget(view));
+    ASSERT_NE(tree, nullptr);
+    view->SelectElement(power);
+    view->ExpandElement(power);
+    Settle();
+    // The tree widget's items are made anew whenever the window's state changes.
+    QTreeWidgetItem* item = FindItem_DataTreeHost(tree, QString::fromUtf8(spectrum->GetName().GetString()));
+    ASSERT_NE(item, nullptr);
+    const QPoint pos = tree->visualItemRect(item).center();
+    QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, pos);
+    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, pos);
+    Settle();
+    EXPECT_EQ(view->GetCurrentElement(), static_cast<CMElement*>(spectrum));
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(pos), QPointF(tree->viewport()->mapToGlobal(pos)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree->viewport(), &dbl);
+    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, pos);
+    Settle();
+    EXPECT_NE(spectrum->GetViewWindow(), nullptr);
+
+    doc->SetModifiedFlag(FALSE);
+    frame->PostMessage(WM_CLOSE);
+    EXPECT_EQ(theApp.Run(), 0);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+// Large and small icons are drawn at their own sizes: 32 and 16 pixels.
+TEST(QtDataTreeHost, TheIconCommandsShowTheIconsAtTheirSize) {
+    SetAutoCheckSetting(0);
+    std::string dir = (fs::temp_directory_path() / "kvqttreeicons-XXXXXX").string();
+    ASSERT_NE(nullptr, ::mkdtemp(dir.data()));
+    CMainFrame* frame = StartProgram();
+    ASSERT_NE(frame, nullptr);
+    auto* doc = NewExampleProject(dir + "/Icons.orv");
+    ASSERT_NE(doc, nullptr);
+    auto* view = dynamic_cast<CHSEADataTreeView*>(doc->FindDataTreeView());
+    ASSERT_NE(view, nullptr);
+    auto* tree = qobject_cast<QTreeWidget*>(KvQtWidget(view));
+    ASSERT_NE(tree, nullptr);
+    for (UINT nCommand : {datatree::kCmdLargeIcons, datatree::kCmdSmallIcons, datatree::kCmdLargeIcons}) {
+        view->SendMessage(WM_COMMAND, nCommand, 0);
+        Settle();
+        const int size = nCommand == datatree::kCmdLargeIcons ? 32 : 16;
+        ASSERT_EQ(view->IsLargeIcons(), nCommand == datatree::kCmdLargeIcons);
+        EXPECT_EQ(tree->iconSize(), QSize(size, size)) << nCommand;
+        ASSERT_GT(tree->topLevelItemCount(), 0);
+        EXPECT_GE(tree->visualItemRect(tree->topLevelItem(0)).height(), size) << nCommand;
+    }
+    Screenshot(KvQtWidget(frame)->window(), "kelvor2_data_tree_large_icons");
+
+    doc->SetModifiedFlag(FALSE);
+    frame->PostMessage(WM_CLOSE);
+    EXPECT_EQ(theApp.Run(), 0);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+// The rename command opens an editor on the item's label; typing and Enter rename the element.
+TEST(QtDataTreeHost, TheRenameCommandEditsTheItemsLabel) {
+    SetAutoCheckSetting(0);
+    std::string dir = (fs::temp_directory_path() / "kvqttreerename-XXXXXX").string();
+    ASSERT_NE(nullptr, ::mkdtemp(dir.data()));
+    CMainFrame* frame = StartProgram();
+    ASSERT_NE(frame, nullptr);
+    auto* doc = NewExampleProject(dir + "/Rename.orv");
+    ASSERT_NE(doc, nullptr);
+    CHSEAProject* project = doc->GetProject();
+    CASEAModelData* analytical = project->GetASEAModelData(FALSE);
+    ASSERT_NE(analytical, nullptr);
+    auto* power = new CHSEAGeneralData("Input Power Data", project, kKindInputPowerData, analytical->GetOctaveManager());
+    power->SetDataType(5);
+    project->AddChild(power);
+    UpdateProjectViews(datatree::kHintElementChanged, power);
+    auto* view = dynamic_cast<CHSEADataTreeView*>(doc->FindDataTreeView());
+    ASSERT_NE(view, nullptr);
+    auto* tree = qobject_cast<QTreeWidget*>(KvQtWidget(view));
+    ASSERT_NE(tree, nullptr);
+    view->SelectElement(power);
+    Settle();
+    view->SendMessage(WM_COMMAND, datatree::kCmdEditLabel, 0);
+    Settle();
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : tree->findChildren<QLineEdit*>())
+        if (e->isVisible()) editor = e;
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text().toStdString(), std::string(power->GetName().GetString()));
+    Screenshot(KvQtWidget(frame)->window(), "kelvor2_data_tree_rename");
+    editor->selectAll();
+    QTest::keyClicks(editor, "Floor power");
+    QTest::keyClick(editor, Qt::Key_Return);
+    Settle();
+    EXPECT_EQ(std::string(power->GetName().GetString()), "Floor power");
+    EXPECT_NE(FindItem_DataTreeHost(tree, "Floor power"), nullptr);
+    EXPECT_EQ(view->GetTreeCtrl().GetEditControl(), nullptr);
+    // Escape leaves the name and ends the edit: no editor comes back.
+    view->SendMessage(WM_COMMAND, datatree::kCmdEditLabel, 0);
+    Settle();
+    editor = nullptr;
+    for (QLineEdit* e : tree->findChildren<QLineEdit*>())
+        if (e->isVisible()) editor = e;
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "x");
+    QTest::keyClick(editor, Qt::Key_Escape);
+    Settle();
+    EXPECT_EQ(std::string(power->GetName().GetString()), "Floor power");
+    EXPECT_EQ(view->GetTreeCtrl().GetEditControl(), nullptr);
+    for (QLineEdit* e : tree->findChildren<QLineEdit*>()) EXPECT_FALSE(e->isVisible());
 
     doc->SetModifiedFlag(FALSE);
     frame->PostMessage(WM_CLOSE);

@@ -619,6 +619,10 @@ void CGraphCtrl::SetPlottingMethod(long n) {
     KV_GRAPH_CHANGED();
 }
 long CGraphCtrl::GetPlottingMethod() { return S_GraphCtrl(this).model.m_nPlottingMethod; }
+void CGraphCtrl::SetStackedSubsets(long n) {
+    S_GraphCtrl(this).model.m_nStackedSubsets = static_cast<int>(std::max(0L, n));
+    KV_GRAPH_CHANGED();
+}
 void CGraphCtrl::SetShowLegend(BOOL b) {
     S_GraphCtrl(this).model.m_bLegend = b != 0;
     KV_GRAPH_CHANGED();

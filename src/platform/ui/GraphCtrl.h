@@ -132,6 +132,8 @@ public:
     // ---- look and drawing ----------------------------------------------------------------------
     void SetPlottingMethod(long n);
     long GetPlottingMethod();
+    // The first n subsets as stacked filled areas (the graph's model says how).
+    void SetStackedSubsets(long n);
     void SetShowLegend(BOOL b);
     void SetGridLines(BOOL b);
     // 0 rebuilds and shows the graph; 20 holds drawing back while the graph is filled.

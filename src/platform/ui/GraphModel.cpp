@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/base/CrtFormat.h"
 #include "platform/ui/DC.h"
@@ -35,7 +37,30 @@ CString Number(double v) {
 struct LegendEntry {
     int subset;
     CRect rect;
+    std::vector<CString> lines;  // the label, cut to the legend's width
 };
+
+// A label cut into lines that fit the width at the layout estimate: at spaces, or inside a word
+// longer than a line (never inside a character of several bytes).
+std::vector<CString> WrapLabel(const CString& label, int width) {
+    const std::size_t perLine = static_cast<std::size_t>(std::max(1, width / (kCharWidth + 1)));
+    std::vector<CString> lines;
+    std::string rest = label.GetString();
+    while (rest.size() > perLine) {
+        std::size_t cut = rest.rfind(' ', perLine);
+        std::size_t next = cut + 1;
+        if (cut == std::string::npos || cut == 0) {
+            cut = perLine;
+            while (cut > 1 && (static_cast<unsigned char>(rest[cut]) & 0xC0) == 0x80) --cut;
+            next = cut;
+        }
+        lines.emplace_back(rest.substr(0, cut).c_str());
+        rest.erase(0, next);
+        while (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+    }
+    lines.emplace_back(rest.c_str());
+    return lines;
+}
 
 } // namespace
 
@@ -169,11 +194,18 @@ void CGraphModel::Fit(const Axis& a, bool isX, int nAxis, double& lo, double& hi
             lo = a.bLog ? 1 : 0;
             hi = a.bLog ? 10 : 1;
         }
+        // Stacked areas start at 0: a linear value axis shows it.
+        if (!isX && !a.bLog && m_nStackedSubsets > 0) lo = std::min(lo, 0.0);
         // Rounded out to decades or to whole steps.
         if (a.bLog) {
             lo = std::pow(10.0, std::floor(std::log10(lo)));
             hi = std::pow(10.0, std::ceil(std::log10(hi)));
-            if (hi <= lo) hi = lo * 10;
+            // Values all on one power of ten: a decade on either side, so that the curve lies
+            // inside the plot rather than on its frame.
+            if (hi <= lo) {
+                lo /= 10;
+                hi = lo * 100;
+            }
         } else {
             if (hi <= lo) {
                 double d = lo == 0 ? 1 : std::fabs(lo) * 0.1;
@@ -215,11 +247,14 @@ std::vector<LegendEntry> Legend(const CGraphModel& m, const CRect& rc, int& widt
     if (maxChars == 0) return out;
     // Labels are often capitals and digits ("FLOOR LP#1"), wider than the average character.
     width = std::min(maxChars * (kCharWidth + 1) + 34, static_cast<int>(rc.Width()) / 3);
+    // A label longer than the column takes as many lines as it needs, below its line sample.
     int y = rc.top + 30;
     for (int s = 0; s < m.GetSubsets(); ++s) {
         if (m.GetSubsetLabel(s).IsEmpty()) continue;
-        out.push_back({s, CRect(rc.right - width, y, rc.right - 4, y + kTextHeight + 2)});
-        y += kTextHeight + 2;
+        std::vector<CString> lines = WrapLabel(m.GetSubsetLabel(s), width - 28);
+        const int cy = static_cast<int>(lines.size()) * kTextHeight + 2;
+        out.push_back({s, CRect(rc.right - width, y, rc.right - 4, y + cy), std::move(lines)});
+        y += cy;
     }
     return out;
 }
@@ -464,7 +499,42 @@ void CGraphModel::Draw(CDC* pDC, const CRect& rc) const {
     // The curves (or bars), inside the plot area.
     pDC->SaveDC();
     pDC->IntersectClipRect(&plot);
-    for (int s = 0; s < m_nSubsets; ++s) {
+    // Stacked areas: each between the running sum before it and the one with it, over the
+    // points where every value is shown.
+    const int nStacked = std::min(m_nStackedSubsets, m_nSubsets);
+    if (nStacked > 0) {
+        std::vector<double> below(static_cast<std::size_t>(std::max(0, m_nPoints)), 0.0);
+        auto clampY = [&](double v) { return static_cast<int>(std::clamp<long>(yPix(std::max(v, y0)), plot.top, plot.bottom)); };
+        pDC->SelectStockObject(NULL_PEN);
+        for (int s = 0; s < nStacked; ++s) {
+            CBrush brush(GetSubsetColor(s));
+            pDC->SelectObject(&brush);
+            std::vector<POINT> top, bottom;
+            auto fill = [&] {
+                if (top.size() >= 2) {
+                    top.insert(top.end(), bottom.rbegin(), bottom.rend());
+                    pDC->Polygon(top.data(), static_cast<int>(top.size()));
+                }
+                top.clear();
+                bottom.clear();
+            };
+            for (int p = 0; p < m_nPoints; ++p) {
+                const double vx = GetX(s, p), vy = GetY(s, p);
+                double& base = below[static_cast<std::size_t>(p)];
+                if (!Shown(vx, xLog) || !std::isfinite(vy)) {
+                    fill();
+                    continue;
+                }
+                const int px = xPix(vx);
+                bottom.push_back(CPoint(px, s == 0 ? plot.bottom : clampY(base)));
+                base += vy;
+                top.push_back(CPoint(px, clampY(base)));
+            }
+            fill();
+            pDC->SelectStockObject(NULL_BRUSH);
+        }
+    }
+    for (int s = nStacked; s < m_nSubsets; ++s) {
         COLORREF color = GetSubsetColor(s);
         CPen pen(PenStyleOf(GetSubsetLineType(s)), PenWidthOf(GetSubsetLineType(s)), color);
         CBrush brush(color);
@@ -554,11 +624,14 @@ void CGraphModel::Draw(CDC* pDC, const CRect& rc) const {
         COLORREF color = GetSubsetColor(e.subset);
         CPen pen(PenStyleOf(GetSubsetLineType(e.subset)), std::max(2, PenWidthOf(GetSubsetLineType(e.subset))), color);
         pDC->SelectObject(&pen);
-        int my = (e.rect.top + e.rect.bottom) / 2;
+        int my = e.rect.top + (kTextHeight + 2) / 2;
         pDC->MoveTo(e.rect.left, my);
         pDC->LineTo(e.rect.left + 20, my);
-        CRect r(e.rect.left + 24, e.rect.top, e.rect.right, e.rect.bottom);
-        pDC->DrawText(GetSubsetLabel(e.subset), &r, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+        for (std::size_t i = 0; i < e.lines.size(); ++i) {
+            const int top = e.rect.top + static_cast<int>(i) * kTextHeight;
+            CRect r(e.rect.left + 24, top, e.rect.right, top + kTextHeight + 2);
+            pDC->DrawText(e.lines[i], &r, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+        }
     }
     pDC->SelectObject(pOldPen);
     pDC->SelectObject(pOldFont);

@@ -128,6 +128,9 @@ public:
     Axis m_y2;
     bool m_bRightAxis = false;
     int m_nPlottingMethod = PEGPM_LINE;
+    // The first n subsets are drawn as areas stacked from the value axis's lower end, each above
+    // the ones before it and filled with its colour; the other subsets as the plotting method says.
+    int m_nStackedSubsets = 0;
     bool m_bLegend = true;
     bool m_bGridLines = true;
     COLORREF m_clrBack;

@@ -840,6 +840,7 @@ CEdit* CTreeCtrl::EditLabel(HTREEITEM hItem) {
     delete edit;
     s->editItem = hItem;
     s->hEdit = he;
+    kv_ui::Changed(this);  // the host shows its editor on the label
     CWnd* pEdit = CWnd::FromHandle(he);
     pEdit->SetWindowText(n->text);
     pEdit->SendMessage(EM_SETSEL, 0, -1);
@@ -865,6 +866,11 @@ BOOL CTreeCtrl::EndEditLabelNow(BOOL fCancelWithoutSave) {
 // ---- user actions -----------------------------------------------------------------------------------
 
 namespace kv_ui {
+
+HTREEITEM TreeEditItem(const CTreeCtrl* pTree) {
+    auto* s = CtlOf<TreeState>(pTree);
+    return s && s->hEdit && IsWindow(s->hEdit) ? s->editItem : nullptr;
+}
 
 bool TreeEndLabelEdit(CTreeCtrl* pTree, const char* pszText) {
     auto* s = CtlOf<TreeState>(pTree);

@@ -210,4 +210,6 @@ bool TreeUserExpand(CTreeCtrl* pTree, HTREEITEM hItem, bool bExpand);
 bool TreeUserCheck(CTreeCtrl* pTree, HTREEITEM hItem, bool bChecked);
 bool TreeUserDoubleClick(CTreeCtrl* pTree, HTREEITEM hItem);
 bool TreeEndLabelEdit(CTreeCtrl* pTree, const char* pszText);
+// The item whose label is being edited (EditLabel), or null.
+HTREEITEM TreeEditItem(const CTreeCtrl* pTree);
 } // namespace kv_ui

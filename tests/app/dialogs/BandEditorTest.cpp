@@ -107,10 +107,10 @@ TEST_F(BandEditor, StandardBandsStay) {
         CScriptedHost::Click(d, CDlgFreqInfo::IDC_DELETE);  // no row chosen: nothing asked
         List(d).SetItemState(RowOf(d, "1000"), LVIS_SELECTED, LVIS_SELECTED);
         List(d).SetItemState(RowOf(d, "1100"), LVIS_SELECTED, LVIS_SELECTED);
-        host.AnswerMessageBox("Delete the selected rows", IDNO);
+        host.AnswerMessageBox("Delete the selected items", IDNO);
         CScriptedHost::Click(d, CDlgFreqInfo::IDC_DELETE);
         EXPECT_EQ(List(d).GetItemCount(), 19);
-        host.AnswerMessageBox("Delete the selected rows", IDYES);
+        host.AnswerMessageBox("Delete the selected items", IDYES);
         host.AnswerMessageBox("1000 Hz is a standard band", IDOK);
         CScriptedHost::Click(d, CDlgFreqInfo::IDC_DELETE);
         EXPECT_EQ(List(d).GetItemCount(), 18);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <string>
@@ -45,6 +47,20 @@ TEST(GraphModel, RangesFollowTheDataOrTheManualLimits) {
     m.GetRange(x0, x1, y0, y1);
     EXPECT_DOUBLE_EQ(y0, 0);
     EXPECT_DOUBLE_EQ(y1, 16);  // steps of 2
+    // Values all on one power of ten lie inside a log axis, a decade from either end.
+    CGraphModel flat(CGraphModel::Scientific);
+    flat.SetSubsets(1);
+    flat.SetPoints(2);
+    flat.SetX(0, 0, 100);
+    flat.SetX(0, 1, 1000);
+    flat.SetY(0, 0, 1.0);
+    flat.SetY(0, 1, 1.0);
+    flat.m_x.bLog = flat.m_y.bLog = true;
+    flat.GetRange(x0, x1, y0, y1);
+    EXPECT_DOUBLE_EQ(y0, 0.1);
+    EXPECT_DOUBLE_EQ(y1, 10);
+    EXPECT_DOUBLE_EQ(x0, 100);
+    EXPECT_DOUBLE_EQ(x1, 1000);
     // Reshaping keeps the values that stay.
     m.SetPoints(2);
     EXPECT_DOUBLE_EQ(m.GetY(1, 0), 5.0);
@@ -168,6 +184,102 @@ TEST(GraphModel, CrowdedPointLabelsDoNotOverlap) {
     ASSERT_GE(spans.size(), 2u);
     EXPECT_LT(spans.size(), 6u);  // the slots of this plot are narrower than the labels
     for (std::size_t i = 1; i < spans.size(); ++i) EXPECT_LT(spans[i - 1].second, spans[i].first) << i;
+}
+
+// A label wider than the legend's column is shown whole, on lines below one another, each
+// inside the window; a short label keeps one line.
+TEST(GraphModel, ALongLegendLabelTakesSeveralLinesInsideTheWindow) {
+    CGraphModel m(CGraphModel::Scientific);
+    m.SetSubsets(2);
+    m.SetPoints(2);
+    for (int s = 0; s < 2; ++s)
+        for (int p = 0; p < 2; ++p) {
+            m.SetX(s, p, 100.0 * (p + 1));
+            m.SetY(s, p, 1.0 + s + p);
+        }
+    const std::string longLabel = "Exp per W (CD001002-[WALL] <-> [ROOM] - #01)";
+    m.SetSubsetLabel(0, longLabel.c_str());
+    m.SetSubsetLabel(1, "Calc");
+    CDC dc;
+    const CRect rc(0, 0, 400, 300);
+    m.Draw(&dc, rc);
+    const CRect plot = m.GetPlotRect(rc);
+    std::vector<CDrawOp> texts;
+    for (const CDrawOp& op : dc.GetDrawing().ops)
+        if (op.kind == CDrawOp::TextBox && op.rect.left > plot.right) texts.push_back(op);
+    ASSERT_GE(texts.size(), 3u);
+    // The lines hold the label's characters in order (spaces at the breaks left out).
+    auto bare = [](std::string t) {
+        t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
+        return t;
+    };
+    std::string joined;
+    for (std::size_t i = 0; i + 1 < texts.size(); ++i) joined += texts[i].text.GetString();
+    EXPECT_EQ(bare(joined), bare(longLabel));
+    EXPECT_EQ(std::string(texts.back().text.GetString()), "Calc");
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const CDrawOp& op = texts[i];
+        EXPECT_LE(op.rect.right, rc.right) << op.text.str();
+        if (i > 0) EXPECT_GE(op.rect.top, texts[i - 1].rect.top + 12) << op.text.str();
+        CDC measure;
+        CFont font;
+        ASSERT_TRUE(font.CreateFontIndirect(&op.font));
+        measure.SelectObject(&font);
+        EXPECT_LE(measure.GetTextExtent(op.text).cx, op.rect.Width()) << op.text.str();
+    }
+    // The second subset's legend entry is hit below the first one's lines.
+    const CGraphHotSpot hs = m.HitTest(rc, CPoint(texts.back().rect.left + 2, texts.back().rect.CenterPoint().y));
+    EXPECT_EQ(hs.nType, PEHS_SUBSET);
+    EXPECT_EQ(hs.w1, 1);
+}
+
+// Stacked subsets fill the band between the running sums before and with them, in their
+// colours, from 0 on a linear axis; the subsets after them stay lines.
+TEST(GraphModel, StackedSubsetsAreFilledBandsOneAboveTheOther) {
+    CGraphModel m(CGraphModel::Graph2D);
+    m.SetSubsets(3);
+    m.SetPoints(3);
+    for (int p = 0; p < 3; ++p) {
+        m.SetY(0, p, 30.0);
+        m.SetY(1, p, 50.0);
+        m.SetY(2, p, 80.0);  // the sum, drawn as a line
+    }
+    m.SetSubsetColor(0, RGB(255, 0, 0));
+    m.SetSubsetColor(1, RGB(0, 255, 0));
+    m.SetSubsetColor(2, RGB(128, 128, 128));
+    m.m_nStackedSubsets = 2;
+    double x0, x1, y0, y1;
+    m.GetRange(x0, x1, y0, y1);
+    EXPECT_EQ(y0, 0.0);
+    CDC dc;
+    const CRect rc(0, 0, 600, 400);
+    m.Draw(&dc, rc);
+    const CPoint at0 = m.GraphToPixel(rc, 1, 0.0), at30 = m.GraphToPixel(rc, 1, 30.0), at80 = m.GraphToPixel(rc, 1, 80.0);
+    struct Band {
+        COLORREF colour;
+        int top, bottom;
+    };
+    std::vector<Band> bands;
+    int greyLines = 0;
+    for (const CDrawOp& op : dc.GetDrawing().ops) {
+        if (op.kind == CDrawOp::Polygon) {
+            int top = INT_MAX, bottom = INT_MIN;
+            for (const POINT& pt : op.points) {
+                top = std::min(top, static_cast<int>(pt.y));
+                bottom = std::max(bottom, static_cast<int>(pt.y));
+            }
+            bands.push_back({op.brush.lbColor, top, bottom});
+        }
+        if (op.kind == CDrawOp::Polyline && op.pen.lopnColor == RGB(128, 128, 128) && op.points.size() == 3) ++greyLines;
+    }
+    ASSERT_EQ(bands.size(), 2u);
+    EXPECT_EQ(bands[0].colour, RGB(255, 0, 0));
+    EXPECT_NEAR(bands[0].bottom, at0.y, 1);
+    EXPECT_NEAR(bands[0].top, at30.y, 1);
+    EXPECT_EQ(bands[1].colour, RGB(0, 255, 0));
+    EXPECT_NEAR(bands[1].bottom, at30.y, 1);
+    EXPECT_NEAR(bands[1].top, at80.y, 1);
+    EXPECT_EQ(greyLines, 1);
 }
 
 std::vector<std::string> g_events;
