@@ -49,7 +49,9 @@ constexpr int kBuildDataFolders = 13990;
 constexpr UINT kExpDataFlagsSchema = 33;
 // The last build that kept the experimental modal densities in the older form.
 constexpr int kBuildOldExpData = 15900;
-constexpr UINT kMsgOldExpDataNotConverted = 9940;  // the build, the model names one a line
+constexpr UINT kMsgOldExpDataNotConverted = 9940;  // the build's text, the model names one a line
+constexpr UINT kTextBuildNumber = 9941;            // "build %d"
+constexpr UINT kTextUnnumberedBuild = 9942;
 constexpr UINT kMsgAlignInputPairs = 7605;
 constexpr UINT kFolderExpData = 7274;
 constexpr UINT kMsgMeasuredDataNotCopied = 8543;  // source folder, target folder, the reason
@@ -260,8 +262,12 @@ void COrvaneDoc::ConvertOldExpData(int nBuild) {
     for (int i = 0; i < m_pProject->GetChildCount(); ++i)
         if (auto* pModel = dynamic_cast<CHSEAModelData*>(m_pProject->GetChild(i))) strNames += pModel->GetName() + "\n";
     if (strNames.IsEmpty()) return;
-    CString strMessage;
-    strMessage.Format(kMsgOldExpDataNotConverted, nBuild, strNames.GetString());
+    CString strBuild, strMessage;
+    if (nBuild >= 0)
+        strBuild.Format(kTextBuildNumber, nBuild);
+    else
+        strBuild.LoadString(kTextUnnumberedBuild);
+    strMessage.Format(kMsgOldExpDataNotConverted, strBuild.GetString(), strNames.GetString());
     ShowOutputText(strMessage);
 }
 

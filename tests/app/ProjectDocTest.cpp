@@ -514,10 +514,19 @@ TEST_F(ProjectDoc, OldBuildsWithExpModalDensitiesNameTheirHybridModels) {
         for (std::size_t i = at + 6; at != std::string::npos && i < bytes.size() && bytes[i] != ')'; ++i) bytes[i] = '1';
         return bytes;
     };
+    // The version entry's key spoilt: no build named, older than any that named one.
+    std::string noBuild = ReadBytes(withMd);
+    const std::size_t key = noBuild.find("EXE_FILE_VERSION=");
+    ASSERT_NE(key, std::string::npos);
+    noBuild[key + 3] = 'X';
     struct Case {
         std::string bytes;
         bool bNamed;
-    } cases[] = {{oldBuild(ReadBytes(withMd)), true}, {oldBuild(ReadBytes(plain)), false}, {ReadBytes(withMd), false}};
+        const char* build;
+    } cases[] = {{oldBuild(ReadBytes(withMd)), true, "build 1"},
+                 {noBuild, true, "named no build number"},
+                 {oldBuild(ReadBytes(plain)), false, ""},
+                 {ReadBytes(withMd), false, ""}};
     for (const Case& c : cases) {
         CEditLogWnd output;
         output.CreatePane(nullptr);
@@ -528,6 +537,7 @@ TEST_F(ProjectDoc, OldBuildsWithExpModalDensitiesNameTheirHybridModels) {
         EXPECT_TRUE(loaded->OnOpenDocument(path.c_str()));
         const int nBuild = COrvaneDoc::GetProjectBuild(loaded->GetProject());
         EXPECT_EQ(output.GetText().Find("Hybrid From Old Data") >= 0, c.bNamed) << nBuild;
+        if (c.bNamed) EXPECT_GE(output.GetText().Find(c.build), 0) << output.GetText();
         loaded->OnCloseDocument();
         m_docs.pop_back();
         theApp.SetOutputWnd(nullptr);
