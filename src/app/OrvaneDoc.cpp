@@ -18,6 +18,7 @@
 #include "app/OrvaneApp.h"
 #include "app/ProjectVersion.h"
 #include "app/VerRes.h"
+#include "core/ElementKinds.h"
 #include "core/HSEAData.h"
 #include "expsea/HSEADaqData.h"
 #include "expsea/HSEAExp.h"
@@ -46,6 +47,11 @@ constexpr int kBuildExteriorFlag = 14140;
 constexpr int kBuildDataFolders = 13990;
 // The first schema of the experimental data whose runs keep their data-availability flags.
 constexpr UINT kExpDataFlagsSchema = 33;
+// The last build that kept the experimental modal densities in the older form.
+constexpr int kBuildOldExpData = 15900;
+constexpr UINT kMsgOldExpDataNotConverted = 9940;  // the build's text, the model names one a line
+constexpr UINT kTextBuildNumber = 9941;            // "build %d"
+constexpr UINT kTextUnnumberedBuild = 9942;
 constexpr UINT kMsgAlignInputPairs = 7605;
 constexpr UINT kFolderExpData = 7274;
 constexpr UINT kMsgMeasuredDataNotCopied = 8543;  // source folder, target folder, the reason
@@ -245,6 +251,24 @@ void COrvaneDoc::AfterLoad(int nBuild) {
     if (m_pProject->GetUpdatedModels(updated) > 0 && bInteractive &&
         AfxMessageBox(kMsgRecalcUpdatedModels, MB_OKCANCEL | MB_ICONINFORMATION) == IDOK)
         m_pProject->RecalcResults(nullptr);
+
+    if (bOldBuild && nBuild <= kBuildOldExpData && m_pProject->UsesFlexuralWaveNames()) ConvertOldExpData(nBuild);
+}
+
+void COrvaneDoc::ConvertOldExpData(int nBuild) {
+    CHSEADaqData* pExpData = m_pProject ? m_pProject->GetDAQData(FALSE) : nullptr;
+    if (!pExpData || !pExpData->FindByID(kKindModalDensity, 1)) return;
+    CString strNames;
+    for (int i = 0; i < m_pProject->GetChildCount(); ++i)
+        if (auto* pModel = dynamic_cast<CHSEAModelData*>(m_pProject->GetChild(i))) strNames += pModel->GetName() + "\n";
+    if (strNames.IsEmpty()) return;
+    CString strBuild, strMessage;
+    if (nBuild >= 0)
+        strBuild.Format(kTextBuildNumber, nBuild);
+    else
+        strBuild.LoadString(kTextUnnumberedBuild);
+    strMessage.Format(kMsgOldExpDataNotConverted, strBuild.GetString(), strNames.GetString());
+    ShowOutputText(strMessage);
 }
 
 BOOL COrvaneDoc::OnNewDocument() {

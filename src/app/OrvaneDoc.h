@@ -545,6 +545,10 @@ protected:
     // The steps after a project was read; nBuild is the build number of the program that last
     // saved it (-1 when the project does not tell), which the fix-ups of older projects need.
     void AfterLoad(int nBuild);
+    // Projects of builds up to 15900 whose models name their subsystems by flexural waves, with
+    // experimental modal densities: their Hybrid SEA models are not converted from that build's
+    // form; they stay as they were read, and the Output pane names them.
+    void ConvertOldExpData(int nBuild);
 
     void ReleaseProject();
     // The frame's window brought back (SW_RESTORE); the frame.

@@ -10,6 +10,7 @@
 
 #include "app/AppSystemContext.h"
 #include "app/AppTestUtil.h"
+#include "app/EditLogWnd.h"
 #include "app/ExampleProject.h"
 #include "app/HSEAProject.h"
 #include "app/IPSSList.h"
@@ -20,6 +21,7 @@
 #include "core/HSEAVectorFunction.h"
 #include "core/StringList.h"
 #include "core/OctaveManager.h"
+#include "expsea/ExpMdFunction.h"
 #include "expsea/HSEADaqData.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
@@ -478,6 +480,68 @@ TEST_F(ProjectDoc, OlderBuildsGetTheExteriorModelFlag) {
     EXPECT_FALSE(model->m_bExteriorModel);
     EXPECT_EQ(host.MessageBoxes().size(), 2u);
     theApp.SetInteractive(bWasInteractive);
+}
+
+}  // namespace
+
+namespace {
+
+// A project of a build up to 15900 whose models use flexural wave names and whose experimental
+// data hold modal densities: its Hybrid SEA models are named in the Output pane as not converted.
+// Without the modal densities, or from a newer build, nothing is said.
+TEST_F(ProjectDoc, OldBuildsWithExpModalDensitiesNameTheirHybridModels) {
+    CScriptedHost host;
+    COrvaneDoc* doc = NewProject("OldMd");
+    ASSERT_NE(doc, nullptr);
+    CHSEAProject* p = doc->GetProject();
+    ASSERT_TRUE(p->UsesFlexuralWaveNames());
+    auto* hybrid = new CHSEAModelData(p->GetASEAModelData(FALSE), p, 1, 0, FALSE, TRUE);
+    p->AddChild(hybrid);
+    hybrid->SetElementName("Hybrid From Old Data");
+    hybrid->ResetMaxClfData(FALSE);
+    const std::string plain = ProjectFolder() + "/OldMd.orv";
+    ASSERT_TRUE(doc->OnSaveDocument(plain.c_str()));
+    CHSEADaqData* exp = p->GetDAQData(FALSE);
+    ASSERT_NE(exp, nullptr);
+    auto* md = new CExpMdFunction("Modal density", exp->GetSubsystemTable(), static_cast<UINT>(p->GetOctaveManager()->GetCount()), exp);
+    exp->AddChild(md);
+    const std::string withMd = ProjectFolder() + "/OldMdWith.orv";
+    ASSERT_TRUE(doc->OnSaveDocument(withMd.c_str()));
+
+    // The saving build's number written over with ones (an old build).
+    auto oldBuild = [](std::string bytes) {
+        const std::size_t at = bytes.find("build(");
+        for (std::size_t i = at + 6; at != std::string::npos && i < bytes.size() && bytes[i] != ')'; ++i) bytes[i] = '1';
+        return bytes;
+    };
+    // The version entry's key spoilt: no build named, older than any that named one.
+    std::string noBuild = ReadBytes(withMd);
+    const std::size_t key = noBuild.find("EXE_FILE_VERSION=");
+    ASSERT_NE(key, std::string::npos);
+    noBuild[key + 3] = 'X';
+    struct Case {
+        std::string bytes;
+        bool bNamed;
+        const char* build;
+    } cases[] = {{oldBuild(ReadBytes(withMd)), true, "build 1"},
+                 {noBuild, true, "named no build number"},
+                 {oldBuild(ReadBytes(plain)), false, ""},
+                 {ReadBytes(withMd), false, ""}};
+    for (const Case& c : cases) {
+        CEditLogWnd output;
+        output.CreatePane(nullptr);
+        theApp.SetOutputWnd(&output);
+        const std::string path = ProjectFolder() + "/Old.orv";
+        WriteBytes(path, c.bytes);
+        COrvaneDoc* loaded = NewDoc();
+        EXPECT_TRUE(loaded->OnOpenDocument(path.c_str()));
+        const int nBuild = COrvaneDoc::GetProjectBuild(loaded->GetProject());
+        EXPECT_EQ(output.GetText().Find("Hybrid From Old Data") >= 0, c.bNamed) << nBuild;
+        if (c.bNamed) EXPECT_GE(output.GetText().Find(c.build), 0) << output.GetText();
+        loaded->OnCloseDocument();
+        m_docs.pop_back();
+        theApp.SetOutputWnd(nullptr);
+    }
 }
 
 }  // namespace
