@@ -23,6 +23,7 @@
 #include <QSlider>
 #include <QStyleOptionViewItem>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -796,10 +797,25 @@ private:
 // shows as selected is the window's: the items' TVIS_SELECTED bits and its caret.
 class HostTree : public QTreeWidget {
 public:
-    HostTree(QWidget* parent, HWND h) : QTreeWidget(parent), m_hWnd(h) {}
+    HostTree(QWidget* parent, HWND h) : QTreeWidget(parent), m_hWnd(h) {
+        // A plain click on the caret item's label starts the window's label editing once the
+        // double-click time has passed without a double click (which opens the item instead).
+        m_editTimer.setSingleShot(true);
+        QObject::connect(&m_editTimer, &QTimer::timeout, this, [this] {
+            const HTREEITEM hi = m_hEditItem;
+            m_hEditItem = nullptr;
+            if (!hi || Ignoring(m_hWnd) || QApplication::activePopupWidget() || !isVisible()) return;
+            Act(m_hWnd, [&](CWnd* w) {
+                auto* tc = static_cast<CTreeCtrl*>(w);
+                if ((tc->GetStyle() & TVS_EDITLABELS) && tc->GetSelectedItem() == hi && !kv_ui::TreeEditItem(tc)) tc->EditLabel(hi);
+            });
+        });
+    }
 
 protected:
     void mousePressEvent(QMouseEvent* e) override {
+        // Any press (another item, another button, a second click) ends a pending label edit.
+        CancelPendingEdit();
         QTreeWidgetItem* it = e->button() == Qt::LeftButton ? itemAt(e->position().toPoint()) : nullptr;
         if (!it || Ignoring(m_hWnd) || !OnLabel(it, e->position().toPoint())) {
             QTreeWidget::mousePressEvent(e);
@@ -817,16 +833,52 @@ protected:
         AfxSetKeyState(VK_CONTROL, (mods & Qt::ControlModifier) ? TRUE : FALSE);
         const UINT keys = ((mods & Qt::ControlModifier) ? MK_CONTROL : 0) | ((mods & Qt::ShiftModifier) ? MK_SHIFT : 0);
         const QPoint global = e->globalPosition().toPoint();
+        bool bOnCaret = false;
         Act(m_hWnd, [&](CWnd* w) {
+            auto* tc = static_cast<CTreeCtrl*>(w);
+            bOnCaret = !keys && (tc->GetStyle() & TVS_EDITLABELS) && tc->GetSelectedItem() == hi;
             AfxSetCursorPosState(global.x(), global.y());
-            kv_ui::TreeUserClick(static_cast<CTreeCtrl*>(w), hi, keys);
+            kv_ui::TreeUserClick(tc, hi, keys);
         });
+        // The edit waits for the release on the same item, without a drag in between.
+        if (bOnCaret) {
+            m_hPressItem = hi;
+            m_pressAt = e->position().toPoint();
+        }
+    }
+
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (m_hPressItem && (e->position().toPoint() - m_pressAt).manhattanLength() >= QApplication::startDragDistance())
+            m_hPressItem = nullptr;
+        QTreeWidget::mouseMoveEvent(e);
+    }
+
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        const HTREEITEM hPressed = m_hPressItem;
+        m_hPressItem = nullptr;
+        QTreeWidget::mouseReleaseEvent(e);
+        if (!hPressed || e->button() != Qt::LeftButton) return;
+        QTreeWidgetItem* it = itemAt(e->position().toPoint());
+        if (!it || reinterpret_cast<HTREEITEM>(it->data(0, Qt::UserRole).value<quintptr>()) != hPressed) return;
+        m_hEditItem = hPressed;
+        m_editTimer.start(QApplication::doubleClickInterval());
+    }
+
+    void focusOutEvent(QFocusEvent* e) override {
+        CancelPendingEdit();
+        QTreeWidget::focusOutEvent(e);
+    }
+
+    void contextMenuEvent(QContextMenuEvent* e) override {
+        CancelPendingEdit();
+        QTreeWidget::contextMenuEvent(e);
     }
 
     // The window's double click. The press before it may have rebuilt the items (the window's
     // state changed), so the widget's own handling, which wants the pressed item to be the one
     // under the pointer, would take the second press for a first one and never report it.
     void mouseDoubleClickEvent(QMouseEvent* e) override {
+        CancelPendingEdit();
         QTreeWidgetItem* it = e->button() == Qt::LeftButton ? itemAt(e->position().toPoint()) : nullptr;
         if (!it || Ignoring(m_hWnd) || !OnLabel(it, e->position().toPoint())) {
             QTreeWidget::mouseDoubleClickEvent(e);
@@ -851,7 +903,16 @@ private:
         }
         return true;
     }
+    void CancelPendingEdit() {
+        m_editTimer.stop();
+        m_hEditItem = nullptr;
+        m_hPressItem = nullptr;
+    }
     HWND m_hWnd;
+    QTimer m_editTimer;
+    HTREEITEM m_hEditItem = nullptr;   // the item whose edit the timer starts
+    HTREEITEM m_hPressItem = nullptr;  // the caret item pressed, until the release
+    QPoint m_pressAt;
 };
 
 class TreeMirror : public Mirror {
@@ -930,8 +991,8 @@ public:
         t->clear();
         DWORD style = pWnd->GetStyle();
         t->setRootIsDecorated((style & TVS_LINESATROOT) != 0);
-        t->setEditTriggers((style & TVS_EDITLABELS) ? QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed
-                                                    : QAbstractItemView::NoEditTriggers);
+        // A click on the caret item edits through the window (HostTree); the edit key directly.
+        t->setEditTriggers((style & TVS_EDITLABELS) ? QAbstractItemView::EditKeyPressed : QAbstractItemView::NoEditTriggers);
         CImageList* il = tc->GetImageList(TVSIL_NORMAL);
         // The icons at the size of the window's image list (16 or 32 pixels in the data tree).
         int cxIcon = 0, cyIcon = 0;

@@ -288,6 +288,86 @@ TEST(QtDataTreeHost, TheRenameCommandEditsTheItemsLabel) {
     fs::remove_all(dir, ec);
 }
 
+// A click on the selected item's label edits it once the double-click time has passed; Return
+// renames the element. A double click on the selected item opens it and edits nothing.
+TEST(QtDataTreeHost, AClickOnTheSelectedItemEditsItsLabel) {
+    SetAutoCheckSetting(0);
+    std::string dir = (fs::temp_directory_path() / "kvqttreeclickedit-XXXXXX").string();
+    ASSERT_NE(nullptr, ::mkdtemp(dir.data()));
+    CMainFrame* frame = StartProgram();
+    ASSERT_NE(frame, nullptr);
+    auto* doc = NewExampleProject(dir + "/ClickEdit.orv");
+    ASSERT_NE(doc, nullptr);
+    CHSEAProject* project = doc->GetProject();
+    CASEAModelData* analytical = project->GetASEAModelData(FALSE);
+    ASSERT_NE(analytical, nullptr);
+    auto* power = new CHSEAGeneralData("Input Power Data", project, kKindInputPowerData, analytical->GetOctaveManager());
+    power->SetDataType(5);
+    CHSEAInputPowerFunction* spectrum = power->FindOrAddInputPowerFunction("FLOOR-F", 0);
+    ASSERT_NE(spectrum, nullptr);
+    project->AddChild(power);
+    UpdateProjectViews(datatree::kHintElementChanged, power);
+    auto* view = dynamic_cast<CHSEADataTreeView*>(doc->FindDataTreeView());
+    ASSERT_NE(view, nullptr);
+    auto* tree = qobject_cast<QTreeWidget*>(KvQtWidget(view));
+    ASSERT_NE(tree, nullptr);
+    auto shownEditor = [&]() -> QLineEdit* {
+        for (QLineEdit* e : tree->findChildren<QLineEdit*>())
+            if (e->isVisible()) return e;
+        return nullptr;
+    };
+    view->SelectElement(power);
+    view->ExpandElement(power);
+    Settle();
+
+    QTreeWidgetItem* item = FindItem_DataTreeHost(tree, QString::fromUtf8(power->GetName().GetString()));
+    ASSERT_NE(item, nullptr);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    // Not at once: a second click may still make it a double click.
+    EXPECT_EQ(shownEditor(), nullptr);
+    EXPECT_EQ(view->GetTreeCtrl().GetEditControl(), nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return shownEditor() != nullptr; }, 5000));
+    EXPECT_NE(view->GetTreeCtrl().GetEditControl(), nullptr);
+    QLineEdit* editor = shownEditor();
+    EXPECT_EQ(editor->text().toStdString(), std::string(power->GetName().GetString()));
+    editor->selectAll();
+    QTest::keyClicks(editor, "Floor power");
+    QTest::keyClick(editor, Qt::Key_Return);
+    Settle();
+    EXPECT_EQ(std::string(power->GetName().GetString()), "Floor power");
+    EXPECT_NE(FindItem_DataTreeHost(tree, "Floor power"), nullptr);
+    EXPECT_EQ(view->GetTreeCtrl().GetEditControl(), nullptr);
+    EXPECT_EQ(shownEditor(), nullptr);
+
+    // The double click as the display delivers it, on the selected spectrum: its table opens and,
+    // well past the double-click time, no editor has come.
+    view->SelectElement(spectrum);
+    Settle();
+    item = FindItem_DataTreeHost(tree, QString::fromUtf8(spectrum->GetName().GetString()));
+    ASSERT_NE(item, nullptr);
+    const std::string strSpectrum = spectrum->GetName().GetString();
+    const QPoint pos = tree->visualItemRect(item).center();
+    QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, pos);
+    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, pos);
+    QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, pos);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(pos), QPointF(tree->viewport()->mapToGlobal(pos)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree->viewport(), &dbl);
+    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, pos);
+    EXPECT_TRUE(WaitUntil([&] { return spectrum->GetViewWindow() != nullptr; }, 5000));
+    QTest::qWait(2 * QApplication::doubleClickInterval());
+    Settle();
+    EXPECT_EQ(shownEditor(), nullptr);
+    EXPECT_EQ(view->GetTreeCtrl().GetEditControl(), nullptr);
+    EXPECT_EQ(std::string(spectrum->GetName().GetString()), strSpectrum);
+
+    doc->SetModifiedFlag(FALSE);
+    frame->PostMessage(WM_CLOSE);
+    EXPECT_EQ(theApp.Run(), 0);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
 TEST(QtDataTreeHost, ResultContextMenuAfterASolve) {
     SetAutoCheckSetting(0);
     std::string dir = (fs::temp_directory_path() / "kvqttree-XXXXXX").string();

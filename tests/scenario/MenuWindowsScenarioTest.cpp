@@ -216,12 +216,14 @@ TEST(MenuWindowsScenario, TheModelWindowsOpenFromTheMenus) {
     CHSEAModelData* pModel = hybridModels().back();
 
     // 2. The model selected with a click in the data tree; Model > Solve with 1 W... and OK.
+    //    A model already selected is not clicked again: that click would edit its name.
     auto selectModel = [&] {
         tree->expandAll();
         Settle();
         QTreeWidgetItem* item = FindItem(tree, QString::fromUtf8(pModel->GetName().GetString()));
         ASSERT_NE(item, nullptr);
         tree->scrollToItem(item);
+        if (tree->currentItem() == item && tree->selectedItems() == QList<QTreeWidgetItem*>{item}) return;
         XClick(tree->viewport(), tree->visualItemRect(item).center());
         Settle();
     };

@@ -164,9 +164,13 @@ inline QPoint ItemCentre(QTreeWidget* tree, const QStringList& path) {
     return tree->visualItemRect(item).center();
 }
 
+// Makes the item the current one with a click. A click on the item that is already current and
+// alone selected starts the editing of its label, so such an item is left as it is.
 inline void ClickItem(QTreeWidget* tree, const QStringList& path) {
     Settle();
     const QPoint at = ItemCentre(tree, path);
+    QTreeWidgetItem* item = ItemAt(tree, path);
+    if (item && tree->currentItem() == item && tree->selectedItems() == QList<QTreeWidgetItem*>{item}) return;
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
     Settle();
 }
