@@ -23,6 +23,22 @@ constexpr double kUpdateStepsNoValue = -3.4028234663852886e+38;
 
 double PositiveOrZero_UpdateSteps(double d) { return d > 0 ? d : 0.0; }
 
+// The result's bands of the mask solved with its own input power, without progress; a solver
+// error goes to the log under the label.
+BOOL SolveResultBands(CHSEAResultData* pResult, const std::vector<int>& mask, const CString& strLabel) {
+    CHSEAMatrixFunction* pMatrix = pResult->GetSolverMatrix();
+    CHSEAVectorFunction* pInput = pResult->GetInputPower(FALSE);
+    CHSEAVectorFunction* pOutput = pResult->GetModalEnergy(FALSE);
+    if (!pMatrix || !pInput || !pOutput) return FALSE;
+    CCGMSolver solver(pMatrix, pInput, pOutput, FALSE);
+    solver.SetTolerance(GetMatrixSolverTolerance());
+    solver.SetProgressOptions(0, 1, nullptr);
+    solver.SetBandMask(mask.data(), static_cast<int>(mask.size()));
+    const BOOL bSolved = solver.Solve();
+    WriteSolverErrorLog(&solver, "%s", strLabel.GetString());
+    return bSolved;
+}
+
 } // namespace
 
 CUpdateSteps::CUpdateSteps(CHSEAResultData* pResult, LPCTSTR lpszDonee, LPCTSTR lpszNetworkName)
@@ -275,20 +291,14 @@ BOOL CUpdateSteps::SolveCurrentRatios(LPCTSTR lpszSource, LPCTSTR lpszDonee, LPC
                                       m_pModel->GetParent());
     CHSEAVectorFunction* pInput = pTemp->GetInputPower(FALSE);
     CHSEAVectorFunction* pGiven = m_pResult->GetInputPower(FALSE);
-    CHSEAMatrixFunction* pMatrix = pTemp->GetSolverMatrix();
-    CHSEAVectorFunction* pOutput = pTemp->GetModalEnergy(FALSE);
     BOOL bSolved = FALSE;
-    if (pInput && pGiven && pMatrix && pOutput) {
+    if (pInput && pGiven) {
         pInput->MergeValuesByName(pGiven);
         std::vector<int> mask(static_cast<std::size_t>(m_nBands), 0);
         mask[static_cast<std::size_t>(nBand)] = 1;
-        CCGMSolver solver(pMatrix, pInput, pOutput, FALSE);
-        solver.SetTolerance(GetMatrixSolverTolerance());
-        solver.SetProgressOptions(0, 1, nullptr);
-        solver.SetBandMask(mask.data(), static_cast<int>(mask.size()));
-        bSolved = solver.Solve();
-        WriteSolverErrorLog(&solver, "RESULT=%s,SRC=%s,RES=%s", m_pResult->GetName().GetString(), lpszDonee,
-                            lpszPartner);
+        CString strLabel;
+        strLabel.Format("RESULT=%s,SRC=%s,RES=%s", m_pResult->GetName().GetString(), lpszDonee, lpszPartner);
+        bSolved = SolveResultBands(pTemp, mask, strLabel);
     }
     if (bSolved) {
         dDonee = pTemp->GetEnergyRatio(lpszSource, lpszDonee, nBand, FALSE);
@@ -345,21 +355,9 @@ BOOL CUpdateSteps::UpdateGlobalClfFromEr(int nRank, int nBand) {
 BOOL CUpdateSteps::ReduceGlobalClfForSource(CHSEAResultData* pResult, const std::vector<int>& mask, int nBand,
                                             LPCTSTR lpszDonee, LPCTSTR lpszPartner, double& g) {
     for (int nHalvings = 0;; ++nHalvings) {
-        CHSEAMatrixFunction* pMatrix = pResult->GetSolverMatrix();
-        CHSEAVectorFunction* pInput = pResult->GetInputPower(FALSE);
-        CHSEAVectorFunction* pOutput = pResult->GetModalEnergy(FALSE);
-        if (!pMatrix || !pInput || !pOutput) return FALSE;
-        BOOL bSolved = FALSE;
-        {
-            CCGMSolver solver(pMatrix, pInput, pOutput, FALSE);
-            solver.SetTolerance(GetMatrixSolverTolerance());
-            solver.SetProgressOptions(0, 1, nullptr);
-            solver.SetBandMask(mask.data(), static_cast<int>(mask.size()));
-            bSolved = solver.Solve();
-            WriteSolverErrorLog(&solver, "RESULT=%s,SRC=%s,RES=%s,GCLF=%e", pResult->GetName().GetString(), lpszDonee,
-                                lpszPartner, g);
-        }
-        if (!bSolved) return FALSE;
+        CString strLabel;
+        strLabel.Format("RESULT=%s,SRC=%s,RES=%s,GCLF=%e", pResult->GetName().GetString(), lpszDonee, lpszPartner, g);
+        if (!SolveResultBands(pResult, mask, strLabel)) return FALSE;
         if (pResult->CountNegativeModalEnergies(nBand, nullptr) <= 0) return TRUE;
         // Bounded: a count and a floor, and a refused step ends it (the model would not change).
         if (nHalvings >= kMaxHalvings || g * 0.5 < kGlobalClfFloor) return TRUE;
