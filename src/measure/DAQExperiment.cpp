@@ -310,8 +310,11 @@ void CDAQExperiment::SetElementNameFromSerial() {
 }
 
 BOOL CDAQExperiment::IsNewerThanOwner() const {
-    // An experiment outside an SEA experiment is newer when its data lie in a folder entry of
+    // A run of an SEA experiment is newer when it was numbered after the experiment's folder
+    // split (the project saved as a new one keeps the runs up to that number in the older data
+    // folder); an experiment outside an SEA experiment when its data lie in a folder entry of
     // their own.
+    if (const auto* pExp = dynamic_cast<const CHSEAExp*>(GetParent())) return m_nSerialNumber > pExp->GetFolderSplitNumber();
     return m_nDataFolderIndex != 0;
 }
 

@@ -118,6 +118,9 @@ public:
     void SetExpDate(CTime date) { m_ExpDate = date; }
     void SetDefaultElementName();
     void SetElementNameFromSerial();
+    // Whether the run was measured after the project last took its data into a folder of its
+    // own: under an SEA experiment, its number is above the experiment's folder split number;
+    // elsewhere, its data folder index is not 0.
     BOOL IsNewerThanOwner() const;
     // Prepares a copy for another SEA experiment: the old element name heads the info text,
     // the element kind becomes 84 and the name follows the serial number. TRUE.

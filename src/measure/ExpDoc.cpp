@@ -39,6 +39,8 @@ constexpr UINT kIdChooseRelease = 7564;
 constexpr UINT kIdOpenManagement = 7678;
 constexpr UINT kIdSaveFailed = 8950;
 constexpr UINT kIdDlfDBUnreadable = 8951;
+constexpr UINT kIdReplaceRuns = 8978;
+constexpr UINT kIdRunLeaves = 8979;
 
 int Ask(UINT nID, LPCTSTR lpszFallback, UINT nType) {
     return AfxMessageBox(LoadText(nID, lpszFallback), nType | MB_ICONQUESTION);
@@ -362,16 +364,22 @@ void CExpDoc::ApplyMeasurement(CDAQExperiment* pExp, BOOL bOpenManagement) {
     CSEAProject* pResults = pProject ? pProject->GetSEAProject() : nullptr;
     if (pResults && pResults->GetChildCount() > 0 && m_bResultsMade) {
         const BOOL bNewer = ExpDocServices::IsNewerThanSet(pExp);
-        const int nKept = ExpDocServices::EnableSerialNumber(pExp);
-        pExp->SetEnabled(TRUE);
-        if (bNewer) {
-            // The runs the SEA experiment held before this one go.
-            CMElement* pSEAExp = pExp->GetParent();
-            for (int i = pSEAExp ? pSEAExp->GetChildCount() - 1 : -1; i >= 0; i--) {
-                auto* pRun = dynamic_cast<CDAQExperiment*>(pSEAExp->GetChild(i));
-                if (pRun && pRun != pExp && pRun->GetSerialNumber() <= nKept) RemoveFromProject(pRun);
+        // Measured values are replaced only when the user agrees: the runs the new one takes the
+        // place of are named first.
+        const std::vector<ExpDocServices::CReplacedRun> replaced = ExpDocServices::RunsReplacedBy(pExp, bNewer);
+        if (replaced.empty() || AskReplace(pExp, replaced)) {
+            ExpDocServices::EnableSerialNumber(pExp);
+            pExp->SetEnabled(TRUE);
+            if (bNewer) {
+                // The runs measured before the project took its own data folders go, last first.
+                for (auto it = replaced.rbegin(); it != replaced.rend(); ++it)
+                    if (it->bLeaves) RemoveFromProject(it->pRun);
+                if (Hooks().pRefreshDataManagement) Hooks().pRefreshDataManagement();
             }
-            if (Hooks().pRefreshDataManagement) Hooks().pRefreshDataManagement();
+        } else {
+            // The new run stays beside them, not in use, and can be taken into use later.
+            ExpDocServices::NoteSerialNumber(pExp);
+            pExp->SetEnabled(FALSE);
         }
         if (pExp->GetExpType() == 2 && Hooks().pChooseERatioSubsystem) {
             const int n = Hooks().pChooseERatioSubsystem(pExp);
@@ -396,6 +404,26 @@ void CExpDoc::ApplyMeasurement(CDAQExperiment* pExp, BOOL bOpenManagement) {
     RemoveProject(pProject);
     pExp->ReleaseProject();
     pExp->SetExpWindow(nullptr);
+}
+
+BOOL CExpDoc::AskReplace(CDAQExperiment* pExp, const std::vector<ExpDocServices::CReplacedRun>& replaced) {
+    using namespace ExpDoc_cpp;
+    CString strRuns;
+    for (const ExpDocServices::CReplacedRun& r : replaced) {
+        CString strRun = r.pRun->GetName();
+        if (r.bLeaves) strRun.Format(LoadText(kIdRunLeaves, "%s, which leaves the project (measured before the project "
+                                                             "was saved as a new one)"),
+                                     r.pRun->GetName().GetString());
+        if (!strRuns.IsEmpty()) strRuns += ", ";
+        strRuns += strRun;
+    }
+    const CMElement* pSEAExp = pExp->GetParent();
+    CString strText;
+    strText.Format(LoadText(kIdReplaceRuns, "The new run %s of %s replaces the measured values of %s.\n\nUse the new "
+                                            "run in their place (Yes), or keep the measured values as they are and the "
+                                            "new run beside them, not in use (No)?"),
+                   pExp->GetName().GetString(), pSEAExp ? pSEAExp->GetName().GetString() : "", strRuns.GetString());
+    return AfxMessageBox(strText, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 void CExpDoc::RemoveProject(CExpProject* pProject) {

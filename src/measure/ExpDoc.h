@@ -25,6 +25,9 @@ class CDAQExperiment;
 class CHSEASubsystemTable;
 class CPictureElement;
 class CPicturesFolder;
+namespace ExpDocServices {
+struct CReplacedRun;
+}
 
 class CExpDoc : public CDocument {
     DECLARE_DYNCREATE(CExpDoc)
@@ -234,6 +237,9 @@ private:
     // Asks the projects to release on closing; FALSE when the user cancels.
     BOOL ChooseProjects(UINT nTitleID, BOOL bCompleteOnly, std::vector<CExpProject*>& chosen);
     void RemoveProject(CExpProject* pProject);
+    // Names the runs whose measured values the new run replaces and asks whether it takes their
+    // place (Yes/No); TRUE for Yes.
+    static BOOL AskReplace(CDAQExperiment* pExp, const std::vector<ExpDocServices::CReplacedRun>& replaced);
 
     int m_nIdle = 0;
     CDocument* m_pProjectDoc = nullptr;

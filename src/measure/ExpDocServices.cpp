@@ -25,12 +25,7 @@ BOOL ProjectHasExpDataFolders() { return Hooks().pHasExpDataFolders ? Hooks().pH
 
 CString SystemFolder() { return Hooks().pGetSystemFolder ? Hooks().pGetSystemFolder() : CString(); }
 
-BOOL IsNewerThanSet(const CDAQExperiment* pRun) {
-    if (!pRun) return FALSE;
-    if (auto* pExp = dynamic_cast<const CHSEAExp*>(pRun->GetParent()))
-        return pRun->GetSerialNumber() > pExp->GetLastDAQNumber();
-    return pRun->IsNewerThanOwner();
-}
+BOOL IsNewerThanSet(const CDAQExperiment* pRun) { return pRun && pRun->IsNewerThanOwner(); }
 
 BOOL HasCDPartners(CMElement* pExpData, CDAQExperiment* pRun) {
     auto* pData = dynamic_cast<CHSEADaqData*>(pExpData);
@@ -49,12 +44,28 @@ std::vector<CMElement*> PartnerSEAExperiments(CMElement* pExpData, CDAQExperimen
     return result;
 }
 
-int EnableSerialNumber(CDAQExperiment* pRun) {
+void EnableSerialNumber(CDAQExperiment* pRun) {
+    if (auto* pExp = pRun ? dynamic_cast<CHSEAExp*>(pRun->GetParent()) : nullptr)
+        pExp->EnableSerialNumber(pRun->GetSerialNumber());
+}
+
+void NoteSerialNumber(CDAQExperiment* pRun) {
+    if (auto* pExp = pRun ? dynamic_cast<CHSEAExp*>(pRun->GetParent()) : nullptr)
+        pExp->NoteDAQNumber(pRun->GetSerialNumber());
+}
+
+std::vector<CReplacedRun> RunsReplacedBy(CDAQExperiment* pRun, BOOL bNewer) {
+    std::vector<CReplacedRun> replaced;
     auto* pExp = pRun ? dynamic_cast<CHSEAExp*>(pRun->GetParent()) : nullptr;
-    if (!pExp) return 0;
-    const int nBefore = pExp->GetLastDAQNumber();
-    pExp->EnableSerialNumber(pRun->GetSerialNumber());
-    return nBefore;
+    if (!pExp) return replaced;
+    const BOOL bOneInUse = pExp->GetExpType() == 0;
+    for (int i = 0; i < pExp->GetChildCount(); i++) {
+        auto* pOther = dynamic_cast<CDAQExperiment*>(pExp->GetChild(i));
+        if (!pOther || pOther == pRun) continue;
+        const BOOL bLeaves = bNewer && pOther->GetSerialNumber() <= pExp->GetFolderSplitNumber();
+        if (bLeaves || (bOneInUse && pOther->IsEnabled() && CHSEAExp::HoldsData(pOther))) replaced.push_back({pOther, bLeaves});
+    }
+    return replaced;
 }
 
 void ConvertPairs(CDAQExperiment* pRun, BOOL bOptionsChanged) {

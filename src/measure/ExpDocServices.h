@@ -23,17 +23,27 @@ CHooks& Hooks();
 
 BOOL ProjectHasExpDataFolders();
 CString SystemFolder();
-// Whether the run is newer than every run its SEA experiment had taken into use (its number is
-// above the experiment's counter); outside an SEA experiment, whether it has a data folder of
-// its own.
+// Whether the run may be measured and edited in a project that keeps its own data folders
+// (CDAQExperiment::IsNewerThanOwner): its number is above its SEA experiment's folder split
+// number; outside an SEA experiment, it has a data folder of its own. FALSE for null.
 BOOL IsNewerThanSet(const CDAQExperiment* pRun);
 // Whether the experimental data hold CD runs measured together with this ER run.
 BOOL HasCDPartners(CMElement* pExpData, CDAQExperiment* pRun);
 // The SEA experiments of the ER runs derived from this CD run.
 std::vector<CMElement*> PartnerSEAExperiments(CMElement* pExpData, CDAQExperiment* pRun);
-// Takes the run's number into use in its SEA experiment; the counter the SEA experiment held
-// before (0 outside one).
-int EnableSerialNumber(CDAQExperiment* pRun);
+// Takes the run's number into use in its SEA experiment (nothing outside one).
+void EnableSerialNumber(CDAQExperiment* pRun);
+// Counts the run's number in its SEA experiment and leaves every use mark as it is.
+void NoteSerialNumber(CDAQExperiment* pRun);
+// A run whose measured values a new run takes the place of.
+struct CReplacedRun {
+    CDAQExperiment* pRun = nullptr;
+    BOOL bLeaves = FALSE;  // it leaves the project (measured before the folder split)
+};
+// What taking the run into use replaces, in child order: the other runs in use that hold results
+// of a CD experiment (which uses one run at a time) and, for a run newer than the folder split
+// (bNewer), every other run up to the split, which then leaves the project.
+std::vector<CReplacedRun> RunsReplacedBy(CDAQExperiment* pRun, BOOL bNewer);
 // Derives the ER experiments of a measured pair (pair mode 0).
 void ConvertPairs(CDAQExperiment* pRun, BOOL bOptionsChanged);
 // The DLF moving-average database: read from the file (null when it cannot be read), a new
