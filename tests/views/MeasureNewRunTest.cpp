@@ -1,0 +1,232 @@
+// A new run measured on the measured example through the windows (headless): the data tree's
+// new-run command and sheet, the measurement window with its acquisition settings on a
+// simulated box, the run, and closing the window, which hands the measurement to the project.
+// Once the project was saved as a new one the new run can be measured, and a run that replaces
+// measured values in use is named first: Yes takes it into use, No keeps the values in use.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/DlgNewProject.h"
+#include "app/HSEAProject.h"
+#include "app/OrvaneDoc.h"
+#include "daq/DaqTestSupport.h"
+#include "daq/MultiQBXInterface.h"
+#include "daq/dialogs/DlgDAQConfig.h"
+#include "expsea/HSEADaqData.h"
+#include "expsea/HSEAExp.h"
+#include "measure/DAQExperiment.h"
+#include "measure/ExpDoc.h"
+#include "measure/ExpProject.h"
+#include "measure/dialogs/review/ExpFrame.h"
+#include "measure/dialogs/review/ExpTreeView.h"
+#include "measure/dialogs/sheets/DlgDaqPicture.h"
+#include "measure/dialogs/sheets/DlgExpProperty2.h"
+#include "platform/daqbox/SimBoxServer.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/base/StringTable.h"
+#include "support/MeasuredExampleCopy.h"
+#include "support/ScriptedHost.h"
+#include "views/DataTreeCommands.h"
+#include "views/HSEADataTreeView.h"
+#include "views/ProgramFixture.h"
+#include "views/ProgramServices.h"
+
+namespace MeasureNewRunTest_cpp {
+
+namespace fs = std::filesystem;
+using namespace datatree;
+
+class MeasureNewRun : public ProgramFixture {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(StartWithExample("kvnewrun", "Start.orv"));
+        InstallProgramServices();
+        const fs::path measured = kvtest::CopyMeasuredExample(fs::path(m_home) / "measured");
+        MainDoc()->SetModifiedFlag(FALSE);
+        ASSERT_TRUE(theApp.CloseMainDocument());
+        ASSERT_NE(theApp.OpenDocumentFile(measured.string().c_str()), nullptr);
+        ASSERT_NE(MainDoc(), nullptr);
+        // The simulated box on a clock the test moves.
+        m_previousSetup = CSimBoxServer::SetInstanceSetup([this](CSimBoxServer& b) { b.SetClock(m_clock); });
+        theApp.GetDAQInterface()->SetClock(m_clock);
+        ASSERT_TRUE(theApp.GetDAQInterface()->AddBox(CLSID_QbxSimulatedServer));
+    }
+    void TearDown() override {
+        if (CMultiQBXInterface* daq = theApp.GetDAQInterface()) {
+            while (daq->GetBoxCount() > 0 && daq->RemoveBox(0)) {
+            }
+            daq->SetClock(nullptr);
+        }
+        CSimBoxServer::SetInstanceSetup(m_previousSetup);
+        EndProgram();
+    }
+
+    CHSEADataTreeView* Tree() const { return dynamic_cast<CHSEADataTreeView*>(MainDoc()->FindDataTreeView()); }
+    CHSEADaqData* Data() const { return MainDoc()->GetProject()->GetDAQData(FALSE); }
+    CHSEAExp* Experiment(const char* name) const {
+        CMElementList list;
+        Data()->CollectByClass(RUNTIME_CLASS(CHSEAExp), list, -1);
+        for (int i = 0; i < list.GetCount(); i++)
+            if (list.GetAt(i)->GetName() == name) return static_cast<CHSEAExp*>(list.GetAt(i));
+        return nullptr;
+    }
+
+    // The data tree's Save As into a new project folder through the new-project dialog.
+    void SaveAsNewProject(CScriptedHost& host, const char* name) {
+        const fs::path folder = fs::path(m_home) / name;
+        host.OnDialog(CDlgNewProject::IDD, [&](CWnd& dlg) {
+            CScriptedHost::SetText(dlg, CDlgNewProject::IDC_NAME, name);
+            CScriptedHost::SetText(dlg, CDlgNewProject::IDC_FOLDER, folder.string().c_str());
+            CScriptedHost::Click(dlg, IDOK);
+        });
+        Tree()->SelectElement(MainDoc()->GetProject());
+        Tree()->SendMessage(WM_COMMAND, kCmdSaveAsNewProject, 0);
+        ASSERT_TRUE(fs::exists(folder / (std::string(name) + ".orv")));
+    }
+
+    // Handles the program's messages, the clocks running 500 ms whenever the queue is empty,
+    // until done or 30 s have passed.
+    bool Run(const std::function<bool()>& done) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done() && std::chrono::steady_clock::now() < limit) {
+            MSG msg;
+            if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (!AfxPreTranslateMessage(&msg)) {
+                    TranslateMessage(&msg);
+                    DispatchMessage(&msg);
+                }
+                continue;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            m_clock->Set(m_clock->Now() + 500);
+        }
+        return done();
+    }
+
+    // A new run of the experiment made with the data tree's command and its sheet, measured in
+    // its window (the hammer's settings, three taps a point), and the window closed: Yes computes
+    // its SEA parameters, No opens no data management; the run.
+    CDAQExperiment* MeasureNewRunOf(CScriptedHost& host, CHSEAExp* pExp) {
+        const int nBefore = pExp->GetChildCount();
+        Tree()->SelectElement(pExp);
+        Tree()->SendMessage(WM_COMMAND, kCmdCreateDAQExperiment, 0);
+        CDlgExpProperty2* pSheet = CDlgExpProperty2::FindFor(pExp);
+        EXPECT_NE(pSheet, nullptr);
+        if (!pSheet) return nullptr;
+        EXPECT_EQ(pExp->GetChildCount(), nBefore + 1);
+        auto* pRun = dynamic_cast<CDAQExperiment*>(pExp->GetChild(pExp->GetChildCount() - 1));
+        // The sensors and settings of the run before.
+        host.AnswerMessageBox(LoadText(CDlgExpProperty2::IDS_COPY_PREVIOUS), IDYES);
+        CScriptedHost::Click(*pSheet, 57634);
+        // The subsystems without pictures are listed; OK goes on without them.
+        host.OnDialog(CDlgCheckExpPics::IDD, [](CWnd& pics) { CScriptedHost::Click(pics, IDOK); });
+        host.OnDialog(CDlgDAQConfig2::IDD, [](CWnd& cfg) {
+            CScriptedHost::SelectText(cfg, CDlgDAQConfigBase::IDC_SENSOR, "HAMMER");
+            CScriptedHost::Select(cfg, CDlgDAQConfigBase::IDC_CHANNEL, 0);
+            CScriptedHost::SetText(cfg, CDlgDAQConfigBase::IDC_REPEAT_COUNT, "3");
+            CScriptedHost::Click(cfg, IDOK);
+        });
+        CScriptedHost::Click(*pSheet, IDOK);
+        AfxPumpMessages();
+        auto* pFrame = pRun ? dynamic_cast<CExpFrame*>(pRun->GetExpWindow()) : nullptr;
+        EXPECT_NE(pFrame, nullptr);
+        if (!pFrame) return nullptr;
+        CExpTreeView* pView = pFrame->GetTreeView();
+        CExpDoc* pDoc = pView->GetDocument();
+        EXPECT_EQ(1, pDoc->IsMeasuringAllowed());
+        CExpProject* pMeasured = pDoc->GetProject(0);
+        pView->SelectElement(pMeasured);
+        CTestCmdUI ui;
+        ui.m_nID = CExpTreeView::kCmdStart;
+        ui.DoUpdate(pView, FALSE);
+        EXPECT_TRUE(ui.m_bEnabled) << "the new run cannot be measured";
+        if (!ui.m_bEnabled) return nullptr;
+        pView->SendMessage(WM_COMMAND, CExpTreeView::kCmdStart, 0);
+        EXPECT_TRUE(Run([&] { return pDoc->IsIdle() == 1; }));
+        EXPECT_TRUE(pMeasured->IsComplete());
+        host.AnswerMessageBox("Compute the SEA parameters", IDYES);
+        pFrame->SendMessage(WM_CLOSE);
+        EXPECT_TRUE(pMeasured->HasSEAResultsData());
+        host.AnswerMessageBox("data management", IDNO);
+        pFrame->SendMessage(WM_CLOSE);
+        AfxPumpMessages();
+        EXPECT_EQ(pRun->GetExpWindow(), nullptr);
+        return pRun;
+    }
+
+    std::shared_ptr<daqtest::CManualClock> m_clock = std::make_shared<daqtest::CManualClock>();
+    CSimBoxServer::Setup m_previousSetup;
+};
+
+}  // namespace MeasureNewRunTest_cpp
+
+using MeasureNewRunTest_cpp::MeasureNewRun;
+
+// Saved as a new project, the example's runs stay as measured before; a new run of the floor and
+// wall measures, and closing its window names the run it replaces, which leaves the project on
+// Yes.
+TEST_F(MeasureNewRun, AfterSaveAsANewRunIsMeasuredAndReplacesTheOldOneOnYes) {
+    CScriptedHost host;
+    ASSERT_NO_FATAL_FAILURE(SaveAsNewProject(host, "Moved"));
+    CHSEAExp* pExp = Experiment("CD000001-[FLOOR] <-> [WALL]");
+    ASSERT_NE(pExp, nullptr);
+    ASSERT_EQ(pExp->GetChildCount(), 1);
+    CDAQExperiment* pOld = pExp->FindDAQExperiment(1);
+    ASSERT_NE(pOld, nullptr);
+
+    host.AnswerMessageBox("replaces the measured values of #01, which leaves the project", IDYES);
+    CDAQExperiment* pRun = MeasureNewRunOf(host, pExp);
+    ASSERT_NE(pRun, nullptr);
+    EXPECT_EQ(pRun->GetSerialNumber(), 2);
+    EXPECT_TRUE(pRun->IsEnabled());
+    EXPECT_EQ(pExp->GetChildCount(), 1);
+    EXPECT_EQ(pExp->FindDAQExperiment(1), nullptr);
+    EXPECT_FALSE(pRun->FindDAQFile(FALSE).IsEmpty());
+}
+
+// The walk in the example as it is: a second run of the floor and wall measured, its
+// window closed. The question names the run in use; No keeps it in use, so that Recalculate
+// Experimental Data gives the measured CLFs and DLFs of before, and the new run stays beside it.
+TEST_F(MeasureNewRun, ANewRunReplacesTheRunInUseOnlyAfterTheQuestion) {
+    CScriptedHost host;
+    CHSEAExp* pExp = Experiment("CD000001-[FLOOR] <-> [WALL]");
+    ASSERT_NE(pExp, nullptr);
+    CDAQExperiment* pOld = pExp->FindDAQExperiment(1);
+    ASSERT_NE(pOld, nullptr);
+    ASSERT_TRUE(pOld->IsEnabled());
+    auto values = [this] {
+        std::vector<double> v;
+        const int nBands = Data()->GetBandCount();
+        for (const char* s : {"FLOOR-F", "WALL-F"})
+            for (const char* r : {"FLOOR-F", "WALL-F"})
+                for (int k = 0; k < nBands; k++)
+                    v.push_back(std::string(s) == r ? Data()->GetTotalDlf(s, k) : Data()->GetDirectClf(s, r, k));
+        return v;
+    };
+    const std::vector<double> before = values();
+
+    host.AnswerMessageBox("The new run #02 of CD000001-[FLOOR] <-> [WALL] replaces the measured values of #01.", IDNO);
+    CDAQExperiment* pRun = MeasureNewRunOf(host, pExp);
+    ASSERT_NE(pRun, nullptr);
+    EXPECT_EQ(pExp->GetChildCount(), 2);
+    EXPECT_TRUE(pOld->IsEnabled());
+    EXPECT_FALSE(pRun->IsEnabled());
+    EXPECT_TRUE(CHSEAExp::HoldsData(pRun));
+
+    Tree()->SelectElement(Data());
+    host.AnswerMessageBox("recalculated", IDNO);
+    host.AnswerMessageBox(LoadText(datatree::kMsgDone), IDOK);
+    Tree()->SendMessage(WM_COMMAND, datatree::kCmdRecalcExpData, 0);
+    const std::vector<double> after = values();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); i++) EXPECT_DOUBLE_EQ(after[i], before[i]) << i;
+}
