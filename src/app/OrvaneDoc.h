@@ -461,8 +461,9 @@ public:
     // The open-file dialog of data files; each file imported (or, with the second filter, handed
     // to the external module). FALSE when cancelled or nothing was read.
     BOOL ImportDataFiles();
-    // The project-wide rename of the pairs: 1 done, 0 failed (reported), -1 stopped before
-    // anything changed.
+    // The project-wide rename of the pairs, saved with the renamed measurement files: 1 done, 0
+    // done with runs whose files could not follow (reported), -1 nothing changed (cancelled, or
+    // the renaming stopped or the project could not be saved, each told).
     int RenameSubsystems(const CHSEASubsystemTable& oldNames, const CHSEASubsystemTable& newNames);
     // The project takes the bands (its dominant-path and power-contribution elements announced
     // as removed first); the experimental data, when there are any, are recalculated on them.

@@ -34,6 +34,8 @@ constexpr UINT IDS_MODELS_DONE = 7555;
 constexpr UINT IDS_NO_MERGE_ORDER_DIALOG = 8540;
 constexpr UINT IDS_DATA_FILE_FILTER = 7789;
 constexpr UINT IDS_DATA_FILES_IMPORTED = 7790;
+constexpr UINT IDS_RENAME_NOT_SAVED = 8980;  // nothing renamed: the project could not be saved (%s)
+constexpr UINT IDS_RENAME_STOPPED = 8981;    // nothing renamed: the renaming stopped
 constexpr DWORD kDataFileNameRoom = 25840;
 const char kExteriorModelText[] = "(+ Exterior model)";
 
@@ -309,9 +311,30 @@ int COrvaneDoc::RenameSubsystems(const CHSEASubsystemTable& oldNames, const CHSE
     for (int i = 0; i < oldNames.GetCount(); i++) job.AddName(oldNames.GetName(i), newNames.GetName(i));
     // After a pre-check with problems the user decides with the report in hand.
     if (!job.CheckDaqFiles() && !job.ConfirmErrorReport()) return -1;
-    const BOOL bRenamed = job.Run();
-    if (!bRenamed) job.ShowErrorReport();
+    const BOOL bWasModified = IsModified();
+    job.Run();
+    if (job.WasStopped()) {
+        job.ShowErrorReport();
+        AfxMessageBox(IDS_RENAME_STOPPED, MB_OK | MB_ICONERROR);
+        return -1;
+    }
+    // The renamed measurement files take their names only with a project saved under the new
+    // names, so that the project on disk always names the files there.
     SetModifiedFlag(TRUE);
+    CString strFailure;
+    if (!SaveWithoutBox(strFailure)) {
+        job.Revert();
+        SetModifiedFlag(bWasModified);
+        UpdateAllViews(nullptr, kHintReset, nullptr);
+        CString strText;
+        strText.Format(IDS_RENAME_NOT_SAVED, strFailure.GetString());
+        AfxMessageBox(strText, MB_OK | MB_ICONERROR);
+        return -1;
+    }
+    job.Complete();
+    if (job.HasChangedSinceSaved()) SetModifiedFlag(TRUE);
+    const BOOL bRenamed = job.GetProblemCount() == 0;
+    if (!bRenamed) job.ShowErrorReport();
     UpdateAllViews(nullptr, kHintReset, nullptr);
     return bRenamed ? 1 : 0;
 }

@@ -23,7 +23,11 @@
 #include "core/SubsystemTable.h"
 #include "core/SystemContext.h"
 #include "daq/DAQLegacyElements.h"
+#include "daq/QBXSensorMap.h"
 #include "daq/QtuChDB.h"
+#include "daq/Sensor.h"
+#include "daq/SensorAssignment.h"
+#include "daq/SensorProject.h"
 #include "expsea/HSEADaqData.h"
 #include "expsea/HSEAExp.h"
 #include "expsea/HSEAExpSet.h"
@@ -63,6 +67,8 @@ namespace RenameSubsystemName_cpp {
 constexpr UINT kIdReportWritten = 8129;     // the report is in the file %s; go on?
 constexpr UINT kIdReportNotWritten = 8130;  // the report is %s; go on?
 constexpr const char* kReportFileName = "RenameErrorReport.txt";
+// A renamed measurement file waits under its new name with this ending until the project is saved.
+constexpr const char* kReadySuffix = ".renamed";
 
 // Sets the renaming flag of the experiments for as long as it lives.
 class CRenamingFlag {
@@ -342,20 +348,47 @@ CString CRenameSubsystemName::NewDaqFileName(CDAQExperiment* pRun, const CString
     return strName;
 }
 
-BOOL CRenameSubsystemName::CommitDaqFile(const CPreparedFile& file) {
+BOOL CRenameSubsystemName::WriteDaqFile(CPreparedFile& file) {
+    using namespace RenameSubsystemName_cpp;
     CString strFolder, strOldName;
-    RenameSubsystemName_cpp::SplitPath(file.strOldPath, strFolder, strOldName);
-    const CString strNewPath = strFolder + NewDaqFileName(file.pRun, strOldName);
-    const BYTE* pData = file.image.data();
-    if (strNewPath == file.strOldPath) return WriteFileAtomically(strNewPath.GetString(), pData, file.image.size());
+    SplitPath(file.strOldPath, strFolder, strOldName);
+    file.strNewPath = strFolder + NewDaqFileName(file.pRun, strOldName);
     // Another file of that name is never replaced.
-    if (PathFileExists(strNewPath.GetString())) return FALSE;
-    if (!WriteFileAtomically(strNewPath.GetString(), pData, file.image.size())) return FALSE;
-    if (std::remove(file.strOldPath.GetString()) != 0) {
-        std::remove(strNewPath.GetString());
-        return FALSE;
+    if (file.strNewPath != file.strOldPath && PathFileExists(file.strNewPath.GetString())) return FALSE;
+    file.strReady = file.strNewPath + kReadySuffix;
+    const BOOL bWritten = WriteFileAtomically(file.strReady.GetString(), file.image.data(), file.image.size());
+    if (!bWritten) std::remove(file.strReady.GetString());
+    file.image.clear();
+    return bWritten;
+}
+
+void CRenameSubsystemName::Complete() {
+    for (const CPreparedFile& file : m_written) {
+        if (std::rename(file.strReady.GetString(), file.strNewPath.GetString()) != 0) {
+            std::remove(file.strReady.GetString());
+            m_renameFailed.push_back(file.strOldPath);
+            PutBack(file.pRun);
+            m_bProjectChanged = TRUE;
+            continue;
+        }
+        if (file.strNewPath == file.strOldPath) continue;
+        if (std::remove(file.strOldPath.GetString()) != 0) m_leftInPlace.push_back(file.strOldPath);
+        // The run's calculation log follows its file.
+        const CString strOldLog = CExpProject::CalcLogPath(file.strOldPath);
+        const CString strNewLog = CExpProject::CalcLogPath(file.strNewPath);
+        if (strOldLog != strNewLog && PathFileExists(strOldLog.GetString()) &&
+            (PathFileExists(strNewLog.GetString()) || std::rename(strOldLog.GetString(), strNewLog.GetString()) != 0))
+            m_leftInPlace.push_back(strOldLog);
     }
-    return TRUE;
+    m_written.clear();
+    m_journal.clear();
+}
+
+void CRenameSubsystemName::Revert() {
+    for (const CPreparedFile& file : m_written) std::remove(file.strReady.GetString());
+    m_written.clear();
+    PutBackAll();
+    m_journal.clear();
 }
 
 // ---- the run ------------------------------------------------------------------------------------------
@@ -366,6 +399,8 @@ BOOL CRenameSubsystemName::Run() {
     m_visited.clear();
     m_journal.clear();
     m_prepared.clear();
+    m_written.clear();
+    m_bProjectChanged = FALSE;
     BuildLongerNameLists(TRUE);
     RenameSubsystemName_cpp::CRenamingFlag flag;
 
@@ -404,15 +439,18 @@ BOOL CRenameSubsystemName::Run() {
         return FALSE;
     }
 
-    // 3. The files under their new names; a file that cannot be written puts its run back.
-    for (const CPreparedFile& file : m_prepared) {
-        if (CommitDaqFile(file)) continue;
+    // 3. The files written beside the old ones, ready for their new names; a file that cannot be
+    //    written puts its run back. The old files stay until the project is saved (Complete).
+    for (CPreparedFile& file : m_prepared) {
+        if (WriteDaqFile(file)) {
+            m_written.push_back(std::move(file));
+            continue;
+        }
         m_renameFailed.push_back(file.strOldPath);
         PutBack(file.pRun);
     }
     m_bJournal = FALSE;
     m_prepared.clear();
-    m_journal.clear();
     return GetProblemCount() == 0;
 }
 
@@ -506,6 +544,7 @@ void CRenameSubsystemName::RenameDataSet(CMElement* pElement) {
             RenameTable(pMatrix->GetRowTable());
             RenameTable(pMatrix->GetColTable());
         }
+        RenameMeasurementSetup(pDaq);
         CQtuChDB* pChannels = pDaq->GetQtuChDB();
         if (CQtuChDB::CItemList* pItems = pChannels ? pChannels->GetItemList() : nullptr)
             for (int i = 0; i < pItems->GetCount(); i++) {
@@ -551,6 +590,28 @@ void CRenameSubsystemName::RenameDataSet(CMElement* pElement) {
     }
     RenameTable(pData->GetSubsystemTable());
     RenameTable(pData->GetConnectionTable());
+}
+
+void CRenameSubsystemName::RenameMeasurementSetup(CHSEADaqData* pData) {
+    if (CQBXSensorMapList* pPlans = pData->GetSensorMapList())
+        for (int i = 0; i < pPlans->GetCount(); i++) {
+            CQBXSensorMap* pPlan = pPlans->GetPlan(i);
+            if (!pPlan) continue;
+            for (INT_PTR k = 0; k < pPlan->m_arrEntries.GetSize(); k++) RenameString(pPlan->m_arrEntries[k].strSubsystem);
+            RenameString(pPlan->m_strNetwork);
+        }
+    if (CSensorAssignment* pAssignment = pData->GetSensorAssignment())
+        for (INT_PTR k = 0; k < pAssignment->m_arrAssign.GetSize(); k++) RenameString(pAssignment->m_arrAssign[k].strSubsystem);
+    // A new run takes the sensors of the bundle named after its subsystem.
+    if (CSensorProject* pSensors = pData->GetSensorProject())
+        for (int i = 0; i < pSensors->GetBundleCount(); i++) {
+            CSensorBundle* pBundle = pSensors->GetBundle(i);
+            for (const auto& pair : m_names.pairs)
+                if (pBundle && pBundle->GetBundleID() == pair.first && !pSensors->FindBundle(pair.second)) {
+                    RenameString(pBundle->GetBundleID());
+                    break;
+                }
+        }
 }
 
 void CRenameSubsystemName::RenameTableData(CMElement* pElement) {
@@ -749,12 +810,13 @@ void CRenameSubsystemName::ClearReport() {
     m_loadFailed.clear();
     m_saveFailed.clear();
     m_renameFailed.clear();
+    m_leftInPlace.clear();
     m_strStopped.Empty();
 }
 
 int CRenameSubsystemName::GetProblemCount() const {
     return static_cast<int>(m_notFound.size() + m_severalFound.size() + m_loadFailed.size() + m_saveFailed.size() +
-                            m_renameFailed.size()) +
+                            m_renameFailed.size() + m_leftInPlace.size()) +
            (m_strStopped.IsEmpty() ? 0 : 1);
 }
 
@@ -781,6 +843,11 @@ CString CRenameSubsystemName::GetErrorReport() const {
     if (!m_renameFailed.empty()) {
         strText += "##### FAILED TO RENAME DAQ FILE #####\n";
         for (const CString& str : m_renameFailed) strText += str + "\n";
+        strText += "\n";
+    }
+    if (!m_leftInPlace.empty()) {
+        strText += "##### OLD FILE LEFT BESIDE THE RENAMED ONE #####\n";
+        for (const CString& str : m_leftInPlace) strText += str + "\n";
         strText += "\n";
     }
     if (!m_strStopped.IsEmpty()) {

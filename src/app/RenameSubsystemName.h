@@ -9,11 +9,15 @@
 // renaming a text twice changes nothing more. A text in which no name is found is tried again
 // with the names as they appear in file names (SanitizeFileName).
 //
-// The files follow the project: every file is read, renamed and made ready in memory first; a
-// run whose file cannot be found twice over, read or written keeps its old names (the project
-// then still finds the file), the project's elements are renamed next, and only then are the
-// files written under their new names. A file that cannot be written puts the names of its run
-// back. Every problem is listed, with its path, in the error report.
+// The files follow the project, and only together with it: every file is read, renamed and made
+// ready in memory first; a run whose file cannot be found twice over, read or written keeps its
+// old names (the project then still finds the file), the project's elements are renamed next,
+// and then the files are written beside the old ones, ready to take their new names. A file that
+// cannot be written puts the names of its run back. Once the project is saved with the new names,
+// Complete gives the files their new names (the old ones go, a run's calculation log follows);
+// when it cannot be saved, Revert puts every name back and removes what was written, so that the
+// project and its files always agree on disk. Every problem is listed, with its path, in the
+// error report.
 #pragma once
 
 #include <functional>
@@ -27,6 +31,7 @@
 
 class CDAQExperiment;
 class CExpProject;
+class CHSEADaqData;
 class CHSEASubsystemTable;
 class CODComponent;
 class CHSEANetwork;
@@ -47,9 +52,20 @@ public:
     // The measurement files of the runs that measured a renamed subsystem: TRUE when each has
     // exactly one. Changes nothing (the lists of the report are filled from empty).
     BOOL CheckDaqFiles();
-    // The renaming. TRUE when every field and every file followed; FALSE when the report lists
-    // problems (what could not follow kept its old names, files included).
+    // The renaming of the project in memory, the renamed files written ready beside the old
+    // ones. TRUE when every field and every file followed; FALSE when the report lists problems
+    // (what could not follow kept its old names, files included). Complete or Revert follows.
     BOOL Run();
+    // Whether Run stopped before it renamed anything (everything was put back).
+    BOOL WasStopped() const { return !m_strStopped.IsEmpty(); }
+    // After the project was saved with the new names: the written files take their new names, the
+    // old files and calculation logs follow them. What cannot follow joins the report.
+    void Complete();
+    // After the project could not be saved: every name goes back and the written files go, so
+    // that the files on disk are as they were.
+    void Revert();
+    // Whether Complete had to put names back: the project no longer is what was saved.
+    BOOL HasChangedSinceSaved() const { return m_bProjectChanged; }
 
     // The report text; empty when there is nothing to report.
     CString GetErrorReport() const;
@@ -81,6 +97,8 @@ private:
         CDAQExperiment* pRun = nullptr;
         CString strOldPath;
         std::vector<BYTE> image;
+        CString strNewPath;  // once written: the name it takes
+        CString strReady;    // and where it waits for it
     };
     enum class EPrepared { ready, noFile, failed };
 
@@ -94,7 +112,9 @@ private:
 
     // ---- measurement files ----------------------------------------------------------------------
     EPrepared PrepareDaqFile(CDAQExperiment* pRun);
-    BOOL CommitDaqFile(const CPreparedFile& file);
+    // Writes the file ready beside the old one; FALSE when another file bears its new name or it
+    // cannot be written.
+    BOOL WriteDaqFile(CPreparedFile& file);
     CString NewDaqFileName(CDAQExperiment* pRun, const CString& strOldName) const;
 
     // ---- the walk -------------------------------------------------------------------------------
@@ -103,6 +123,9 @@ private:
     void RenameRun(CDAQExperiment* pRun);
     void RenameMeasuredProject(CExpProject* pProject);
     void RenameDataSet(CMElement* pElement);
+    // The measurement set-up: the plans' subsystems and networks, the sensor assignment's
+    // subsystems, and the sensor bundles that bear a renamed subsystem's name.
+    void RenameMeasurementSetup(CHSEADaqData* pData);
     void RenameTableData(CMElement* pElement);
     void RenameProject(CMElement* pElement);
     void RenameNetwork(CHSEANetwork* pNetwork);
@@ -130,6 +153,7 @@ private:
     std::vector<CFailure> m_loadFailed;
     std::vector<CFailure> m_saveFailed;
     std::vector<CString> m_renameFailed;
+    std::vector<CString> m_leftInPlace;  // old files that stayed beside the renamed ones
     CString m_strStopped;  // why the walk stopped, when it did
 
     // State of one run.
@@ -138,6 +162,8 @@ private:
     std::set<const CMElement*> m_walkingProjects;
     std::map<CDAQExperiment*, std::vector<std::function<void()>>> m_journal;
     std::vector<CPreparedFile> m_prepared;
+    std::vector<CPreparedFile> m_written;  // ready beside their old files
     CDAQExperiment* m_pGroup = nullptr;
     BOOL m_bJournal = FALSE;
+    BOOL m_bProjectChanged = FALSE;
 };

@@ -438,7 +438,8 @@ TEST_F(RenameProject, EveryElementAndBothMeasurementFilesFollowAndSurviveReopeni
     doc->SetModifiedFlag(FALSE);
 
     EXPECT_EQ(1, Rename(doc));
-    EXPECT_TRUE(doc->IsModified());
+    // The project was saved with the renamed files.
+    EXPECT_FALSE(doc->IsModified());
     for (const std::string& place : RenameSubsystemNameTest_cpp::OldNamesLeft(p)) ADD_FAILURE() << place;
     EXPECT_TRUE(RenameSubsystemNameTest_cpp::HasName(p->GetSubsystemTable(), "Roof"));
     EXPECT_TRUE(RenameSubsystemNameTest_cpp::HasName(p->GetSubsystemTable(), "Floor"));
@@ -456,9 +457,9 @@ TEST_F(RenameProject, EveryElementAndBothMeasurementFilesFollowAndSurviveReopeni
     ExpectFileRenamed(cd, "Roof", "Floor");
     ExpectFileRenamed(er, "Floor", "Roof");
 
-    // Saved, closed and opened again: the same.
-    const std::string path = ProjectFolder() + "/Plates.orv";
-    ASSERT_TRUE(doc->OnSaveDocument(path.c_str()));
+    // Opened again as it was saved: the same.
+    const std::string path = doc->GetPathName().GetString();
+    ASSERT_FALSE(path.empty());
     COrvaneDoc* loaded = NewDoc();
     ASSERT_TRUE(loaded->OnOpenDocument(path.c_str()));
     CHSEAProject* back = loaded->GetProject();
@@ -481,7 +482,7 @@ TEST_F(RenameProject, AReadOnlyFileIsReportedAndKeepsItsRunsNames) {
     ASSERT_EQ(0, chmod(er.string().c_str(), 0444));
 
     EXPECT_EQ(0, Rename(doc));
-    EXPECT_TRUE(doc->IsModified());
+    EXPECT_FALSE(doc->IsModified());
     // The report names the file by its path.
     EXPECT_NE(-1, m_output.Find("##### FAILED TO SAVE DAQ FILE #####"));
     EXPECT_NE(-1, m_output.Find(er.string().c_str()));
@@ -557,4 +558,35 @@ TEST_F(RenameProject, AMissingFileIsReportedFirstAndCancelChangesNothing) {
     EXPECT_EQ(0u, report.find("##### DAQ FILE NOT FOUND #####"));
     ASSERT_TRUE(doc->OnSaveDocument(path.c_str()));
     EXPECT_EQ(saved, apptest::ReadBytes(path));
+}
+
+// A project that cannot be saved (a folder bears its file's name) is not renamed: the question's
+// promise that project and files change together holds both ways, so every name goes back, the
+// files stay as they were and nothing is written beside them; the message says why.
+TEST_F(RenameProject, AProjectThatCannotBeSavedIsNotRenamed) {
+    CScriptedHost host;
+    COrvaneDoc* doc = MakeProject();
+    ASSERT_NE(doc, nullptr);
+    const std::vector<std::string> files = DataFiles();
+    std::vector<std::string> bytes;
+    for (const std::string& name : files) bytes.push_back(RenameSubsystemNameTest_cpp::ReadFile(m_dataFolder / name));
+    namespace fs = std::filesystem;
+    const fs::path project = doc->GetPathName().GetString();
+    fs::remove(project);
+    fs::create_directories(project);
+    doc->SetModifiedFlag(FALSE);
+
+    host.AnswerMessageBox("could not be saved with the new names", IDOK);
+    EXPECT_EQ(-1, Rename(doc));
+    EXPECT_NE(-1, host.MessageBoxes().back().text.Find(project.string().c_str())) << host.MessageBoxes().back().text.GetString();
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_FALSE(RenameSubsystemNameTest_cpp::OldNamesLeft(doc->GetProject()).empty());
+    EXPECT_TRUE(RenameSubsystemNameTest_cpp::HasName(doc->GetProject()->GetSubsystemTable(), "Plate1"));
+    EXPECT_FALSE(RenameSubsystemNameTest_cpp::HasName(doc->GetProject()->GetSubsystemTable(), "Roof"));
+    EXPECT_EQ(CString("Plate1"), m_runs[0]->GetSubsystemName(0));
+    EXPECT_EQ(CString("[Plate10] <-> [Plate1]"), m_runs[1]->GetExpName());
+    ASSERT_EQ(files, DataFiles());
+    for (std::size_t i = 0; i < files.size(); i++)
+        EXPECT_EQ(bytes[i], RenameSubsystemNameTest_cpp::ReadFile(m_dataFolder / files[i])) << files[i];
+    for (int i = 0; i < 2; i++) EXPECT_FALSE(m_runs[i]->FindDAQFile(FALSE).IsEmpty()) << i;
 }
