@@ -362,6 +362,7 @@ void CExpDoc::ApplyMeasurement(CDAQExperiment* pExp, BOOL bOpenManagement) {
     if (!pExp) return;
     auto* pProject = dynamic_cast<CExpProject*>(pExp->GetProject());
     CSEAProject* pResults = pProject ? pProject->GetSEAProject() : nullptr;
+    BOOL bKeptOld = FALSE;
     if (pResults && pResults->GetChildCount() > 0 && m_bResultsMade) {
         const BOOL bNewer = ExpDocServices::IsNewerThanSet(pExp);
         // Measured values are replaced only when the user agrees: the runs the new one takes the
@@ -380,6 +381,7 @@ void CExpDoc::ApplyMeasurement(CDAQExperiment* pExp, BOOL bOpenManagement) {
             // The new run stays beside them, not in use, and can be taken into use later.
             ExpDocServices::NoteSerialNumber(pExp);
             pExp->SetEnabled(FALSE);
+            bKeptOld = TRUE;
         }
         if (pExp->GetExpType() == 2 && Hooks().pChooseERatioSubsystem) {
             const int n = Hooks().pChooseERatioSubsystem(pExp);
@@ -390,6 +392,8 @@ void CExpDoc::ApplyMeasurement(CDAQExperiment* pExp, BOOL bOpenManagement) {
         CWaitCursor wait;
         pExp->UpdateFromSEAResults();
         ExpDocServices::ConvertPairs(pExp, m_bSavedModified || m_bOptionsChanged);
+        // Its energy ratios stay beside the ones in use as the run itself does.
+        if (bKeptOld) ExpDocServices::LeaveDerivedRunsUnused(m_pExpData, pExp);
     }
     if (bOpenManagement && Hooks().pRunDataManagement) {
         if (Hooks().pCloseDataManagement) Hooks().pCloseDataManagement();

@@ -68,6 +68,13 @@ std::vector<CReplacedRun> RunsReplacedBy(CDAQExperiment* pRun, BOOL bNewer) {
     return replaced;
 }
 
+void LeaveDerivedRunsUnused(CMElement* pExpData, CDAQExperiment* pRun) {
+    auto* pData = dynamic_cast<CHSEADaqData*>(pExpData);
+    std::vector<CDAQExperiment*> list;
+    if (!pData || !pRun || !pData->FindCDPairExperiments(pRun, 1, list)) return;
+    for (CDAQExperiment* pCopy : list) pCopy->SetEnabled(FALSE);
+}
+
 void ConvertPairs(CDAQExperiment* pRun, BOOL bOptionsChanged) {
     if (!pRun) return;
     CCD2ERConverter converter(pRun);

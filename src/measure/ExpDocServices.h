@@ -44,6 +44,9 @@ struct CReplacedRun {
 // of a CD experiment (which uses one run at a time) and, for a run newer than the folder split
 // (bNewer), every other run up to the split, which then leaves the project.
 std::vector<CReplacedRun> RunsReplacedBy(CDAQExperiment* pRun, BOOL bNewer);
+// Takes the ER runs derived from the run (its copies in the ER experiments of its pair) out of
+// use.
+void LeaveDerivedRunsUnused(CMElement* pExpData, CDAQExperiment* pRun);
 // Derives the ER experiments of a measured pair (pair mode 0).
 void ConvertPairs(CDAQExperiment* pRun, BOOL bOptionsChanged);
 // The DLF moving-average database: read from the file (null when it cannot be read), a new

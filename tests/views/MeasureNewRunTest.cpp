@@ -195,7 +195,8 @@ TEST_F(MeasureNewRun, AfterSaveAsANewRunIsMeasuredAndReplacesTheOldOneOnYes) {
 
 // The walk in the example as it is: a second run of the floor and wall measured, its
 // window closed. The question names the run in use; No keeps it in use, so that Recalculate
-// Experimental Data gives the measured CLFs and DLFs of before, and the new run stays beside it.
+// Experimental Data gives the measured CLFs, DLFs and energy ratios of before, and the new run
+// (with the energy-ratio runs derived from it) stays beside it, not in use.
 TEST_F(MeasureNewRun, ANewRunReplacesTheRunInUseOnlyAfterTheQuestion) {
     CScriptedHost host;
     CHSEAExp* pExp = Experiment("CD000001-[FLOOR] <-> [WALL]");
@@ -208,8 +209,10 @@ TEST_F(MeasureNewRun, ANewRunReplacesTheRunInUseOnlyAfterTheQuestion) {
         const int nBands = Data()->GetBandCount();
         for (const char* s : {"FLOOR-F", "WALL-F"})
             for (const char* r : {"FLOOR-F", "WALL-F"})
-                for (int k = 0; k < nBands; k++)
+                for (int k = 0; k < nBands; k++) {
                     v.push_back(std::string(s) == r ? Data()->GetTotalDlf(s, k) : Data()->GetDirectClf(s, r, k));
+                    if (std::string(s) != r) v.push_back(Data()->GetEnergyRatioAt(s, r, k, TRUE, FALSE));
+                }
         return v;
     };
     const std::vector<double> before = values();
@@ -221,6 +224,9 @@ TEST_F(MeasureNewRun, ANewRunReplacesTheRunInUseOnlyAfterTheQuestion) {
     EXPECT_TRUE(pOld->IsEnabled());
     EXPECT_FALSE(pRun->IsEnabled());
     EXPECT_TRUE(CHSEAExp::HoldsData(pRun));
+    std::vector<CDAQExperiment*> derived;
+    ASSERT_TRUE(Data()->FindCDPairExperiments(pRun, 1, derived));
+    for (CDAQExperiment* p : derived) EXPECT_FALSE(p->IsEnabled()) << p->GetParent()->GetName().GetString();
 
     Tree()->SelectElement(Data());
     host.AnswerMessageBox("recalculated", IDNO);
