@@ -22,14 +22,17 @@
 
 namespace {
 
-std::uint16_t XlsU16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint16_t XlsU16(const unsigned char* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 std::uint32_t XlsU32(const unsigned char* p) {
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 double XlsDouble(const unsigned char* p) {
     std::uint64_t bits = 0;
-    for (int i = 7; i >= 0; --i) bits = (bits << 8) | p[i];
+    for (int i = 7; i >= 0; --i)
+        bits = (bits << 8) | p[i];
     double d;
     std::memcpy(&d, &bits, sizeof d);
     return d;
@@ -45,10 +48,13 @@ class CXlsCompoundFile {
 public:
     CXlsCompoundFile(const unsigned char* pData, std::size_t nSize) : m_p(pData), m_n(nSize) {
         if (m_n < 512) ThrowWorkbookException("the compound file is shorter than its header");
-        if (XlsU16(m_p + 28) != 0xFFFE) ThrowWorkbookException("the compound file header has no byte order mark");
+        if (XlsU16(m_p + 28) != 0xFFFE)
+            ThrowWorkbookException("the compound file header has no byte order mark");
         const std::uint16_t nShift = XlsU16(m_p + 30);
-        if (nShift != 9 && nShift != 12) ThrowWorkbookException("the compound file has sectors of 2^%u bytes", nShift);
-        if (XlsU16(m_p + 32) != 6) ThrowWorkbookException("the compound file has mini sectors of 2^%u bytes", XlsU16(m_p + 32));
+        if (nShift != 9 && nShift != 12)
+            ThrowWorkbookException("the compound file has sectors of 2^%u bytes", nShift);
+        if (XlsU16(m_p + 32) != 6)
+            ThrowWorkbookException("the compound file has mini sectors of 2^%u bytes", XlsU16(m_p + 32));
         m_nSector = std::size_t{1} << nShift;
         m_bVersion4 = nShift == 12;
         m_nSectors = m_n > m_nSector ? (m_n - m_nSector + m_nSector - 1) / m_nSector : 0;
@@ -59,7 +65,8 @@ public:
         const Entry& root = m_entries[0];
         if (root.type != 5) ThrowWorkbookException("the compound file's first directory entry is no root");
         const std::uint32_t nMiniFat = XlsU32(m_p + 60);
-        if (nMiniFat != kXlsEndOfChain && XlsU32(m_p + 64) != 0) m_miniFat = ToEntries(ChainBytes(nMiniFat, SIZE_MAX, "mini FAT"));
+        if (nMiniFat != kXlsEndOfChain && XlsU32(m_p + 64) != 0)
+            m_miniFat = ToEntries(ChainBytes(nMiniFat, SIZE_MAX, "mini FAT"));
         if (root.size > 0) m_miniStream = ChainBytes(root.start, root.size, "mini stream");
     }
 
@@ -111,22 +118,26 @@ private:
 
     // The bytes of sector s that the file holds (the last one may be cut short).
     std::string_view Sector(std::uint32_t s) const {
-        if (s >= m_nSectors) ThrowWorkbookException("the compound file refers to sector %u of %zu", s, m_nSectors);
+        if (s >= m_nSectors)
+            ThrowWorkbookException("the compound file refers to sector %u of %zu", s, m_nSectors);
         const std::size_t offset = (static_cast<std::size_t>(s) + 1) * m_nSector;
         return {reinterpret_cast<const char*>(m_p) + offset, std::min(m_nSector, m_n - offset)};
     }
 
     static std::vector<std::uint32_t> ToEntries(const std::string& bytes) {
         std::vector<std::uint32_t> out(bytes.size() / 4);
-        for (std::size_t i = 0; i < out.size(); ++i) out[i] = XlsU32(reinterpret_cast<const unsigned char*>(bytes.data()) + 4 * i);
+        for (std::size_t i = 0; i < out.size(); ++i)
+            out[i] = XlsU32(reinterpret_cast<const unsigned char*>(bytes.data()) + 4 * i);
         return out;
     }
 
     void ReadFat() {
         const std::uint32_t nFat = XlsU32(m_p + 44);
-        if (nFat > m_nSectors) ThrowWorkbookException("the compound file claims %u FAT sectors in %zu", nFat, m_nSectors);
+        if (nFat > m_nSectors)
+            ThrowWorkbookException("the compound file claims %u FAT sectors in %zu", nFat, m_nSectors);
         std::vector<std::uint32_t> fatSectors;
-        for (std::uint32_t i = 0; i < nFat && i < 109; ++i) fatSectors.push_back(XlsU32(m_p + 76 + 4 * i));
+        for (std::uint32_t i = 0; i < nFat && i < 109; ++i)
+            fatSectors.push_back(XlsU32(m_p + 76 + 4 * i));
         // Further FAT sectors are listed in the DIFAT chain, the last entry of each sector
         // pointing to the next.
         std::uint32_t nDifat = XlsU32(m_p + 68);
@@ -135,17 +146,21 @@ private:
             if (nDifat == kXlsEndOfChain || nDifat == kXlsNoStream || !seen.insert(nDifat).second)
                 ThrowWorkbookException("the compound file's FAT sector list is cut short or loops");
             std::string_view s = Sector(nDifat);
-            if (s.size() < m_nSector) ThrowWorkbookException("the compound file is cut short inside its FAT sector list");
+            if (s.size() < m_nSector)
+                ThrowWorkbookException("the compound file is cut short inside its FAT sector list");
             const auto* q = reinterpret_cast<const unsigned char*>(s.data());
             const std::size_t nPer = m_nSector / 4 - 1;
-            for (std::size_t i = 0; i < nPer && fatSectors.size() < nFat; ++i) fatSectors.push_back(XlsU32(q + 4 * i));
+            for (std::size_t i = 0; i < nPer && fatSectors.size() < nFat; ++i)
+                fatSectors.push_back(XlsU32(q + 4 * i));
             nDifat = XlsU32(q + 4 * nPer);
         }
         m_fat.reserve(fatSectors.size() * (m_nSector / 4));
         for (std::uint32_t s : fatSectors) {
             std::string_view bytes = Sector(s);
-            if (bytes.size() < m_nSector) ThrowWorkbookException("the compound file is cut short inside its FAT");
-            for (std::size_t i = 0; i < m_nSector; i += 4) m_fat.push_back(XlsU32(reinterpret_cast<const unsigned char*>(bytes.data()) + i));
+            if (bytes.size() < m_nSector)
+                ThrowWorkbookException("the compound file is cut short inside its FAT");
+            for (std::size_t i = 0; i < m_nSector; i += 4)
+                m_fat.push_back(XlsU32(reinterpret_cast<const unsigned char*>(bytes.data()) + i));
         }
     }
 
@@ -153,11 +168,13 @@ private:
     // as many as it has).
     std::string ChainBytes(std::uint32_t start, std::uint64_t nSize, const char* what) const {
         std::string out;
-        if (nSize != SIZE_MAX && nSize > m_n) ThrowWorkbookException("the compound file's %s is larger than the file", what);
+        if (nSize != SIZE_MAX && nSize > m_n)
+            ThrowWorkbookException("the compound file's %s is larger than the file", what);
         std::vector<bool> seen(m_fat.size());
         for (std::uint32_t s = start; s != kXlsEndOfChain; s = m_fat[s]) {
             if (nSize != SIZE_MAX && out.size() >= nSize) break;
-            if (s >= m_fat.size() || seen[s]) ThrowWorkbookException("the compound file's %s chain is damaged at sector %u", what, s);
+            if (s >= m_fat.size() || seen[s])
+                ThrowWorkbookException("the compound file's %s chain is damaged at sector %u", what, s);
             seen[s] = true;
             std::string_view bytes = Sector(s);
             out.append(bytes);
@@ -173,10 +190,13 @@ private:
         std::string out;
         std::vector<bool> seen(m_miniFat.size());
         for (std::uint32_t s = start; out.size() < nSize; s = m_miniFat[s]) {
-            if (s >= m_miniFat.size() || seen[s]) ThrowWorkbookException("the compound file's mini stream chain is damaged at sector %u", s);
+            if (s >= m_miniFat.size() || seen[s])
+                ThrowWorkbookException("the compound file's mini stream chain is damaged at sector %u", s);
             seen[s] = true;
             const std::size_t offset = static_cast<std::size_t>(s) * 64;
-            if (offset >= m_miniStream.size()) ThrowWorkbookException("the compound file refers to mini sector %u beyond its mini stream", s);
+            if (offset >= m_miniStream.size())
+                ThrowWorkbookException("the compound file refers to mini sector %u beyond its mini stream",
+                                       s);
             out.append(m_miniStream, offset, 64);
         }
         out.resize(static_cast<std::size_t>(nSize));
@@ -190,14 +210,17 @@ private:
             Entry e;
             const std::uint16_t nNameBytes = XlsU16(q + i + 64);
             if (nNameBytes >= 2 && nNameBytes <= 64 && nNameBytes % 2 == 0)
-                for (std::size_t k = 0; k + 2 < nNameBytes; k += 2) e.name += static_cast<char16_t>(XlsU16(q + i + k));
+                for (std::size_t k = 0; k + 2 < nNameBytes; k += 2)
+                    e.name += static_cast<char16_t>(XlsU16(q + i + k));
             e.type = q[i + 66];
             e.left = XlsU32(q + i + 68);
             e.right = XlsU32(q + i + 72);
             e.child = XlsU32(q + i + 76);
             e.start = XlsU32(q + i + 116);
             // Version 3 files keep only the low 32 bits of a size.
-            e.size = m_bVersion4 ? (XlsU32(q + i + 120) | (static_cast<std::uint64_t>(XlsU32(q + i + 124)) << 32)) : XlsU32(q + i + 120);
+            e.size = m_bVersion4
+                         ? (XlsU32(q + i + 120) | (static_cast<std::uint64_t>(XlsU32(q + i + 124)) << 32))
+                         : XlsU32(q + i + 120);
             m_entries.push_back(std::move(e));
         }
         if (m_entries.empty()) ThrowWorkbookException("the compound file has no directory");
@@ -218,16 +241,31 @@ private:
 // ---- records -------------------------------------------------------------------------------------
 
 enum : std::uint16_t {
-    kXlsFormula = 0x0006, kXlsEof = 0x000A, kXlsDateMode = 0x0022, kXlsFilePass = 0x002F, kXlsContinue = 0x003C,
-    kXlsCodePage = 0x0042, kXlsBoundSheet = 0x0085, kXlsMulRk = 0x00BD, kXlsRString = 0x00D6, kXlsXf = 0x00E0,
-    kXlsSst = 0x00FC, kXlsLabelSst = 0x00FD, kXlsNumber = 0x0203, kXlsLabel = 0x0204, kXlsBoolErr = 0x0205,
-    kXlsString = 0x0207, kXlsRk = 0x027E, kXlsFormat = 0x041E, kXlsBof = 0x0809,
+    kXlsFormula = 0x0006,
+    kXlsEof = 0x000A,
+    kXlsDateMode = 0x0022,
+    kXlsFilePass = 0x002F,
+    kXlsContinue = 0x003C,
+    kXlsCodePage = 0x0042,
+    kXlsBoundSheet = 0x0085,
+    kXlsMulRk = 0x00BD,
+    kXlsRString = 0x00D6,
+    kXlsXf = 0x00E0,
+    kXlsSst = 0x00FC,
+    kXlsLabelSst = 0x00FD,
+    kXlsNumber = 0x0203,
+    kXlsLabel = 0x0204,
+    kXlsBoolErr = 0x0205,
+    kXlsString = 0x0207,
+    kXlsRk = 0x027E,
+    kXlsFormat = 0x041E,
+    kXlsBof = 0x0809,
 };
 constexpr std::uint16_t kXlsGlobalsKind = 0x0005, kXlsWorksheetKind = 0x0010;
 
 struct CXlsRecord {
     std::uint16_t type = 0;
-    std::size_t offset = 0;  // of the body in the stream
+    std::size_t offset = 0; // of the body in the stream
     std::uint16_t length = 0;
 };
 
@@ -235,7 +273,8 @@ struct CXlsRecord {
 // characters of a string each CONTINUE starts with a new option byte.
 class CXlsRecordBody {
 public:
-    CXlsRecordBody(const std::string& stream, std::vector<CXlsRecord> parts) : m_s(stream), m_parts(std::move(parts)) {}
+    CXlsRecordBody(const std::string& stream, std::vector<CXlsRecord> parts)
+        : m_s(stream), m_parts(std::move(parts)) {}
 
     std::uint8_t U8() { return Take(1)[0]; }
     std::uint16_t U16() { return XlsU16(Take(2)); }
@@ -259,9 +298,13 @@ public:
             }
             const std::size_t nWidth = bWide ? 2 : 1;
             const std::size_t k = std::min(nChars - out.size(), Left() / nWidth);
-            if (k == 0) ThrowWorkbookException("a character of the string at byte %zu is split between records", Here());
+            if (k == 0)
+                ThrowWorkbookException(
+                    "a character of the string at byte %zu of the workbook stream is split between records",
+                    Here());
             const auto* p = reinterpret_cast<const unsigned char*>(m_s.data()) + Here();
-            for (std::size_t i = 0; i < k; ++i) out += bWide ? static_cast<char16_t>(XlsU16(p + 2 * i)) : static_cast<char16_t>(p[i]);
+            for (std::size_t i = 0; i < k; ++i)
+                out += bWide ? static_cast<char16_t>(XlsU16(p + 2 * i)) : static_cast<char16_t>(p[i]);
             m_pos += k * nWidth;
         }
         return out;
@@ -296,12 +339,14 @@ private:
     std::size_t Left() const { return m_parts[m_part].length - m_pos; }
     void NextPart() {
         if (m_part + 1 >= m_parts.size())
-            ThrowWorkbookException("the record at byte %zu of the workbook stream ends before its data", m_parts[0].offset);
+            ThrowWorkbookException("the record at byte %zu of the workbook stream ends before its data",
+                                   m_parts[0].offset);
         ++m_part;
         m_pos = 0;
     }
     void NextPartWhenDone() {
-        while (Left() == 0) NextPart();
+        while (Left() == 0)
+            NextPart();
     }
     const unsigned char* Take(std::size_t n) {
         NextPartWhenDone();
@@ -329,12 +374,15 @@ public:
     CXlsRecordReader(const std::string& stream, std::size_t offset) : m_s(stream), m_pos(offset) {}
     bool AtEnd() const { return m_pos >= m_s.size(); }
     CXlsRecord Peek() const {
-        if (m_pos + 4 > m_s.size()) ThrowWorkbookException("the workbook stream ends inside a record header at byte %zu", m_pos);
+        if (m_pos + 4 > m_s.size())
+            ThrowWorkbookException("the workbook stream ends inside the record header at its byte %zu",
+                                   m_pos);
         const auto* p = reinterpret_cast<const unsigned char*>(m_s.data()) + m_pos;
         CXlsRecord r{XlsU16(p), m_pos + 4, XlsU16(p + 2)};
         if (r.offset + r.length > m_s.size())
-            ThrowWorkbookException("the record 0x%04X at byte %zu of the workbook stream runs past the stream's end (%u bytes)",
-                                   r.type, m_pos, r.length);
+            ThrowWorkbookException(
+                "the record 0x%04X at byte %zu of the workbook stream runs past the stream's end (%u bytes)",
+                r.type, m_pos, r.length);
         return r;
     }
     CXlsRecord Next() {
@@ -345,10 +393,13 @@ public:
     // The record with the CONTINUE records that follow it.
     CXlsRecordBody NextWithContinues() {
         std::vector<CXlsRecord> parts{Next()};
-        while (!AtEnd() && Peek().type == kXlsContinue) parts.push_back(Next());
+        while (!AtEnd() && Peek().type == kXlsContinue)
+            parts.push_back(Next());
         return CXlsRecordBody(m_s, std::move(parts));
     }
-    const unsigned char* Body(const CXlsRecord& r) const { return reinterpret_cast<const unsigned char*>(m_s.data()) + r.offset; }
+    const unsigned char* Body(const CXlsRecord& r) const {
+        return reinterpret_cast<const unsigned char*>(m_s.data()) + r.offset;
+    }
 
 private:
     const std::string& m_s;
@@ -370,7 +421,7 @@ public:
         m_nCodePage = nCodePage;
     }
     std::string ToUtf8(const std::string& bytes) {
-        if (m_nCodePage == 1200 || m_nCodePage == 65001) return bytes;  // BIFF8 marks Unicode texts so
+        if (m_nCodePage == 1200 || m_nCodePage == 65001) return bytes; // BIFF8 marks Unicode texts so
         if (m_cd == reinterpret_cast<iconv_t>(-1)) Open();
         std::string out(bytes.size() * 4 + 4, '\0');
         char* pIn = const_cast<char*>(bytes.data());
@@ -388,10 +439,19 @@ private:
     void Open() {
         std::string name;
         switch (m_nCodePage) {
-            case 367: name = "ASCII"; break;
-            case 10000: case 32768: name = "MACINTOSH"; break;
-            case 32769: name = "CP1252"; break;
-            default: name = "CP" + std::to_string(m_nCodePage); break;
+        case 367:
+            name = "ASCII";
+            break;
+        case 10000:
+        case 32768:
+            name = "MACINTOSH";
+            break;
+        case 32769:
+            name = "CP1252";
+            break;
+        default:
+            name = "CP" + std::to_string(m_nCodePage);
+            break;
         }
         m_cd = iconv_open("UTF-8", name.c_str());
         if (m_cd == reinterpret_cast<iconv_t>(-1))
@@ -410,34 +470,54 @@ private:
 // The number format of a built-in format index that shows a date or time; empty for the others.
 const char* XlsBuiltInDateFormat(std::uint16_t n) {
     switch (n) {
-        case 14: return "m/d/yyyy";
-        case 15: return "d-mmm-yy";
-        case 16: return "d-mmm";
-        case 17: return "mmm-yy";
-        case 18: return "h:mm AM/PM";
-        case 19: return "h:mm:ss AM/PM";
-        case 20: return "h:mm";
-        case 21: return "h:mm:ss";
-        case 22: return "m/d/yyyy h:mm";
-        case 45: return "mm:ss";
-        case 46: return "[h]:mm:ss";
-        case 47: return "mm:ss.0";
-        default:
-            // The East Asian date formats of the built-in table.
-            return (n >= 27 && n <= 36) || (n >= 50 && n <= 58) ? "yyyy/m/d" : "";
+    case 14:
+        return "m/d/yyyy";
+    case 15:
+        return "d-mmm-yy";
+    case 16:
+        return "d-mmm";
+    case 17:
+        return "mmm-yy";
+    case 18:
+        return "h:mm AM/PM";
+    case 19:
+        return "h:mm:ss AM/PM";
+    case 20:
+        return "h:mm";
+    case 21:
+        return "h:mm:ss";
+    case 22:
+        return "m/d/yyyy h:mm";
+    case 45:
+        return "mm:ss";
+    case 46:
+        return "[h]:mm:ss";
+    case 47:
+        return "mm:ss.0";
+    default:
+        // The East Asian date formats of the built-in table.
+        return (n >= 27 && n <= 36) || (n >= 50 && n <= 58) ? "yyyy/m/d" : "";
     }
 }
 
 const char* XlsErrorText(std::uint8_t code) {
     switch (code) {
-        case 0x00: return "#NULL!";
-        case 0x07: return "#DIV/0!";
-        case 0x0F: return "#VALUE!";
-        case 0x17: return "#REF!";
-        case 0x1D: return "#NAME?";
-        case 0x24: return "#NUM!";
-        case 0x2A: return "#N/A";
-        default: return nullptr;
+    case 0x00:
+        return "#NULL!";
+    case 0x07:
+        return "#DIV/0!";
+    case 0x0F:
+        return "#VALUE!";
+    case 0x17:
+        return "#REF!";
+    case 0x1D:
+        return "#NAME?";
+    case 0x24:
+        return "#NUM!";
+    case 0x2A:
+        return "#N/A";
+    default:
+        return nullptr;
     }
 }
 
@@ -476,81 +556,96 @@ private:
         const std::uint16_t nVersion = XlsU16(records.Body(bof));
         if (nVersion != 0x0600 && nVersion != 0x0500)
             ThrowWorkbookException("the legacy workbook's version 0x%04X is not Excel 5.0 to 2003", nVersion);
-        if (XlsU16(records.Body(bof) + 2) != kXlsGlobalsKind) ThrowWorkbookException("the workbook stream holds no workbook");
+        if (XlsU16(records.Body(bof) + 2) != kXlsGlobalsKind)
+            ThrowWorkbookException("the workbook stream holds no workbook");
         m_bBiff8 = nVersion == 0x0600;
         for (;;) {
             if (records.AtEnd()) ThrowWorkbookException("the workbook's global records have no end");
             const CXlsRecord r = records.Peek();
             const unsigned char* p = records.Body(r);
             switch (r.type) {
-                case kXlsEof: return;
-                case kXlsFilePass: ThrowWorkbookException("the legacy workbook is protected by a password");
-                case kXlsCodePage:
-                    Need(r, 2, "CODEPAGE");
-                    m_codePage.Set(XlsU16(p));
-                    break;
-                case kXlsDateMode:
-                    Need(r, 2, "DATEMODE");
-                    m_book.SetDate1904(XlsU16(p) == 1);
-                    break;
-                case kXlsXf:
-                    Need(r, 4, "XF");
-                    m_xfFormats.push_back(XlsU16(p + 2));
-                    break;
-                case kXlsFormat: {
-                    CXlsRecordBody body = records.NextWithContinues();
-                    const std::uint16_t nFormat = body.U16();
-                    m_formats[nFormat] = m_bBiff8 ? Text(body.UnicodeString(false)) : m_codePage.ToUtf8(body.Bytes(body.U8()));
+            case kXlsEof:
+                return;
+            case kXlsFilePass:
+                ThrowWorkbookException("the legacy workbook is protected by a password");
+            case kXlsCodePage:
+                Need(r, 2, "CODEPAGE");
+                m_codePage.Set(XlsU16(p));
+                break;
+            case kXlsDateMode:
+                Need(r, 2, "DATEMODE");
+                m_book.SetDate1904(XlsU16(p) == 1);
+                break;
+            case kXlsXf:
+                Need(r, 4, "XF");
+                m_xfFormats.push_back(XlsU16(p + 2));
+                break;
+            case kXlsFormat: {
+                CXlsRecordBody body = records.NextWithContinues();
+                const std::uint16_t nFormat = body.U16();
+                m_formats[nFormat] =
+                    m_bBiff8 ? Text(body.UnicodeString(false)) : m_codePage.ToUtf8(body.Bytes(body.U8()));
+                continue;
+            }
+            case kXlsBoundSheet: {
+                CXlsRecordBody body = records.NextWithContinues();
+                const std::uint32_t nOffset = body.U32();
+                body.U8(); // visibility
+                const std::uint8_t nKind = body.U8();
+                std::string name =
+                    m_bBiff8 ? Text(body.UnicodeString(true)) : m_codePage.ToUtf8(body.Bytes(body.U8()));
+                // Chart, macro and module sheets are no worksheets.
+                if (nKind == 0) {
+                    if (static_cast<int>(m_sheets.size()) >= m_limits.maxSheets)
+                        ThrowWorkbookException("the workbook has too many sheets");
+                    m_sheets.push_back({std::move(name), nOffset});
+                }
+                continue;
+            }
+            case kXlsSst:
+                if (m_bBiff8) {
+                    ReadSharedStrings(records.NextWithContinues());
                     continue;
                 }
-                case kXlsBoundSheet: {
-                    CXlsRecordBody body = records.NextWithContinues();
-                    const std::uint32_t nOffset = body.U32();
-                    body.U8();  // visibility
-                    const std::uint8_t nKind = body.U8();
-                    std::string name = m_bBiff8 ? Text(body.UnicodeString(true)) : m_codePage.ToUtf8(body.Bytes(body.U8()));
-                    // Chart, macro and module sheets are no worksheets.
-                    if (nKind == 0) {
-                        if (static_cast<int>(m_sheets.size()) >= m_limits.maxSheets) ThrowWorkbookException("the workbook has too many sheets");
-                        m_sheets.push_back({std::move(name), nOffset});
-                    }
-                    continue;
-                }
-                case kXlsSst:
-                    if (m_bBiff8) {
-                        ReadSharedStrings(records.NextWithContinues());
-                        continue;
-                    }
-                    break;
-                default: break;
+                break;
+            default:
+                break;
             }
             records.Next();
         }
     }
 
     void ReadSharedStrings(CXlsRecordBody body) {
-        body.U32();  // the number of uses
+        body.U32(); // the number of uses
         const std::uint32_t nUnique = body.U32();
-        for (std::uint32_t i = 0; i < nUnique; ++i) m_strings.push_back(Text(body.UnicodeString(false)));
+        for (std::uint32_t i = 0; i < nUnique; ++i)
+            m_strings.push_back(Text(body.UnicodeString(false)));
     }
 
     static void Need(const CXlsRecord& r, std::size_t n, const char* name) {
-        if (r.length < n) ThrowWorkbookException("the %s record at byte %zu has %u bytes, fewer than %zu", name, r.offset - 4, r.length, n);
+        if (r.length < n)
+            ThrowWorkbookException(
+                "the %s record at byte %zu of the workbook stream has %u bytes, fewer than %zu", name,
+                r.offset - 4, r.length, n);
     }
     static void Exactly(const CXlsRecord& r, std::size_t n, const char* name) {
-        if (r.length != n) ThrowWorkbookException("the %s record at byte %zu has %u bytes, not %zu", name, r.offset - 4, r.length, n);
+        if (r.length != n)
+            ThrowWorkbookException("the %s record at byte %zu of the workbook stream has %u bytes, not %zu",
+                                   name, r.offset - 4, r.length, n);
     }
 
     void ReadSheet(CWorksheet& sheet, const CXlsSheetEntry& entry) {
         if (entry.offset >= m_s.size())
-            ThrowWorkbookException("the sheet \"%.40s\" starts beyond the workbook stream", entry.name.c_str());
+            ThrowWorkbookException("the sheet \"%.40s\" starts beyond the workbook stream",
+                                   entry.name.c_str());
         CXlsRecordReader records(m_s, entry.offset);
         const CXlsRecord bof = records.Next();
         if (bof.type != kXlsBof || bof.length < 4 || XlsU16(records.Body(bof) + 2) != kXlsWorksheetKind)
-            ThrowWorkbookException("the sheet \"%.40s\" does not start where the workbook says", entry.name.c_str());
+            ThrowWorkbookException("the sheet \"%.40s\" does not start where the workbook says",
+                                   entry.name.c_str());
         // Charts on a worksheet nest their own records between a header and an end of their own.
         int nDepth = 1;
-        bool bPendingString = false;  // a formula's text result, which the next STRING record holds
+        bool bPendingString = false; // a formula's text result, which the next STRING record holds
         int nPendingRow = 0, nPendingCol = 0;
         while (nDepth > 0) {
             if (records.AtEnd()) ThrowWorkbookException("the sheet \"%.40s\" has no end", entry.name.c_str());
@@ -563,7 +658,9 @@ private:
                 // a record of a chart
             } else if (r.type == kXlsString && bPendingString) {
                 CXlsRecordBody body = records.NextWithContinues();
-                sheet.SetText(nPendingRow, nPendingCol, m_bBiff8 ? Text(body.UnicodeString(false)) : m_codePage.ToUtf8(body.Bytes(body.U16())));
+                sheet.SetText(nPendingRow, nPendingCol,
+                              m_bBiff8 ? Text(body.UnicodeString(false))
+                                       : m_codePage.ToUtf8(body.Bytes(body.U16())));
                 bPendingString = false;
                 continue;
             } else if (r.type == kXlsLabel || r.type == kXlsRString) {
@@ -571,7 +668,9 @@ private:
                 CXlsRecordBody body = records.NextWithContinues();
                 const int nRow = body.U16() + 1, nCol = body.U16() + 1;
                 CheckCell(nCol, body.U16(), r);
-                sheet.SetText(nRow, nCol, m_bBiff8 ? Text(body.UnicodeString(false)) : m_codePage.ToUtf8(body.Bytes(body.U16())));
+                sheet.SetText(nRow, nCol,
+                              m_bBiff8 ? Text(body.UnicodeString(false))
+                                       : m_codePage.ToUtf8(body.Bytes(body.U16())));
                 continue;
             } else if (r.type == kXlsFormula) {
                 const unsigned char* p = records.Body(r);
@@ -588,16 +687,30 @@ private:
 
     static bool IsCell(std::uint16_t type) {
         switch (type) {
-            case kXlsFormula: case kXlsMulRk: case kXlsRString: case kXlsLabelSst: case kXlsNumber: case kXlsLabel:
-            case kXlsBoolErr: case kXlsRk: case 0x0201 /* BLANK */: case 0x00BE /* MULBLANK */: return true;
-            default: return false;
+        case kXlsFormula:
+        case kXlsMulRk:
+        case kXlsRString:
+        case kXlsLabelSst:
+        case kXlsNumber:
+        case kXlsLabel:
+        case kXlsBoolErr:
+        case kXlsRk:
+        case 0x0201 /* BLANK */:
+        case 0x00BE /* MULBLANK */:
+            return true;
+        default:
+            return false;
         }
     }
     void CheckCell(int nCol, std::uint16_t xf, const CXlsRecord& r) const {
         if (nCol > kMaxWorkbookColumns)
-            ThrowWorkbookException("the cell record at byte %zu lies in column %d, outside a worksheet", r.offset - 4, nCol);
+            ThrowWorkbookException(
+                "the cell record at byte %zu of the workbook stream lies in column %d, outside a worksheet",
+                r.offset - 4, nCol);
         if (xf >= m_xfFormats.size())
-            ThrowWorkbookException("the cell record at byte %zu refers to cell format %u of %zu", r.offset - 4, xf, m_xfFormats.size());
+            ThrowWorkbookException(
+                "the cell record at byte %zu of the workbook stream refers to cell format %u of %zu",
+                r.offset - 4, xf, m_xfFormats.size());
     }
 
     // A number cell: an overflowing or undefined value is kept as the error value #NUM!, and a
@@ -629,7 +742,8 @@ private:
         if (!format.empty() && IsDateFormat(format)) {
             CWorkbookStyle s;
             s.numberFormat = format;
-            if (m_book.GetStyleCount() >= static_cast<std::size_t>(m_limits.maxStyles)) ThrowWorkbookException("the workbook has too many styles");
+            if (m_book.GetStyleCount() >= static_cast<std::size_t>(m_limits.maxStyles))
+                ThrowWorkbookException("the workbook has too many styles");
             style = m_book.InternStyle(s);
         }
         m_dateStyles.emplace(xf, style);
@@ -650,63 +764,75 @@ private:
     void ReadValueCell(CWorksheet& sheet, const CXlsRecordReader& records, const CXlsRecord& r) {
         const unsigned char* p = records.Body(r);
         switch (r.type) {
-            case kXlsNumber: {
-                Exactly(r, 14, "NUMBER");
-                const int nRow = XlsU16(p) + 1, nCol = XlsU16(p + 2) + 1;
-                CheckCell(nCol, XlsU16(p + 4), r);
-                PutNumber(sheet, nRow, nCol, XlsU16(p + 4), XlsDouble(p + 6));
-                break;
+        case kXlsNumber: {
+            Exactly(r, 14, "NUMBER");
+            const int nRow = XlsU16(p) + 1, nCol = XlsU16(p + 2) + 1;
+            CheckCell(nCol, XlsU16(p + 4), r);
+            PutNumber(sheet, nRow, nCol, XlsU16(p + 4), XlsDouble(p + 6));
+            break;
+        }
+        case kXlsRk: {
+            Exactly(r, 10, "RK");
+            const int nRow = XlsU16(p) + 1, nCol = XlsU16(p + 2) + 1;
+            CheckCell(nCol, XlsU16(p + 4), r);
+            PutNumber(sheet, nRow, nCol, XlsU16(p + 4), RkValue(XlsU32(p + 6)));
+            break;
+        }
+        case kXlsMulRk: {
+            Need(r, 12, "MULRK");
+            const std::size_t n = (r.length - 6u) / 6u;
+            const int nRow = XlsU16(p) + 1, nFirst = XlsU16(p + 2) + 1;
+            if ((r.length - 6u) % 6u != 0 || XlsU16(p + r.length - 2) + 1 != nFirst + static_cast<int>(n) - 1)
+                ThrowWorkbookException(
+                    "the MULRK record at byte %zu of the workbook stream does not hold the columns it names",
+                    r.offset - 4);
+            for (std::size_t i = 0; i < n; ++i) {
+                const unsigned char* q = p + 4 + 6 * i;
+                const int nCol = nFirst + static_cast<int>(i);
+                CheckCell(nCol, XlsU16(q), r);
+                PutNumber(sheet, nRow, nCol, XlsU16(q), RkValue(XlsU32(q + 2)));
             }
-            case kXlsRk: {
-                Exactly(r, 10, "RK");
-                const int nRow = XlsU16(p) + 1, nCol = XlsU16(p + 2) + 1;
-                CheckCell(nCol, XlsU16(p + 4), r);
-                PutNumber(sheet, nRow, nCol, XlsU16(p + 4), RkValue(XlsU32(p + 6)));
-                break;
-            }
-            case kXlsMulRk: {
-                Need(r, 12, "MULRK");
-                const std::size_t n = (r.length - 6u) / 6u;
-                const int nRow = XlsU16(p) + 1, nFirst = XlsU16(p + 2) + 1;
-                if ((r.length - 6u) % 6u != 0 || XlsU16(p + r.length - 2) + 1 != nFirst + static_cast<int>(n) - 1)
-                    ThrowWorkbookException("the MULRK record at byte %zu does not hold the columns it names", r.offset - 4);
-                for (std::size_t i = 0; i < n; ++i) {
-                    const unsigned char* q = p + 4 + 6 * i;
-                    const int nCol = nFirst + static_cast<int>(i);
-                    CheckCell(nCol, XlsU16(q), r);
-                    PutNumber(sheet, nRow, nCol, XlsU16(q), RkValue(XlsU32(q + 2)));
-                }
-                break;
-            }
-            case kXlsLabelSst: {
-                Exactly(r, 10, "LABELSST");
-                const int nRow = XlsU16(p) + 1, nCol = XlsU16(p + 2) + 1;
-                CheckCell(nCol, XlsU16(p + 4), r);
-                const std::uint32_t i = XlsU32(p + 6);
-                if (i >= m_strings.size())
-                    ThrowWorkbookException("the cell record at byte %zu refers to shared string %u of %zu", r.offset - 4, i, m_strings.size());
-                sheet.SetText(nRow, nCol, m_strings[i]);
-                break;
-            }
-            case kXlsBoolErr: {
-                Exactly(r, 8, "BOOLERR");
-                const int nRow = XlsU16(p) + 1, nCol = XlsU16(p + 2) + 1;
-                CheckCell(nCol, XlsU16(p + 4), r);
-                PutBoolOrError(sheet, nRow, nCol, p[7] != 0, p[6], r);
-                break;
-            }
-            default: break;
+            break;
+        }
+        case kXlsLabelSst: {
+            Exactly(r, 10, "LABELSST");
+            const int nRow = XlsU16(p) + 1, nCol = XlsU16(p + 2) + 1;
+            CheckCell(nCol, XlsU16(p + 4), r);
+            const std::uint32_t i = XlsU32(p + 6);
+            if (i >= m_strings.size())
+                ThrowWorkbookException(
+                    "the cell record at byte %zu of the workbook stream refers to shared string %u of %zu",
+                    r.offset - 4, i, m_strings.size());
+            sheet.SetText(nRow, nCol, m_strings[i]);
+            break;
+        }
+        case kXlsBoolErr: {
+            Exactly(r, 8, "BOOLERR");
+            const int nRow = XlsU16(p) + 1, nCol = XlsU16(p + 2) + 1;
+            CheckCell(nCol, XlsU16(p + 4), r);
+            PutBoolOrError(sheet, nRow, nCol, p[7] != 0, p[6], r);
+            break;
+        }
+        default:
+            break;
         }
     }
 
-    void PutBoolOrError(CWorksheet& sheet, int nRow, int nCol, bool bError, std::uint8_t value, const CXlsRecord& r) {
+    void PutBoolOrError(CWorksheet& sheet, int nRow, int nCol, bool bError, std::uint8_t value,
+                        const CXlsRecord& r) {
         if (!bError) {
-            if (value > 1) ThrowWorkbookException("the cell record at byte %zu holds the boolean %u", r.offset - 4, value);
+            if (value > 1)
+                ThrowWorkbookException(
+                    "the cell record at byte %zu of the workbook stream holds the boolean %u", r.offset - 4,
+                    value);
             PutBoolean(sheet, nRow, nCol, value != 0);
             return;
         }
         const char* pszError = XlsErrorText(value);
-        if (!pszError) ThrowWorkbookException("the cell record at byte %zu holds the unknown error 0x%02X", r.offset - 4, value);
+        if (!pszError)
+            ThrowWorkbookException(
+                "the cell record at byte %zu of the workbook stream holds the unknown error 0x%02X",
+                r.offset - 4, value);
         PutError(sheet, nRow, nCol, pszError);
     }
 
@@ -723,14 +849,22 @@ private:
             return false;
         }
         switch (result[0]) {
-            case 0:  // a text, in the STRING record that follows
-                sheet.SetText(nRow, nCol, "");
-                return true;
-            case 1: PutBoolOrError(sheet, nRow, nCol, false, result[2], r); return false;
-            case 2: PutBoolOrError(sheet, nRow, nCol, true, result[2], r); return false;
-            case 3: sheet.SetText(nRow, nCol, ""); return false;
-            default:
-                ThrowWorkbookException("the FORMULA record at byte %zu has a result of the unknown kind %u", r.offset - 4, result[0]);
+        case 0: // a text, in the STRING record that follows
+            sheet.SetText(nRow, nCol, "");
+            return true;
+        case 1:
+            PutBoolOrError(sheet, nRow, nCol, false, result[2], r);
+            return false;
+        case 2:
+            PutBoolOrError(sheet, nRow, nCol, true, result[2], r);
+            return false;
+        case 3:
+            sheet.SetText(nRow, nCol, "");
+            return false;
+        default:
+            ThrowWorkbookException(
+                "the FORMULA record at byte %zu of the workbook stream has a result of the unknown kind %u",
+                r.offset - 4, result[0]);
         }
     }
 
@@ -746,17 +880,20 @@ private:
     std::vector<CXlsSheetEntry> m_sheets;
 };
 
-}  // namespace
+} // namespace
 
 void ReadXlsInto(CWorkbook& book, const void* pData, std::size_t nSize, const CWorkbookLimits& limits) {
     if (nSize > limits.maxFileSize)
-        ThrowWorkbookException("the file is larger than %llu bytes", static_cast<unsigned long long>(limits.maxFileSize));
+        ThrowWorkbookException("the file is larger than %llu bytes",
+                               static_cast<unsigned long long>(limits.maxFileSize));
     CXlsCompoundFile file(static_cast<const unsigned char*>(pData), nSize);
     std::string stream;
     // Excel 97 to 2003 write the stream "Workbook", Excel 5.0 and 95 the stream "Book".
     if (!file.ReadStream(u"Workbook", stream) && !file.ReadStream(u"Book", stream))
-        ThrowWorkbookException("the compound file holds no workbook stream (it may be another Office document)");
-    if (stream.size() > limits.maxPartSize) ThrowWorkbookException("the workbook stream is larger than the size limit");
+        ThrowWorkbookException(
+            "the compound file holds no workbook stream (it may be another Office document)");
+    if (stream.size() > limits.maxPartSize)
+        ThrowWorkbookException("the workbook stream is larger than the size limit");
     CXlsWorkbookReader(book, stream, limits).Read();
     if (book.GetSheetCount() == 0) ThrowWorkbookException("the legacy workbook has no worksheet");
 }

@@ -235,7 +235,7 @@ TEST(Workbook, FileTypesAreToldApartByContent) {
     EXPECT_EQ(CellText(*CWorkbook::Load(xlsxNamedXls)->GetSheet(1), 1, 1), "Title");
 }
 
-TEST(Workbook, LegacyWorkbookReadsThroughFreeXL) {
+TEST(Workbook, LegacyWorkbookReads) {
     auto book = CWorkbook::Load((std::string(KV_FIXTURES_DIR) + "/workbook/small.xls").c_str());
     ASSERT_EQ(book->GetSheetCount(), 2);
     EXPECT_EQ(book->GetSheet(1)->GetName(), "Sensors");
