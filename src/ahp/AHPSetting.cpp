@@ -1,8 +1,8 @@
 #include "ahp/AHPSetting.h"
 
 #include <cerrno>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>

@@ -332,6 +332,18 @@ std::string ExampleSettingsBytes() {
 
 }  // namespace
 
+// The trees built with a sanitizer, where an import takes some twenty times as long, change each
+// byte of the sweep below to one of its values (by the byte's place) rather than to all of them;
+// the fuzz target of the workbook readers runs there too.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define KV_SETTINGS_SWEEP_SAMPLED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KV_SETTINGS_SWEEP_SAMPLED 1
+#endif
+
 // Whatever one byte of the example's settings workbook is changed to, the import ends in the
 // settings or in one message that names the file and why it was refused (the workbook's damage,
 // the sheet missing, or the setting at fault). Every byte takes four values (those of the damage
@@ -342,7 +354,9 @@ TEST(AHPSetting, EveryOneByteChangeOfTheExampleWorkbookIsReadOrRefusedWithItsRea
     ASSERT_GT(original.size(), 4096u);
     const std::filesystem::path path = f.folder / "two_plates_room_AHP_PARAMS.xls";
     const auto import = [&](const std::string& bytes) {
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        // A new file each time: a file cut to nothing and written again waits for the disk.
+        std::filesystem::remove(path);
+        std::ofstream(path, std::ios::binary) << bytes;
         f.messages.clear();
         CAHPSetting s;
         return s.ImportFile(path.c_str());
@@ -350,8 +364,13 @@ TEST(AHPSetting, EveryOneByteChangeOfTheExampleWorkbookIsReadOrRefusedWithItsRea
     ASSERT_EQ(import(original), 1);
     ASSERT_TRUE(f.messages.empty());
     int nRead = 0, nRefused = 0;
+    const unsigned char values[] = {0x00, 0x80, 0xC0, 0xFF};
     for (std::size_t i = 0; i < original.size(); ++i) {
-        for (const unsigned char v : {0x00, 0x80, 0xC0, 0xFF}) {
+        for (std::size_t k = 0; k < std::size(values); ++k) {
+#ifdef KV_SETTINGS_SWEEP_SAMPLED
+            if (k != i % std::size(values)) continue;
+#endif
+            const unsigned char v = values[k];
             if (static_cast<unsigned char>(original[i]) == v) continue;
             std::string bytes = original;
             bytes[i] = static_cast<char>(v);

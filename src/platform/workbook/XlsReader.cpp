@@ -47,12 +47,12 @@ constexpr std::uint32_t kXlsNoStream = 0xFFFFFFFF;
 class CXlsCompoundFile {
 public:
     CXlsCompoundFile(const unsigned char* pData, std::size_t nSize) : m_p(pData), m_n(nSize) {
+        static const unsigned char kSignature[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
         if (m_n < 512) ThrowWorkbookException("the compound file is shorter than its header");
-        if (XlsU16(m_p + 28) != 0xFFFE)
-            ThrowWorkbookException("the compound file header has no byte order mark");
+        if (std::memcmp(m_p, kSignature, sizeof kSignature) != 0) ThrowWorkbookException("it is no compound file");
+        if (XlsU16(m_p + 28) != 0xFFFE) ThrowWorkbookException("the compound file header has no byte order mark");
         const std::uint16_t nShift = XlsU16(m_p + 30);
-        if (nShift != 9 && nShift != 12)
-            ThrowWorkbookException("the compound file has sectors of 2^%u bytes", nShift);
+        if (nShift != 9 && nShift != 12) ThrowWorkbookException("the compound file has sectors of 2^%u bytes", nShift);
         if (XlsU16(m_p + 32) != 6)
             ThrowWorkbookException("the compound file has mini sectors of 2^%u bytes", XlsU16(m_p + 32));
         m_nSector = std::size_t{1} << nShift;
@@ -118,8 +118,7 @@ private:
 
     // The bytes of sector s that the file holds (the last one may be cut short).
     std::string_view Sector(std::uint32_t s) const {
-        if (s >= m_nSectors)
-            ThrowWorkbookException("the compound file refers to sector %u of %zu", s, m_nSectors);
+        if (s >= m_nSectors) ThrowWorkbookException("the compound file refers to sector %u of %zu", s, m_nSectors);
         const std::size_t offset = (static_cast<std::size_t>(s) + 1) * m_nSector;
         return {reinterpret_cast<const char*>(m_p) + offset, std::min(m_nSector, m_n - offset)};
     }
@@ -157,8 +156,7 @@ private:
         m_fat.reserve(fatSectors.size() * (m_nSector / 4));
         for (std::uint32_t s : fatSectors) {
             std::string_view bytes = Sector(s);
-            if (bytes.size() < m_nSector)
-                ThrowWorkbookException("the compound file is cut short inside its FAT");
+            if (bytes.size() < m_nSector) ThrowWorkbookException("the compound file is cut short inside its FAT");
             for (std::size_t i = 0; i < m_nSector; i += 4)
                 m_fat.push_back(XlsU32(reinterpret_cast<const unsigned char*>(bytes.data()) + i));
         }
@@ -195,8 +193,7 @@ private:
             seen[s] = true;
             const std::size_t offset = static_cast<std::size_t>(s) * 64;
             if (offset >= m_miniStream.size())
-                ThrowWorkbookException("the compound file refers to mini sector %u beyond its mini stream",
-                                       s);
+                ThrowWorkbookException("the compound file refers to mini sector %u beyond its mini stream", s);
             out.append(m_miniStream, offset, 64);
         }
         out.resize(static_cast<std::size_t>(nSize));
@@ -218,9 +215,8 @@ private:
             e.child = XlsU32(q + i + 76);
             e.start = XlsU32(q + i + 116);
             // Version 3 files keep only the low 32 bits of a size.
-            e.size = m_bVersion4
-                         ? (XlsU32(q + i + 120) | (static_cast<std::uint64_t>(XlsU32(q + i + 124)) << 32))
-                         : XlsU32(q + i + 120);
+            e.size = m_bVersion4 ? (XlsU32(q + i + 120) | (static_cast<std::uint64_t>(XlsU32(q + i + 124)) << 32))
+                                 : XlsU32(q + i + 120);
             m_entries.push_back(std::move(e));
         }
         if (m_entries.empty()) ThrowWorkbookException("the compound file has no directory");
@@ -273,8 +269,7 @@ struct CXlsRecord {
 // characters of a string each CONTINUE starts with a new option byte.
 class CXlsRecordBody {
 public:
-    CXlsRecordBody(const std::string& stream, std::vector<CXlsRecord> parts)
-        : m_s(stream), m_parts(std::move(parts)) {}
+    CXlsRecordBody(const std::string& stream, std::vector<CXlsRecord> parts) : m_s(stream), m_parts(std::move(parts)) {}
 
     std::uint8_t U8() { return Take(1)[0]; }
     std::uint16_t U16() { return XlsU16(Take(2)); }
@@ -300,8 +295,7 @@ public:
             const std::size_t k = std::min(nChars - out.size(), Left() / nWidth);
             if (k == 0)
                 ThrowWorkbookException(
-                    "a character of the string at byte %zu of the workbook stream is split between records",
-                    Here());
+                    "a character of the string at byte %zu of the workbook stream is split between records", Here());
             const auto* p = reinterpret_cast<const unsigned char*>(m_s.data()) + Here();
             for (std::size_t i = 0; i < k; ++i)
                 out += bWide ? static_cast<char16_t>(XlsU16(p + 2 * i)) : static_cast<char16_t>(p[i]);
@@ -375,14 +369,13 @@ public:
     bool AtEnd() const { return m_pos >= m_s.size(); }
     CXlsRecord Peek() const {
         if (m_pos + 4 > m_s.size())
-            ThrowWorkbookException("the workbook stream ends inside the record header at its byte %zu",
-                                   m_pos);
+            ThrowWorkbookException("the workbook stream ends inside the record header at its byte %zu", m_pos);
         const auto* p = reinterpret_cast<const unsigned char*>(m_s.data()) + m_pos;
         CXlsRecord r{XlsU16(p), m_pos + 4, XlsU16(p + 2)};
         if (r.offset + r.length > m_s.size())
             ThrowWorkbookException(
-                "the record 0x%04X at byte %zu of the workbook stream runs past the stream's end (%u bytes)",
-                r.type, m_pos, r.length);
+                "the record 0x%04X at byte %zu of the workbook stream runs past the stream's end (%u bytes)", r.type,
+                m_pos, r.length);
         return r;
     }
     CXlsRecord Next() {
@@ -421,7 +414,7 @@ public:
         m_nCodePage = nCodePage;
     }
     std::string ToUtf8(const std::string& bytes) {
-        if (m_nCodePage == 1200 || m_nCodePage == 65001) return bytes; // BIFF8 marks Unicode texts so
+        if (m_nCodePage == 65001) return bytes;
         if (m_cd == reinterpret_cast<iconv_t>(-1)) Open();
         std::string out(bytes.size() * 4 + 4, '\0');
         char* pIn = const_cast<char*>(bytes.data());
@@ -439,19 +432,12 @@ private:
     void Open() {
         std::string name;
         switch (m_nCodePage) {
-        case 367:
-            name = "ASCII";
-            break;
-        case 10000:
-        case 32768:
-            name = "MACINTOSH";
-            break;
-        case 32769:
-            name = "CP1252";
-            break;
-        default:
-            name = "CP" + std::to_string(m_nCodePage);
-            break;
+            case 367: name = "ASCII"; break;
+            case 10000:
+            case 32768: name = "MACINTOSH"; break;
+            case 32769: name = "CP1252"; break;
+            case 1200: name = "UTF-16LE"; break;
+            default: name = "CP" + std::to_string(m_nCodePage); break;
         }
         m_cd = iconv_open("UTF-8", name.c_str());
         if (m_cd == reinterpret_cast<iconv_t>(-1))
@@ -470,54 +456,34 @@ private:
 // The number format of a built-in format index that shows a date or time; empty for the others.
 const char* XlsBuiltInDateFormat(std::uint16_t n) {
     switch (n) {
-    case 14:
-        return "m/d/yyyy";
-    case 15:
-        return "d-mmm-yy";
-    case 16:
-        return "d-mmm";
-    case 17:
-        return "mmm-yy";
-    case 18:
-        return "h:mm AM/PM";
-    case 19:
-        return "h:mm:ss AM/PM";
-    case 20:
-        return "h:mm";
-    case 21:
-        return "h:mm:ss";
-    case 22:
-        return "m/d/yyyy h:mm";
-    case 45:
-        return "mm:ss";
-    case 46:
-        return "[h]:mm:ss";
-    case 47:
-        return "mm:ss.0";
-    default:
-        // The East Asian date formats of the built-in table.
-        return (n >= 27 && n <= 36) || (n >= 50 && n <= 58) ? "yyyy/m/d" : "";
+        case 14: return "m/d/yyyy";
+        case 15: return "d-mmm-yy";
+        case 16: return "d-mmm";
+        case 17: return "mmm-yy";
+        case 18: return "h:mm AM/PM";
+        case 19: return "h:mm:ss AM/PM";
+        case 20: return "h:mm";
+        case 21: return "h:mm:ss";
+        case 22: return "m/d/yyyy h:mm";
+        case 45: return "mm:ss";
+        case 46: return "[h]:mm:ss";
+        case 47: return "mm:ss.0";
+        default:
+            // The East Asian date formats of the built-in table.
+            return (n >= 27 && n <= 36) || (n >= 50 && n <= 58) ? "yyyy/m/d" : "";
     }
 }
 
 const char* XlsErrorText(std::uint8_t code) {
     switch (code) {
-    case 0x00:
-        return "#NULL!";
-    case 0x07:
-        return "#DIV/0!";
-    case 0x0F:
-        return "#VALUE!";
-    case 0x17:
-        return "#REF!";
-    case 0x1D:
-        return "#NAME?";
-    case 0x24:
-        return "#NUM!";
-    case 0x2A:
-        return "#N/A";
-    default:
-        return nullptr;
+        case 0x00: return "#NULL!";
+        case 0x07: return "#DIV/0!";
+        case 0x0F: return "#VALUE!";
+        case 0x17: return "#REF!";
+        case 0x1D: return "#NAME?";
+        case 0x24: return "#NUM!";
+        case 0x2A: return "#N/A";
+        default: return nullptr;
     }
 }
 
@@ -564,52 +530,49 @@ private:
             const CXlsRecord r = records.Peek();
             const unsigned char* p = records.Body(r);
             switch (r.type) {
-            case kXlsEof:
-                return;
-            case kXlsFilePass:
-                ThrowWorkbookException("the legacy workbook is protected by a password");
-            case kXlsCodePage:
-                Need(r, 2, "CODEPAGE");
-                m_codePage.Set(XlsU16(p));
-                break;
-            case kXlsDateMode:
-                Need(r, 2, "DATEMODE");
-                m_book.SetDate1904(XlsU16(p) == 1);
-                break;
-            case kXlsXf:
-                Need(r, 4, "XF");
-                m_xfFormats.push_back(XlsU16(p + 2));
-                break;
-            case kXlsFormat: {
-                CXlsRecordBody body = records.NextWithContinues();
-                const std::uint16_t nFormat = body.U16();
-                m_formats[nFormat] =
-                    m_bBiff8 ? Text(body.UnicodeString(false)) : m_codePage.ToUtf8(body.Bytes(body.U8()));
-                continue;
-            }
-            case kXlsBoundSheet: {
-                CXlsRecordBody body = records.NextWithContinues();
-                const std::uint32_t nOffset = body.U32();
-                body.U8(); // visibility
-                const std::uint8_t nKind = body.U8();
-                std::string name =
-                    m_bBiff8 ? Text(body.UnicodeString(true)) : m_codePage.ToUtf8(body.Bytes(body.U8()));
-                // Chart, macro and module sheets are no worksheets.
-                if (nKind == 0) {
-                    if (static_cast<int>(m_sheets.size()) >= m_limits.maxSheets)
-                        ThrowWorkbookException("the workbook has too many sheets");
-                    m_sheets.push_back({std::move(name), nOffset});
-                }
-                continue;
-            }
-            case kXlsSst:
-                if (m_bBiff8) {
-                    ReadSharedStrings(records.NextWithContinues());
+                case kXlsEof: return;
+                case kXlsFilePass: ThrowWorkbookException("the legacy workbook is protected by a password");
+                case kXlsCodePage:
+                    Need(r, 2, "CODEPAGE");
+                    m_codePage.Set(XlsU16(p));
+                    break;
+                case kXlsDateMode:
+                    Need(r, 2, "DATEMODE");
+                    m_book.SetDate1904(XlsU16(p) == 1);
+                    break;
+                case kXlsXf:
+                    Need(r, 4, "XF");
+                    m_xfFormats.push_back(XlsU16(p + 2));
+                    break;
+                case kXlsFormat: {
+                    CXlsRecordBody body = records.NextWithContinues();
+                    const std::uint16_t nFormat = body.U16();
+                    m_formats[nFormat] =
+                        m_bBiff8 ? Text(body.UnicodeString(false)) : m_codePage.ToUtf8(body.Bytes(body.U8()));
                     continue;
                 }
-                break;
-            default:
-                break;
+                case kXlsBoundSheet: {
+                    CXlsRecordBody body = records.NextWithContinues();
+                    const std::uint32_t nOffset = body.U32();
+                    body.U8(); // visibility
+                    const std::uint8_t nKind = body.U8();
+                    std::string name =
+                        m_bBiff8 ? Text(body.UnicodeString(true)) : m_codePage.ToUtf8(body.Bytes(body.U8()));
+                    // Chart, macro and module sheets are no worksheets.
+                    if (nKind == 0) {
+                        if (static_cast<int>(m_sheets.size()) >= m_limits.maxSheets)
+                            ThrowWorkbookException("the workbook has too many sheets");
+                        m_sheets.push_back({std::move(name), nOffset});
+                    }
+                    continue;
+                }
+                case kXlsSst:
+                    if (m_bBiff8) {
+                        ReadSharedStrings(records.NextWithContinues());
+                        continue;
+                    }
+                    break;
+                default: break;
             }
             records.Next();
         }
@@ -624,25 +587,22 @@ private:
 
     static void Need(const CXlsRecord& r, std::size_t n, const char* name) {
         if (r.length < n)
-            ThrowWorkbookException(
-                "the %s record at byte %zu of the workbook stream has %u bytes, fewer than %zu", name,
-                r.offset - 4, r.length, n);
+            ThrowWorkbookException("the %s record at byte %zu of the workbook stream has %u bytes, fewer than %zu",
+                                   name, r.offset - 4, r.length, n);
     }
     static void Exactly(const CXlsRecord& r, std::size_t n, const char* name) {
         if (r.length != n)
-            ThrowWorkbookException("the %s record at byte %zu of the workbook stream has %u bytes, not %zu",
-                                   name, r.offset - 4, r.length, n);
+            ThrowWorkbookException("the %s record at byte %zu of the workbook stream has %u bytes, not %zu", name,
+                                   r.offset - 4, r.length, n);
     }
 
     void ReadSheet(CWorksheet& sheet, const CXlsSheetEntry& entry) {
         if (entry.offset >= m_s.size())
-            ThrowWorkbookException("the sheet \"%.40s\" starts beyond the workbook stream",
-                                   entry.name.c_str());
+            ThrowWorkbookException("the sheet \"%.40s\" starts beyond the workbook stream", entry.name.c_str());
         CXlsRecordReader records(m_s, entry.offset);
         const CXlsRecord bof = records.Next();
         if (bof.type != kXlsBof || bof.length < 4 || XlsU16(records.Body(bof) + 2) != kXlsWorksheetKind)
-            ThrowWorkbookException("the sheet \"%.40s\" does not start where the workbook says",
-                                   entry.name.c_str());
+            ThrowWorkbookException("the sheet \"%.40s\" does not start where the workbook says", entry.name.c_str());
         // Charts on a worksheet nest their own records between a header and an end of their own.
         int nDepth = 1;
         bool bPendingString = false; // a formula's text result, which the next STRING record holds
@@ -659,8 +619,7 @@ private:
             } else if (r.type == kXlsString && bPendingString) {
                 CXlsRecordBody body = records.NextWithContinues();
                 sheet.SetText(nPendingRow, nPendingCol,
-                              m_bBiff8 ? Text(body.UnicodeString(false))
-                                       : m_codePage.ToUtf8(body.Bytes(body.U16())));
+                              m_bBiff8 ? Text(body.UnicodeString(false)) : m_codePage.ToUtf8(body.Bytes(body.U16())));
                 bPendingString = false;
                 continue;
             } else if (r.type == kXlsLabel || r.type == kXlsRString) {
@@ -669,8 +628,7 @@ private:
                 const int nRow = body.U16() + 1, nCol = body.U16() + 1;
                 CheckCell(nCol, body.U16(), r);
                 sheet.SetText(nRow, nCol,
-                              m_bBiff8 ? Text(body.UnicodeString(false))
-                                       : m_codePage.ToUtf8(body.Bytes(body.U16())));
+                              m_bBiff8 ? Text(body.UnicodeString(false)) : m_codePage.ToUtf8(body.Bytes(body.U16())));
                 continue;
             } else if (r.type == kXlsFormula) {
                 const unsigned char* p = records.Body(r);
@@ -687,19 +645,17 @@ private:
 
     static bool IsCell(std::uint16_t type) {
         switch (type) {
-        case kXlsFormula:
-        case kXlsMulRk:
-        case kXlsRString:
-        case kXlsLabelSst:
-        case kXlsNumber:
-        case kXlsLabel:
-        case kXlsBoolErr:
-        case kXlsRk:
-        case 0x0201 /* BLANK */:
-        case 0x00BE /* MULBLANK */:
-            return true;
-        default:
-            return false;
+            case kXlsFormula:
+            case kXlsMulRk:
+            case kXlsRString:
+            case kXlsLabelSst:
+            case kXlsNumber:
+            case kXlsLabel:
+            case kXlsBoolErr:
+            case kXlsRk:
+            case 0x0201 /* BLANK */:
+            case 0x00BE /* MULBLANK */: return true;
+            default: return false;
         }
     }
     void CheckCell(int nCol, std::uint16_t xf, const CXlsRecord& r) const {
@@ -708,9 +664,8 @@ private:
                 "the cell record at byte %zu of the workbook stream lies in column %d, outside a worksheet",
                 r.offset - 4, nCol);
         if (xf >= m_xfFormats.size())
-            ThrowWorkbookException(
-                "the cell record at byte %zu of the workbook stream refers to cell format %u of %zu",
-                r.offset - 4, xf, m_xfFormats.size());
+            ThrowWorkbookException("the cell record at byte %zu of the workbook stream refers to cell format %u of %zu",
+                                   r.offset - 4, xf, m_xfFormats.size());
     }
 
     // A number cell: an overflowing or undefined value is kept as the error value #NUM!, and a
@@ -764,75 +719,71 @@ private:
     void ReadValueCell(CWorksheet& sheet, const CXlsRecordReader& records, const CXlsRecord& r) {
         const unsigned char* p = records.Body(r);
         switch (r.type) {
-        case kXlsNumber: {
-            Exactly(r, 14, "NUMBER");
-            const int nRow = XlsU16(p) + 1, nCol = XlsU16(p + 2) + 1;
-            CheckCell(nCol, XlsU16(p + 4), r);
-            PutNumber(sheet, nRow, nCol, XlsU16(p + 4), XlsDouble(p + 6));
-            break;
-        }
-        case kXlsRk: {
-            Exactly(r, 10, "RK");
-            const int nRow = XlsU16(p) + 1, nCol = XlsU16(p + 2) + 1;
-            CheckCell(nCol, XlsU16(p + 4), r);
-            PutNumber(sheet, nRow, nCol, XlsU16(p + 4), RkValue(XlsU32(p + 6)));
-            break;
-        }
-        case kXlsMulRk: {
-            Need(r, 12, "MULRK");
-            const std::size_t n = (r.length - 6u) / 6u;
-            const int nRow = XlsU16(p) + 1, nFirst = XlsU16(p + 2) + 1;
-            if ((r.length - 6u) % 6u != 0 || XlsU16(p + r.length - 2) + 1 != nFirst + static_cast<int>(n) - 1)
-                ThrowWorkbookException(
-                    "the MULRK record at byte %zu of the workbook stream does not hold the columns it names",
-                    r.offset - 4);
-            for (std::size_t i = 0; i < n; ++i) {
-                const unsigned char* q = p + 4 + 6 * i;
-                const int nCol = nFirst + static_cast<int>(i);
-                CheckCell(nCol, XlsU16(q), r);
-                PutNumber(sheet, nRow, nCol, XlsU16(q), RkValue(XlsU32(q + 2)));
+            case kXlsNumber: {
+                Exactly(r, 14, "NUMBER");
+                const int nRow = XlsU16(p) + 1, nCol = XlsU16(p + 2) + 1;
+                CheckCell(nCol, XlsU16(p + 4), r);
+                PutNumber(sheet, nRow, nCol, XlsU16(p + 4), XlsDouble(p + 6));
+                break;
             }
-            break;
-        }
-        case kXlsLabelSst: {
-            Exactly(r, 10, "LABELSST");
-            const int nRow = XlsU16(p) + 1, nCol = XlsU16(p + 2) + 1;
-            CheckCell(nCol, XlsU16(p + 4), r);
-            const std::uint32_t i = XlsU32(p + 6);
-            if (i >= m_strings.size())
-                ThrowWorkbookException(
-                    "the cell record at byte %zu of the workbook stream refers to shared string %u of %zu",
-                    r.offset - 4, i, m_strings.size());
-            sheet.SetText(nRow, nCol, m_strings[i]);
-            break;
-        }
-        case kXlsBoolErr: {
-            Exactly(r, 8, "BOOLERR");
-            const int nRow = XlsU16(p) + 1, nCol = XlsU16(p + 2) + 1;
-            CheckCell(nCol, XlsU16(p + 4), r);
-            PutBoolOrError(sheet, nRow, nCol, p[7] != 0, p[6], r);
-            break;
-        }
-        default:
-            break;
+            case kXlsRk: {
+                Exactly(r, 10, "RK");
+                const int nRow = XlsU16(p) + 1, nCol = XlsU16(p + 2) + 1;
+                CheckCell(nCol, XlsU16(p + 4), r);
+                PutNumber(sheet, nRow, nCol, XlsU16(p + 4), RkValue(XlsU32(p + 6)));
+                break;
+            }
+            case kXlsMulRk: {
+                Need(r, 12, "MULRK");
+                const std::size_t n = (r.length - 6u) / 6u;
+                const int nRow = XlsU16(p) + 1, nFirst = XlsU16(p + 2) + 1;
+                if ((r.length - 6u) % 6u != 0 || XlsU16(p + r.length - 2) + 1 != nFirst + static_cast<int>(n) - 1)
+                    ThrowWorkbookException(
+                        "the MULRK record at byte %zu of the workbook stream does not hold the columns it names",
+                        r.offset - 4);
+                for (std::size_t i = 0; i < n; ++i) {
+                    const unsigned char* q = p + 4 + 6 * i;
+                    const int nCol = nFirst + static_cast<int>(i);
+                    CheckCell(nCol, XlsU16(q), r);
+                    PutNumber(sheet, nRow, nCol, XlsU16(q), RkValue(XlsU32(q + 2)));
+                }
+                break;
+            }
+            case kXlsLabelSst: {
+                Exactly(r, 10, "LABELSST");
+                const int nRow = XlsU16(p) + 1, nCol = XlsU16(p + 2) + 1;
+                CheckCell(nCol, XlsU16(p + 4), r);
+                const std::uint32_t i = XlsU32(p + 6);
+                if (i >= m_strings.size())
+                    ThrowWorkbookException(
+                        "the cell record at byte %zu of the workbook stream refers to shared string %u of %zu",
+                        r.offset - 4, i, m_strings.size());
+                sheet.SetText(nRow, nCol, m_strings[i]);
+                break;
+            }
+            case kXlsBoolErr: {
+                Exactly(r, 8, "BOOLERR");
+                const int nRow = XlsU16(p) + 1, nCol = XlsU16(p + 2) + 1;
+                CheckCell(nCol, XlsU16(p + 4), r);
+                PutBoolOrError(sheet, nRow, nCol, p[7] != 0, p[6], r);
+                break;
+            }
+            default: break;
         }
     }
 
-    void PutBoolOrError(CWorksheet& sheet, int nRow, int nCol, bool bError, std::uint8_t value,
-                        const CXlsRecord& r) {
+    void PutBoolOrError(CWorksheet& sheet, int nRow, int nCol, bool bError, std::uint8_t value, const CXlsRecord& r) {
         if (!bError) {
             if (value > 1)
-                ThrowWorkbookException(
-                    "the cell record at byte %zu of the workbook stream holds the boolean %u", r.offset - 4,
-                    value);
+                ThrowWorkbookException("the cell record at byte %zu of the workbook stream holds the boolean %u",
+                                       r.offset - 4, value);
             PutBoolean(sheet, nRow, nCol, value != 0);
             return;
         }
         const char* pszError = XlsErrorText(value);
         if (!pszError)
-            ThrowWorkbookException(
-                "the cell record at byte %zu of the workbook stream holds the unknown error 0x%02X",
-                r.offset - 4, value);
+            ThrowWorkbookException("the cell record at byte %zu of the workbook stream holds the unknown error 0x%02X",
+                                   r.offset - 4, value);
         PutError(sheet, nRow, nCol, pszError);
     }
 
@@ -849,22 +800,16 @@ private:
             return false;
         }
         switch (result[0]) {
-        case 0: // a text, in the STRING record that follows
-            sheet.SetText(nRow, nCol, "");
-            return true;
-        case 1:
-            PutBoolOrError(sheet, nRow, nCol, false, result[2], r);
-            return false;
-        case 2:
-            PutBoolOrError(sheet, nRow, nCol, true, result[2], r);
-            return false;
-        case 3:
-            sheet.SetText(nRow, nCol, "");
-            return false;
-        default:
-            ThrowWorkbookException(
-                "the FORMULA record at byte %zu of the workbook stream has a result of the unknown kind %u",
-                r.offset - 4, result[0]);
+            case 0: // a text, in the STRING record that follows
+                sheet.SetText(nRow, nCol, "");
+                return true;
+            case 1: PutBoolOrError(sheet, nRow, nCol, false, result[2], r); return false;
+            case 2: PutBoolOrError(sheet, nRow, nCol, true, result[2], r); return false;
+            case 3: sheet.SetText(nRow, nCol, ""); return false;
+            default:
+                ThrowWorkbookException(
+                    "the FORMULA record at byte %zu of the workbook stream has a result of the unknown kind %u",
+                    r.offset - 4, result[0]);
         }
     }
 
@@ -890,10 +835,8 @@ void ReadXlsInto(CWorkbook& book, const void* pData, std::size_t nSize, const CW
     std::string stream;
     // Excel 97 to 2003 write the stream "Workbook", Excel 5.0 and 95 the stream "Book".
     if (!file.ReadStream(u"Workbook", stream) && !file.ReadStream(u"Book", stream))
-        ThrowWorkbookException(
-            "the compound file holds no workbook stream (it may be another Office document)");
-    if (stream.size() > limits.maxPartSize)
-        ThrowWorkbookException("the workbook stream is larger than the size limit");
+        ThrowWorkbookException("the compound file holds no workbook stream (it may be another Office document)");
+    if (stream.size() > limits.maxPartSize) ThrowWorkbookException("the workbook stream is larger than the size limit");
     CXlsWorkbookReader(book, stream, limits).Read();
     if (book.GetSheetCount() == 0) ThrowWorkbookException("the legacy workbook has no worksheet");
 }
