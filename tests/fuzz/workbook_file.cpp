@@ -9,40 +9,18 @@
 //   cmake --preset asan && cmake --build --preset asan --target fuzz_workbook_file
 //   build/asan/bin/fuzz_workbook_file -max_total_time=60 build/asan/fuzz/corpus/workbook_file examples
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 
+#include "FuzzWorkbook.h"
 #include "platform/workbook/Workbook.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // Limits that keep one input within the fuzzer's memory.
-    CWorkbookLimits limits;
-    limits.maxFileSize = 16 << 20;
-    limits.maxPartSize = 4 << 20;
-    limits.maxTotalSize = 16 << 20;
-    limits.maxCells = 100000;
-    limits.maxSheets = 64;
-    limits.maxStyles = 4096;
     auto book = std::make_shared<CWorkbook>();
     try {
-        ReadWorkbookInto(*book, data, size, limits);
+        ReadWorkbookInto(*book, data, size, kvfuzz::WorkbookLimits());
     } catch (const CWorkbookException&) {
         return 0;
     }
-    for (int i = 1; i <= book->GetSheetCount(); ++i) {
-        auto sheet = book->GetSheet(i);
-        (void)sheet->GetUsedRect();
-        for (const auto& [r, row] : sheet->GetRows())
-            for (const auto& [c, cell] : row.cells) {
-                (void)book->GetStyle(cell.style);
-                (void)IsDateFormat(book->GetStyle(cell.style).numberFormat);
-            }
-    }
-    const std::string written = book->SaveXlsx();
-    try {
-        CWorkbook::LoadXlsx(written.data(), written.size());
-    } catch (const CWorkbookException&) {
-        std::abort(); // what the writer writes must always read back
-    }
+    kvfuzz::LookAtAndWriteBack(*book);
     return 0;
 }
