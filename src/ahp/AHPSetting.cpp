@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -32,10 +33,11 @@ void ShowSettingMessage(UINT nID, LPCTSTR lpszPath, LPCTSTR lpszDetail = nullptr
     GetSystemContext().ShowMessage(nID, s);
 }
 
-// The key and, when the key was found, the cell of its value ("ST_REPEAT_COUNT (B7)").
-CString SettingFailedKey(LPCTSTR lpszKey, int nRow, bool bFound) {
+// The key and, when the key was found, the cell that failed in its row, by default that of its
+// first value ("ST_REPEAT_COUNT (B7)").
+CString SettingFailedKey(LPCTSTR lpszKey, int nRow, bool bFound, int nCol = 2) {
     CString s(lpszKey);
-    if (bFound) s.AppendFormat(" (B%d)", nRow);
+    if (bFound) s.AppendFormat(" (%s)", CExcelWrapper::CellAddress(nRow, nCol).GetString());
     return s;
 }
 
@@ -64,11 +66,26 @@ BOOL IsProjectSubsystemName(const CString& strName) {
 
 constexpr const char kSheetName[] = "AHP_PARAMS";
 
-// A text of digits as an int, held at the largest int when it is larger.
-int SettingWholeNumber(const CString& strDigits) {
-    const long long n = std::strtoll(strDigits, nullptr, 10);
-    return n > INT_MAX ? INT_MAX : static_cast<int>(n);
+// A text of digits whose value an int holds; false for any other text, a larger number too.
+bool SettingWholeNumber(const CString& strText, int& n) {
+    if (!IsIntegerText(strText)) return false;
+    errno = 0;
+    const unsigned long long v = std::strtoull(strText, nullptr, 10);
+    if (errno == ERANGE || v > static_cast<unsigned long long>(INT_MAX)) return false;
+    n = static_cast<int>(v);
+    return true;
 }
+
+// A number of the C run time's syntax whose value is finite (1e400 overflows, and a cell whose
+// number is not one reads as an error value, which is no number).
+bool SettingFiniteNumber(const CString& strText, double& d) {
+    if (!IsNumberText(strText)) return false;
+    d = std::atof(strText);
+    return std::isfinite(d);
+}
+
+// What the import reads from a cell whose value is an error value (#NUM!, #N/A, ...).
+constexpr const char kSettingErrorCell[] = "#VALUE!";
 
 }  // namespace
 
@@ -209,8 +226,11 @@ int CAHPSetting::CImpExcel::Import(LPCTSTR lpszPath, CString& strVersion) {
     int nResult = 0;
     if (!StartExcel()) {
         ShowSettingMessage(IDS_EXCEL_NOT_STARTED, nullptr);
-    } else if (!OpenWorkbook(lpszPath)) {
-        ShowSettingMessage(IDS_CANNOT_OPEN, lpszPath);
+    } else if (CString strCause; !OpenWorkbook(lpszPath, strCause)) {
+        if (strCause.IsEmpty())
+            ShowSettingMessage(IDS_CANNOT_OPEN, lpszPath);
+        else
+            ShowSettingMessage(IDS_CANNOT_READ, strCause);
     } else if (!OpenSheet()) {
         ShowSettingMessage(IDS_NO_SHEET, lpszPath);
     } else {
@@ -251,10 +271,12 @@ BOOL CAHPSetting::CImpExcel::StartExcel() {
     }
 }
 
-BOOL CAHPSetting::CImpExcel::OpenWorkbook(LPCTSTR lpszPath) {
+BOOL CAHPSetting::CImpExcel::OpenWorkbook(LPCTSTR lpszPath, CString& strCause) {
     try {
         return m_pExcel->OpenWorkbook(lpszPath);
-    } catch (const CException&) {
+    } catch (const CException& e) {
+        // The engine's reason names the file and what is wrong with it.
+        strCause = e.ErrorText().c_str();
         return FALSE;
     }
 }
@@ -272,7 +294,7 @@ CString CAHPSetting::CImpExcel::CellText(int nRow, int nCol) {
         return m_pExcel->GetCellText(nRow, nCol);
     } catch (const CException&) {
         // An error value is a text that no rule takes.
-        return CString("#VALUE!");
+        return CString(kSettingErrorCell);
     }
 }
 
@@ -351,11 +373,11 @@ BOOL CAHPSetting::CImpExcel::ReadParams(CString& strFailed) {
         int nRow = 1;
         const bool bFound = ReadKeyRow(lpszKey, 1, texts, nRow) > 0;
         const CString v = bFound ? texts[0] : CString();
-        if (!IsIntegerText(v)) {
+        // Digits only, and no more than an int holds: a larger count is refused, not cut.
+        if (!SettingWholeNumber(v, nField)) {
             failed(SettingFailedKey(lpszKey, nRow, bFound));
             return FALSE;
         }
-        nField = SettingWholeNumber(v);
         return TRUE;
     };
     const BOOL bTargetRepeat = readCount("TARGET_REPEAT_COUNT", s.m_nTargetRepeatCount);
@@ -375,7 +397,12 @@ BOOL CAHPSetting::CImpExcel::ReadParams(CString& strFailed) {
         s.m_nAS2ClfCorrection = std::atoi(v);
         return true;
     });
-    s.m_nSlaveMode = ReadKeyValue("SLAVE_MODE") == "1" ? 1 : 0;
+    // "1" is slave mode and any other text is not; an error value (a number that is none) is
+    // refused.
+    readOptional("SLAVE_MODE", [&s](const CString& v) {
+        s.m_nSlaveMode = v == "1" ? 1 : 0;
+        return v != kSettingErrorCell;
+    });
     readOptional("AC_FREQ", [&s](const CString& v) {
         if (const int nBand = SettingBandOf(v); nBand >= 0)
             s.m_nAcFreq = nBand;
@@ -385,11 +412,12 @@ BOOL CAHPSetting::CImpExcel::ReadParams(CString& strFailed) {
             return false;
         return true;
     });
-    // Every whole number is an option of the driver (4 and more run no stage); the settings
-    // take 0, 1 and 2.
+    // An option the driver defines (0 to 3 run the stages, 4 and 5 the post-process alone); the
+    // settings take 0, 1 and 2. A number the driver does not define is refused.
     readOptional("PROCESS_OPTION", [&s](const CString& v) {
-        if (!IsIntegerText(v)) return false;
-        if (v == "0" || v == "1" || v == "2") s.m_nProcessOption = std::atoi(v);
+        int nOption = -1;
+        if (!SettingWholeNumber(v, nOption) || nOption > kLastProcessOption) return false;
+        if (nOption <= 2) s.m_nProcessOption = nOption;
         return true;
     });
 
@@ -397,44 +425,44 @@ BOOL CAHPSetting::CImpExcel::ReadParams(CString& strFailed) {
     int nErrorRow = 1;
     const bool bErrorFound = ReadKeyRow("TARGET_ERROR", 1, texts, nErrorRow) > 0;
     const CString strError = bErrorFound ? texts[0] : CString();
-    if (IsNumberText(strError) && std::atof(strError) >= 0.0) {
-        s.m_dTargetError = std::atof(strError);
+    if (double d = 0; SettingFiniteNumber(strError, d) && d >= 0.0) {
+        s.m_dTargetError = d;
         bTargetError = TRUE;
     } else {
         failed(SettingFailedKey("TARGET_ERROR", nErrorRow, bErrorFound));
     }
-    int nBadRow = 0;
-    const int nSt = ReadGroups("ST_SRC_GROUP", kStructureKind, nBadRow);
-    if (nSt < 0) failed(SettingFailedKey("ST_SRC_GROUP", nBadRow, true));
-    const int nAc = nSt < 0 ? 0 : ReadGroups("AC_SRC_GROUP", kAcousticKind, nBadRow);
-    if (nAc < 0) failed(SettingFailedKey("AC_SRC_GROUP", nBadRow, true));
+    int nBadRow = 0, nBadCol = 0;
+    const int nSt = ReadGroups("ST_SRC_GROUP", kStructureKind, nBadRow, nBadCol);
+    if (nSt < 0) failed(SettingFailedKey("ST_SRC_GROUP", nBadRow, true, nBadCol));
+    const int nAc = nSt < 0 ? 0 : ReadGroups("AC_SRC_GROUP", kAcousticKind, nBadRow, nBadCol);
+    if (nAc < 0) failed(SettingFailedKey("AC_SRC_GROUP", nBadRow, true, nBadCol));
     if (nSt == 0 && nAc == 0) failed("ST_SRC_GROUP / AC_SRC_GROUP");
     return bFreq && bTarget && bTargetRepeat && bStRepeat && bAcRepeat && bTargetError && bOptional && nSt >= 0 &&
            nAc >= 0 && (nSt > 0 || nAc > 0);
 }
 
-int CAHPSetting::CImpExcel::ReadGroups(LPCTSTR lpszKey, short nKind, int& nBadRow) {
+int CAHPSetting::CImpExcel::ReadGroups(LPCTSTR lpszKey, short nKind, int& nBadRow, int& nBadCol) {
     CGroupList& groups = *m_pSetting->m_pGroups;
     CStringArray texts;
     int nAdded = 0;
     for (int nRow = 1; ReadKeyRow(lpszKey, 3, texts, nRow) > 0; ++nRow) {
-        // A negative whole number ("-2") is no group number: the row is skipped.
-        int nNumber = 0;
-        if (IsIntegerText(texts[0]))
-            nNumber = SettingWholeNumber(texts[0]);
-        else if (texts[0].GetLength() > 1 && texts[0][0] == '-' && IsIntegerText(texts[0].Mid(1)))
-            nNumber = -1;
-        CString strName = texts[1];
-        if (!IsProjectSubsystemName(strName)) strName.Empty();
-        double dValue = 1.0;
-        if (IsNumberText(texts[2])) dValue = std::max(std::atof(texts[2]), -1.0);
-        // A row that cannot be used (a negative number or value, a subsystem the project does
-        // not hold) is refused, not dropped. A subsystem in a group already keeps that group:
-        // the structure rows are read first, so a source listed in both stays a structure one.
-        if (nNumber < 0 || strName.IsEmpty() || dValue < 0.0) {
+        // A row that cannot be used is refused with the cell at fault, not dropped: a group
+        // number that is not a whole number of 0 or more (an empty cell is group 0), a subsystem
+        // the project does not hold, a target value that is not a finite number of 0 or more
+        // (an empty cell is 1.0).
+        const auto refuse = [&](int nCol) {
             nBadRow = nRow;
+            nBadCol = nCol;
             return -1;
-        }
+        };
+        int nNumber = 0;
+        if (!texts[0].IsEmpty() && !SettingWholeNumber(texts[0], nNumber)) return refuse(2);
+        const CString strName = texts[1];
+        if (!IsProjectSubsystemName(strName)) return refuse(3);
+        double dValue = 1.0;
+        if (!texts[2].IsEmpty() && (!SettingFiniteNumber(texts[2], dValue) || dValue < 0.0)) return refuse(4);
+        // A subsystem in a group already keeps that group: the structure rows are read first, so
+        // a source listed in both stays a structure one.
         if (groups.FindGroup(strName)) continue;
         // Group numbers are 16-bit; larger sheet numbers keep their order through the renumbering.
         if (groups.AddGroup(strName, nKind, 0, dValue)) ++nAdded;

@@ -34,8 +34,12 @@ public:
         IDS_NO_PATH = 9056,      // no workbook named
         IDS_IS_FOLDER = 9057,    // %s: path
         IDS_LINK_LOOP = 9058,    // %s: path
+        IDS_CANNOT_READ = 9420,  // %s: why the workbook cannot be read (naming it)
     };
     enum : short { kStructureKind = 5, kAcousticKind = 8 };
+    // The largest process option the driver defines: 0 to 3 run the stages, 4 and 5 the
+    // post-process alone.
+    static constexpr int kLastProcessOption = 5;
 
     // One source subsystem of a group: kind 5 structure or 8 acoustic, the group number
     // (0-based after an import) and its target value.
@@ -99,8 +103,9 @@ public:
         explicit CImpExcel(CAHPSetting* pSetting);
         ~CImpExcel() override;
         // Resets the setting, opens the workbook and its sheet and reads it; every failure shows
-        // its message (7595, 8053, 8147 with the path; 8148 with the path and the key that
-        // failed) and gives 0.
+        // its message (7595; 9420 with the reason the workbook cannot be read, which names it;
+        // 8147 with the path; 8148 with the path and the key that failed with its cell) and
+        // gives 0.
         int Import(LPCTSTR lpszPath, CString& strVersion) override;
 
         // The texts of the count cells right of the key's first row at or after nRow in the key
@@ -113,16 +118,17 @@ public:
     private:
         void ResetSetting();
         BOOL StartExcel();
-        BOOL OpenWorkbook(LPCTSTR lpszPath);
+        // FALSE with the engine's reason, which names the file.
+        BOOL OpenWorkbook(LPCTSTR lpszPath, CString& strCause);
         BOOL OpenSheet();
         void ReadFileVersion(CString& strVersion);
         // FALSE with the key that is missing or invalid (with its cell when the key is there).
         BOOL ReadParams(CString& strFailed);
         void RenumberGroups();
         CString CellText(int nRow, int nCol);
-        // The rows of the group key: the number of groups added, or -1 with the row of the
-        // first row that cannot be used in nBadRow.
-        int ReadGroups(LPCTSTR lpszKey, short nKind, int& nBadRow);
+        // The rows of the group key: the number of groups added, or -1 with the cell at fault of
+        // the first row that cannot be used in nBadRow and nBadCol.
+        int ReadGroups(LPCTSTR lpszKey, short nKind, int& nBadRow, int& nBadCol);
         void QuitExcel();
 
         std::unique_ptr<CExcelWrapper> m_pExcel;

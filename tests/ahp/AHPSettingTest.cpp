@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "ahp/AHPSetting.h"
 #include "platform/workbook/Workbook.h"
+#include "platform/workbook/XlsxParts.h"
 #include "support/HybridFixture.h"
 
 using kvtest::CAHPFixture;
@@ -100,10 +103,10 @@ TEST(AHPSetting, SheetsGiveTheirResults) {
         {"a group row with an empty number joins group 0", "ahp_group_empty_number", 1, 0,
          [](CAHPSetting& s) { EXPECT_EQ(SettingGroups(s), (std::vector<std::string>{"P-L 5 0 1", "C1 8 0 4"})); }},
         {"a group number -2", "ahp_group_rows", 0, 8148, nullptr, "ST_SRC_GROUP (B16)"},
-        {"a group value -1", "ahp_group_value_minus", 0, 8148, nullptr, "ST_SRC_GROUP (B16)"},
-        {"a group member the project does not hold", "ahp_group_unknown", 0, 8148, nullptr, "ST_SRC_GROUP (B16)"},
+        {"a group value -1", "ahp_group_value_minus", 0, 8148, nullptr, "ST_SRC_GROUP (D16)"},
+        {"a group member the project does not hold", "ahp_group_unknown", 0, 8148, nullptr, "ST_SRC_GROUP (C16)"},
         {"an acoustic group member the project does not hold", "ahp_ac_group_unknown", 0, 8148, nullptr,
-         "AC_SRC_GROUP (B18)"},
+         "AC_SRC_GROUP (C18)"},
         {"only AC groups", "ahp_ac_only", 1, 0,
          [](CAHPSetting& s) { EXPECT_EQ(SettingGroups(s), (std::vector<std::string>{"C1 8 0 4"})); }},
         {"ST 2 and 5 become 0 and 1", "ahp_st_2_5", 1, 0,
@@ -111,7 +114,7 @@ TEST(AHPSetting, SheetsGiveTheirResults) {
         {"group number 2,000,000,000 keeps its order", "ahp_group_huge", 1, 0,
          [](CAHPSetting& s) { EXPECT_EQ(SettingGroups(s), (std::vector<std::string>{"P-L 5 1 1", "P-R 5 0 1", "C1 8 0 4"})); }},
         {"no AHP_PARAMS sheet", "ahp_other_sheet", 0, 8147, nullptr},
-        {"not a workbook", "ahp_not_a_workbook", 0, 8053, nullptr},
+        {"not a workbook", "ahp_not_a_workbook", 0, CAHPSetting::IDS_CANNOT_READ, nullptr},
     };
     for (const Case& c : cases) {
         CAHPFixture f;
@@ -210,4 +213,184 @@ TEST(AHPSetting, WorkbooksNamedXlsInCapitalsOrXlsxImport) {
             << path;
         EXPECT_EQ(s.GetTargets().GetCount(), 1) << path;
     }
+}
+
+namespace {
+
+// A settings workbook (.xlsx, sheet AHP_PARAMS) of the rows, as a program of the user's may write
+// one: a cell "n:<text>" is a number cell holding the text as it stands (1e400 and NaN too), an
+// empty one is left out, any other is a text cell.
+std::string SettingsXlsx(const std::vector<std::vector<std::string>>& rows) {
+    std::string sheet = "<worksheet><sheetData>";
+    for (const auto& row : rows) {
+        sheet += "<row>";
+        for (const std::string& cell : row) {
+            if (cell.empty())
+                sheet += "<c/>";
+            else if (cell.rfind("n:", 0) == 0)
+                sheet += "<c><v>" + cell.substr(2) + "</v></c>";
+            else
+                sheet += "<c t=\"inlineStr\"><is><t>" + cell + "</t></is></c>";
+        }
+        sheet += "</row>";
+    }
+    sheet += "</sheetData></worksheet>";
+    return PackXlsxParts({
+        {"_rels/.rels",
+         "<Relationships><Relationship Id=\"r1\" Type=\"x/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+        {"xl/workbook.xml", "<workbook xmlns:r=\"r\"><sheets><sheet name=\"AHP_PARAMS\" sheetId=\"1\" r:id=\"r1\"/></sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels",
+         "<Relationships><Relationship Id=\"r1\" Type=\"x/worksheet\" Target=\"worksheets/s.xml\"/></Relationships>"},
+        {"xl/worksheets/s.xml", sheet},
+    });
+}
+
+// The rows of tests/fixtures/ahp/ahp_params.xls: the version in A1, then FREQ in rows 2 to 4,
+// TARGET_SUBSYSTEM 5, the counts 6 to 8, AS2_CLF_CORRECTION 9, SLAVE_MODE 10, AC_FREQ 11,
+// PROCESS_OPTION 12, TARGET_ERROR 13, the ST groups 14 to 16 and the AC group 17.
+std::vector<std::vector<std::string>> SettingsRows() {
+    return {{"#@2.1"}, {"FREQ", "n:1000"}, {"FREQ", "n:1000"}, {"FREQ", "n:1250"}, {"TARGET_SUBSYSTEM", "C3"},
+            {"TARGET_REPEAT_COUNT", "n:2"}, {"ST_REPEAT_COUNT", "n:1"}, {"AC_REPEAT_COUNT", "n:3"},
+            {"AS2_CLF_CORRECTION", "n:1"}, {"SLAVE_MODE", "n:1"}, {"AC_FREQ", "n:1000"}, {"PROCESS_OPTION", "n:2"},
+            {"TARGET_ERROR", "n:0.5"}, {"ST_SRC_GROUP", "n:3", "P-L", "n:2.5"}, {"ST_SRC_GROUP", "n:3", "C1", ""},
+            {"ST_SRC_GROUP", "n:7", "P-R", "n:1.5"}, {"AC_SRC_GROUP", "n:0", "C1", "n:4"}};
+}
+
+}  // namespace
+
+// A value that is no number, or a number an int or a double cannot hold, or an option the
+// process does not define, is refused where it stands: message 8148 names the file and the
+// field with its cell. The bounds themselves are taken.
+TEST(AHPSetting, ValuesThatAreNoNumbersOrOutOfRangeAreRefusedWithTheirCell) {
+    struct Case {
+        const char* what;
+        int row;  // 1-based, the row replaced
+        std::vector<std::string> cells;
+        const char* failed;  // null: the import succeeds
+        std::function<void(CAHPSetting&)> check = nullptr;
+    };
+    const std::vector<Case> cases = {
+        {"the base rows", 0, {}, nullptr, [](CAHPSetting& s) { EXPECT_EQ(s.GetProcessOption(), 2); }},
+        {"a group value abc", 14, {"ST_SRC_GROUP", "n:3", "P-L", "abc"}, "ST_SRC_GROUP (D14)"},
+        {"a group value 1e400 as text", 14, {"ST_SRC_GROUP", "n:3", "P-L", "1e400"}, "ST_SRC_GROUP (D14)"},
+        {"a group value NaN", 17, {"AC_SRC_GROUP", "n:0", "C1", "n:NaN"}, "AC_SRC_GROUP (D17)"},
+        {"a group number abc", 16, {"ST_SRC_GROUP", "abc", "P-R", "n:1.5"}, "ST_SRC_GROUP (B16)"},
+        {"a group number 2.5", 16, {"ST_SRC_GROUP", "n:2.5", "P-R", "n:1.5"}, "ST_SRC_GROUP (B16)"},
+        {"a group number 2147483648", 16, {"ST_SRC_GROUP", "n:2147483648", "P-R", "n:1.5"}, "ST_SRC_GROUP (B16)"},
+        {"a repeat count 2147483648", 6, {"TARGET_REPEAT_COUNT", "n:2147483648"}, "TARGET_REPEAT_COUNT (B6)"},
+        {"a repeat count of 20 digits", 7, {"ST_REPEAT_COUNT", "99999999999999999999"}, "ST_REPEAT_COUNT (B7)"},
+        {"a repeat count 2147483647", 8, {"AC_REPEAT_COUNT", "n:2147483647"}, nullptr,
+         [](CAHPSetting& s) { EXPECT_EQ(s.GetAcRepeatCount(), 2147483647); }},
+        {"a target error 1e400", 13, {"TARGET_ERROR", "n:1e400"}, "TARGET_ERROR (B13)"},
+        {"a target error NaN", 13, {"TARGET_ERROR", "n:NaN"}, "TARGET_ERROR (B13)"},
+        {"a target error 1e400 as text", 13, {"TARGET_ERROR", "1e400"}, "TARGET_ERROR (B13)"},
+        {"a band 1e400", 3, {"FREQ", "n:1e400"}, "FREQ (B3)"},
+        {"a slave mode NaN", 10, {"SLAVE_MODE", "n:NaN"}, "SLAVE_MODE (B10)"},
+        {"an AC frequency inf", 11, {"AC_FREQ", "n:inf"}, "AC_FREQ (B11)"},
+        {"process option 99", 12, {"PROCESS_OPTION", "n:99"}, "PROCESS_OPTION (B12)"},
+        {"process option 6", 12, {"PROCESS_OPTION", "n:6"}, "PROCESS_OPTION (B12)"},
+        {"process option -1", 12, {"PROCESS_OPTION", "n:-1"}, "PROCESS_OPTION (B12)"},
+        {"process option 5, which the settings do not take", 12, {"PROCESS_OPTION", "n:5"}, nullptr,
+         [](CAHPSetting& s) { EXPECT_EQ(s.GetProcessOption(), -1); }},
+    };
+    CAHPFixture f;
+    for (const Case& c : cases) {
+        auto rows = SettingsRows();
+        if (c.row) rows[static_cast<std::size_t>(c.row - 1)] = c.cells;
+        const std::filesystem::path path = f.folder / "settings.xlsx";
+        std::ofstream(path, std::ios::binary) << SettingsXlsx(rows);
+        f.messages.clear();
+        CAHPSetting s;
+        EXPECT_EQ(s.ImportFile(path.c_str()), c.failed ? 0 : 1) << c.what;
+        if (!c.failed) {
+            EXPECT_TRUE(f.messages.empty()) << c.what << ": " << (f.messages.empty() ? "" : f.messages[0].second);
+        } else {
+            ASSERT_EQ(f.messages.size(), 1u) << c.what;
+            EXPECT_EQ(f.messages[0].first, CAHPSetting::IDS_BAD_SHEET) << c.what << ": " << f.messages[0].second;
+            CString strExpected;
+            strExpected.Format(CAHPSetting::IDS_BAD_SHEET, path.c_str(), c.failed);
+            EXPECT_EQ(f.messages[0].second, strExpected.str()) << c.what;
+        }
+        if (c.check) c.check(s);
+    }
+}
+
+namespace {
+
+// The project of the example two_plates_room (third-octave bands 100 to 1000 Hz, the plates FLOOR
+// and WALL, the cavity ROOM), for its settings workbook.
+struct CExampleSettingsFixture : CAHPFixture {
+    CExampleSettingsFixture() : CAHPFixture({100, 125, 160, 200, 250, 315, 400, 500, 630, 800, 1000}, EmptyProject{}) {
+        Plate("FLOOR").Plate("WALL").Cavity("ROOM");
+    }
+};
+
+std::string ExampleSettingsBytes() {
+    std::ifstream in(std::string(kvtest_source_dir) + "/examples/two_plates_room_AHP_PARAMS.xls", std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+// The trees built with a sanitizer, where an import takes some twenty times as long, change each
+// byte of the sweep below to one of its values (by the byte's place) rather than to all of them;
+// the fuzz target of the workbook readers runs there too.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define KV_SETTINGS_SWEEP_SAMPLED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KV_SETTINGS_SWEEP_SAMPLED 1
+#endif
+
+// Whatever one byte of the example's settings workbook is changed to, the import ends in the
+// settings or in one message that names the file and why it was refused (the workbook's damage,
+// the sheet missing, or the setting at fault). Every byte takes four values (those of the damage
+// that once ended the program among them), about 22,000 imports.
+TEST(AHPSetting, EveryOneByteChangeOfTheExampleWorkbookIsReadOrRefusedWithItsReason) {
+    CExampleSettingsFixture f;
+    const std::string original = ExampleSettingsBytes();
+    ASSERT_GT(original.size(), 4096u);
+    const std::filesystem::path path = f.folder / "two_plates_room_AHP_PARAMS.xls";
+    const auto import = [&](const std::string& bytes) {
+        // A new file each time: a file cut to nothing and written again waits for the disk.
+        std::filesystem::remove(path);
+        std::ofstream(path, std::ios::binary) << bytes;
+        f.messages.clear();
+        CAHPSetting s;
+        return s.ImportFile(path.c_str());
+    };
+    ASSERT_EQ(import(original), 1);
+    ASSERT_TRUE(f.messages.empty());
+    int nRead = 0, nRefused = 0;
+    const unsigned char values[] = {0x00, 0x80, 0xC0, 0xFF};
+    for (std::size_t i = 0; i < original.size(); ++i) {
+        for (std::size_t k = 0; k < std::size(values); ++k) {
+#ifdef KV_SETTINGS_SWEEP_SAMPLED
+            if (k != i % std::size(values)) continue;
+#endif
+            const unsigned char v = values[k];
+            if (static_cast<unsigned char>(original[i]) == v) continue;
+            std::string bytes = original;
+            bytes[i] = static_cast<char>(v);
+            const std::string where = "byte " + std::to_string(i + 1) + " = " + std::to_string(v);
+            if (import(bytes) == 1) {
+                ++nRead;
+                ASSERT_TRUE(f.messages.empty()) << where;
+                continue;
+            }
+            ++nRefused;
+            ASSERT_EQ(f.messages.size(), 1u) << where;
+            const auto& [nID, text] = f.messages[0];
+            ASSERT_NE(text.find(path.string()), std::string::npos) << where << ": " << text;
+            if (nID == CAHPSetting::IDS_CANNOT_READ)
+                ASSERT_NE(text.find("cannot be read: "), std::string::npos) << where << ": " << text;
+            else
+                ASSERT_TRUE(nID == CAHPSetting::IDS_BAD_SHEET || nID == CAHPSetting::IDS_NO_SHEET) << where << ": " << text;
+        }
+    }
+    // Most changes fall on values or padding that no reader looks at.
+    EXPECT_GT(nRead, 0);
+    EXPECT_GT(nRefused, 0);
 }

@@ -28,6 +28,7 @@
 #include "expsea/ExpSEATestUtil.h"
 #include "platform/base/Path.h"
 #include "platform/com/DispatchMap.h"
+#include "platform/workbook/Workbook.h"
 #include "solver/UpdateLog.h"
 #include "support/ScriptedHost.h"
 
@@ -756,5 +757,78 @@ TEST_F(Automation, RunAHPStartsOneRunPerModelAndAbortAHPEndsIt) {
     }
     EXPECT_NE(strNoRun.Find("nothing to stop"), -1) << strNoRun.GetString();
 }
+
+// RunAHP with a settings workbook it cannot take: made from the example's workbook, the two
+// one-byte changes that once ended the program inside the workbook reader, and a process option
+// the driver does not define. Each is refused as an argument error that names the file and why
+// (and the run dialog, which the call opens, shows it); no run starts and no dialog stays open.
+TEST_F(Automation, RunAHPRefusesADamagedOrInvalidSettingsWorkbookNamingItAndWhy) {
+    CScriptedHost host;
+    COrvaneDoc* doc = NewProjectDoc("ahp_refused");
+    ASSERT_NE(doc, nullptr);
+    CHSEAProject* project = doc->GetProject();
+    CHSEAGeneralData* input = nullptr;
+    CHSEAModelData* model = AddHybridModelAndFloorInput(project, project->GetASEAModelData(FALSE), input);
+    ASSERT_NE(project->Solve(model, input, TRUE, FALSE, FALSE), nullptr);
+    model->SetUpdateModelType(2);
+
+    const std::string example = std::string(KV_SOURCE_DIR) + "/examples/two_plates_room_AHP_PARAMS.xls";
+    std::ifstream in(example, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // The example with byte n (from 1), which holds was, changed to to.
+    const auto changed = [&](const char* name, std::size_t n, unsigned char was, unsigned char to) {
+        EXPECT_EQ(static_cast<unsigned char>(bytes.at(n - 1)), was) << name << ": the example changed";
+        std::string b = bytes;
+        b[n - 1] = static_cast<char>(to);
+        const std::string path = m_home + "/" + name;
+        std::ofstream(path, std::ios::binary) << b;
+        return path;
+    };
+    // The example as .xlsx with PROCESS_OPTION 99.
+    const std::string option99 = m_home + "/option99.xlsx";
+    std::string strOptionCell;
+    {
+        auto book = CWorkbook::Load(example.c_str());
+        auto sheet = book->GetSheet(1);
+        int nRow = 1;
+        while (sheet->FindCell(nRow, 1) && sheet->FindCell(nRow, 1)->text != "PROCESS_OPTION") ++nRow;
+        ASSERT_NE(sheet->FindCell(nRow, 1), nullptr);
+        sheet->SetNumber(nRow, 2, 99);
+        book->SaveAs(option99.c_str());
+        strOptionCell = "PROCESS_OPTION (B" + std::to_string(nRow) + ")";
+    }
+    struct Case {
+        const char* what;
+        std::string path;
+        std::string why;
+    };
+    const std::vector<Case> cases = {
+        {"byte 2591 0x0A to 0xC0", changed("damaged_2591.xls", 2591, 0x0A, 0xC0), "cannot be read: the "},
+        {"byte 1810 0x05 to 0x80", changed("damaged_1810.xls", 1810, 0x05, 0x80), "cannot be read: the "},
+        {"PROCESS_OPTION 99", option99, strOptionCell},
+    };
+    CDispatch d(doc->GetIDispatch(TRUE), TRUE);
+    for (const Case& c : cases) {
+        CDispParams args(2);
+        args.SetString(1, c.path.c_str());
+        args.SetDispatch(0, model->GetIDispatch(FALSE));
+        // The run dialog the call opens shows the import's message too.
+        host.AnswerMessageBox(c.path.c_str(), IDOK);
+        WORD wCode = 0;
+        CString strRefusal;
+        try {
+            d.CallMethodBool("RunAHP", &args);
+        } catch (COleDispatchException& e) {
+            wCode = e.m_wCode;
+            strRefusal = e.m_strDescription;
+        }
+        EXPECT_EQ(wCode, kDispErrBadValue) << c.what;
+        EXPECT_NE(strRefusal.Find(c.path.c_str()), -1) << c.what << ": " << strRefusal.GetString();
+        EXPECT_NE(strRefusal.Find(c.why.c_str()), -1) << c.what << ": " << strRefusal.GetString();
+        EXPECT_EQ(d.CallMethodBool("IsAHPRunning"), FALSE) << c.what;
+        EXPECT_EQ(CDlgAutoHP::FindForModel(model), nullptr) << c.what;
+    }
+}
+
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FuzzWorkbook.h"
 #include "platform/workbook/Workbook.h"
 #include "platform/workbook/XlsxParts.h"
 
@@ -39,31 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             return 0;  // names that a zip cannot hold
         }
     }
-    // Limits that keep one input within the fuzzer's memory.
-    CWorkbookLimits limits;
-    limits.maxFileSize = 16 << 20;
-    limits.maxPartSize = 4 << 20;
-    limits.maxTotalSize = 16 << 20;
-    limits.maxCells = 100000;
-    limits.maxSheets = 64;
-    limits.maxStyles = 4096;
     std::shared_ptr<CWorkbook> book;
     try {
-        book = CWorkbook::LoadXlsx(package.data(), package.size(), limits);
+        book = CWorkbook::LoadXlsx(package.data(), package.size(), kvfuzz::WorkbookLimits());
     } catch (const CWorkbookException&) {
         return 0;
     }
-    for (int i = 1; i <= book->GetSheetCount(); ++i) {
-        auto sheet = book->GetSheet(i);
-        (void)sheet->GetUsedRect();
-        for (const auto& [r, row] : sheet->GetRows())
-            for (const auto& [c, cell] : row.cells) (void)book->GetStyle(cell.style);
-    }
-    const std::string written = book->SaveXlsx();
-    try {
-        CWorkbook::LoadXlsx(written.data(), written.size());
-    } catch (const CWorkbookException& e) {
-        std::abort();  // what the writer writes must always read back
-    }
+    kvfuzz::LookAtAndWriteBack(*book);
     return 0;
 }

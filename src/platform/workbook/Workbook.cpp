@@ -90,17 +90,8 @@ std::shared_ptr<CWorkbook> CWorkbook::Load(const char* pszPath, const CWorkbookL
         ThrowWorkbookException("The workbook \"%s\" cannot be read: %s.", pszPath, std::strerror(errno));
 
     auto book = std::make_shared<CWorkbook>();
-    static const char kZip[] = {'P', 'K', 3, 4};
-    static const unsigned char kCompound[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
     try {
-        if (bytes.size() >= 4 && std::memcmp(bytes.data(), kZip, 4) == 0) {
-            ReadXlsxInto(*book, bytes.data(), bytes.size(), limits);
-        } else if (bytes.size() >= 8 && std::memcmp(bytes.data(), kCompound, 8) == 0) {
-            bytes = std::string();
-            ReadXlsInto(*book, pszPath, limits);
-        } else {
-            ThrowWorkbookException("it is neither an Office Open XML nor a legacy workbook");
-        }
+        ReadWorkbookInto(*book, bytes.data(), bytes.size(), limits);
     } catch (const CWorkbookException& e) {
         ThrowWorkbookException("The workbook \"%s\" cannot be read: %s.", pszPath, e.m_strText.GetString());
     }
@@ -108,6 +99,17 @@ std::shared_ptr<CWorkbook> CWorkbook::Load(const char* pszPath, const CWorkbookL
     if (ec) book->m_strPath = pszPath;
     book->m_bSaved = true;
     return book;
+}
+
+void ReadWorkbookInto(CWorkbook& book, const void* pData, std::size_t nSize, const CWorkbookLimits& limits) {
+    static const char kZip[] = {'P', 'K', 3, 4};
+    static const unsigned char kCompound[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+    if (nSize >= 4 && std::memcmp(pData, kZip, 4) == 0)
+        ReadXlsxInto(book, pData, nSize, limits);
+    else if (nSize >= 8 && std::memcmp(pData, kCompound, 8) == 0)
+        ReadXlsInto(book, pData, nSize, limits);
+    else
+        ThrowWorkbookException("it is neither an Office Open XML nor a legacy workbook");
 }
 
 std::shared_ptr<CWorkbook> CWorkbook::LoadXlsx(const void* pData, std::size_t nSize, const CWorkbookLimits& limits) {

@@ -361,7 +361,10 @@ private:
 // ---- the readers and the writer (XlsxReader.cpp, XlsReader.cpp, XlsxWriter.cpp) ---------------
 
 void ReadXlsxInto(CWorkbook& book, const void* pData, std::size_t nSize, const CWorkbookLimits& limits);
-void ReadXlsInto(CWorkbook& book, const char* pszPath, const CWorkbookLimits& limits);
+void ReadXlsInto(CWorkbook& book, const void* pData, std::size_t nSize, const CWorkbookLimits& limits);
+// The bytes of a workbook file, .xlsx or legacy .xls told apart by their content, as Load reads
+// them; throws CWorkbookException with the fault (without the file's name).
+void ReadWorkbookInto(CWorkbook& book, const void* pData, std::size_t nSize, const CWorkbookLimits& limits);
 std::string WriteXlsx(const CWorkbook& book);
 
 // The value shown for a number in General format: up to 11 significant characters.

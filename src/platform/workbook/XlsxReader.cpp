@@ -11,6 +11,7 @@
 #include <optional>
 #include <pugixml.hpp>
 
+#include "platform/base/CrtFormat.h"
 #include "platform/workbook/Workbook.h"
 #include "platform/workbook/XlsxParts.h"
 
@@ -132,13 +133,17 @@ bool ParseInt(std::string_view s, long long& v) {
     return ec == std::errc() && p == s.data() + s.size();
 }
 
-bool ParseDouble(std::string_view s, double& v) {
+// The value of a number cell's text, also one beyond the range of doubles: infinite above it
+// (1e400), 0 or a denormal below it (1e-400); inf and nan as they read. False for no number.
+bool ParseCellNumber(std::string_view s, double& v) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' || s.front() == '\r')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r')) s.remove_suffix(1);
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     if (s.empty()) return false;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(v);
+    if (p != s.data() + s.size()) return false;
+    if (ec == std::errc::result_out_of_range) v = CrtStrtod(std::string(s).c_str(), nullptr);
+    return ec == std::errc() || ec == std::errc::result_out_of_range;
 }
 
 // An unsigned attribute within [0, max]; fallback when absent.
@@ -496,11 +501,18 @@ void ReadCell(CWorksheet& sheet, const pugi::xml_node& c, int nRow, int nCol, co
         cell.text = text;
     } else {
         double d;
-        if (!ParseDouble(text, d))
+        if (!ParseCellNumber(text, d)) {
             ThrowWorkbookException("the cell %s of %s holds \"%.20s\", which is no number", CellReference(nRow, nCol).c_str(),
                                    part.c_str(), text);
-        cell.kind = ECellKind::Number;
-        cell.number = d;
+        } else if (std::isfinite(d)) {
+            cell.kind = ECellKind::Number;
+            cell.number = d;
+        } else {
+            // A number beyond the range of doubles, or an undefined one, is the error value that
+            // a spreadsheet shows for it; the reader of the cell decides what it means.
+            cell.kind = ECellKind::Error;
+            cell.text = "#NUM!";
+        }
     }
 }
 

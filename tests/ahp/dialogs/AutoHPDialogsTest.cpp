@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "ahp/AHPProcessState.h"
+#include "ahp/AHPSetting.h"
 #include "ahp/AHPVersion.h"
 #include "ahp/AutoHP.h"
 #include "ahp/dialogs/DlgAutoHP.h"
@@ -205,6 +206,37 @@ TEST_F(AutoHPDialogs, RunDialogStartsFromTheWorkbookAndStopClosesIt) {
     const std::string out = AutoHPDialogFile(f.LogFiles("Output_").at(0));
     EXPECT_NE(out.find("Freq=630 end"), std::string::npos);
     EXPECT_EQ(out.find("Freq=1000 start"), std::string::npos);
+}
+
+// The import of a damaged settings workbook (the example's, with one of the one-byte changes that
+// once ended the program inside the workbook reader) says which file and why, and leaves the
+// settings and OK as they were.
+TEST_F(AutoHPDialogs, ImportOfADamagedWorkbookSaysWhichAndWhy) {
+    CDlgAutoHP* pDlg = CDlgAutoHP::OpenForModel(f.sacs, nullptr);
+    ASSERT_NE(pDlg, nullptr);
+    Import(*pDlg, CDlgAutoHP::IDS_IMPORTED);
+    ASSERT_TRUE(Enabled(*pDlg, IDOK));
+    const std::vector<WORD> bands = pDlg->FREQ;
+    const std::string example = AutoHPDialogFile(std::string(KV_SOURCE_DIR) + "/examples/two_plates_room_AHP_PARAMS.xls");
+    struct Case {
+        std::size_t byte;  // from 1
+        unsigned char was, to;
+    };
+    for (const Case& c : {Case{2591, 0x0A, 0xC0}, Case{1810, 0x05, 0x80}}) {
+        ASSERT_EQ(static_cast<unsigned char>(example.at(c.byte - 1)), c.was) << c.byte << ": the example changed";
+        std::string bytes = example;
+        bytes[c.byte - 1] = static_cast<char>(c.to);
+        const std::filesystem::path path = f.folder / ("damaged_" + std::to_string(c.byte) + ".xls");
+        std::ofstream(path, std::ios::binary) << bytes;
+        f.messages.clear();
+        Import(*pDlg, 0, CString(path.c_str()));
+        ASSERT_EQ(f.messages.size(), 1u) << c.byte;
+        EXPECT_EQ(f.messages[0].first, CAHPSetting::IDS_CANNOT_READ) << c.byte;
+        EXPECT_NE(f.messages[0].second.find("\"" + path.string() + "\" cannot be read: the "), std::string::npos)
+            << c.byte << ": " << f.messages[0].second;
+        EXPECT_TRUE(Enabled(*pDlg, IDOK)) << c.byte;
+        EXPECT_EQ(pDlg->FREQ, bands) << c.byte;
+    }
 }
 
 // A repeat count above 10, or a band in more than 10 rows, is refused at the start with the key

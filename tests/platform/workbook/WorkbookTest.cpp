@@ -174,6 +174,16 @@ TEST(Workbook, DamagedPackagesAreRefusedWithAReason) {
     auto ok = CWorkbook::LoadXlsx(valid.data(), valid.size());
     EXPECT_EQ(CellText(*ok->GetSheet(1), 2, 2), "one");
     EXPECT_EQ(CellNumber(*ok->GetSheet(1), 2, 3), 7);
+    // Numbers beyond the range of doubles, or undefined, read as the error value a spreadsheet
+    // shows for them (the reader of the cell names it); one below the range is 0.
+    const std::string unbounded = withSheet("<row><c><v>1e400</v></c><c><v>NaN</v></c><c><v>-inf</v></c><c><v>1e-400</v></c></row>");
+    auto edges = CWorkbook::LoadXlsx(unbounded.data(), unbounded.size());
+    for (int c = 1; c <= 3; ++c) {
+        ASSERT_NE(edges->GetSheet(1)->FindCell(1, c), nullptr) << c;
+        EXPECT_EQ(edges->GetSheet(1)->FindCell(1, c)->kind, ECellKind::Error) << c;
+        EXPECT_EQ(edges->GetSheet(1)->FindCell(1, c)->text, "#NUM!") << c;
+    }
+    EXPECT_EQ(CellNumber(*edges->GetSheet(1), 1, 4), 0);
 
     auto dropped = [&](const char* name) {
         auto parts = minimal("<worksheet/>", sst);
@@ -235,7 +245,7 @@ TEST(Workbook, FileTypesAreToldApartByContent) {
     EXPECT_EQ(CellText(*CWorkbook::Load(xlsxNamedXls)->GetSheet(1), 1, 1), "Title");
 }
 
-TEST(Workbook, LegacyWorkbookReadsThroughFreeXL) {
+TEST(Workbook, LegacyWorkbookReads) {
     auto book = CWorkbook::Load((std::string(KV_FIXTURES_DIR) + "/workbook/small.xls").c_str());
     ASSERT_EQ(book->GetSheetCount(), 2);
     EXPECT_EQ(book->GetSheet(1)->GetName(), "Sensors");
