@@ -207,3 +207,78 @@ TEST_F(MeasuredRunWindow, OnlyAChangeInTheWindowMarksTheProject) {
         expFrame = nullptr;
     }
 }
+
+// The record graph, time signal and spectrum: a drag across the plot zooms its horizontal axis to
+// the dragged span, the wheel zooms in and out about the pointer, a right click goes back to the
+// whole record; the plot keeps its axis titles.
+TEST_F(MeasuredRunWindow, RecordGraphZoomsByDragAndWheel) {
+    auto* pRecord = dynamic_cast<CExpData*>(
+        FirstOf(expDoc->GetProject(0), [](CMElement* p) { return dynamic_cast<CExpData*>(p) != nullptr; }));
+    ASSERT_NE(pRecord, nullptr);
+    struct Case {
+        const char* what;
+        UINT nMode;
+        const char* xLabel;
+    } const cases[] = {{"time signal", CExpFrame::kCmdTimeSignal, "Time[ms]"},
+                       {"spectrum", CExpFrame::kCmdSpectrum, "Frequency[Hz]"}};
+    int nStep = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        expFrame->SendMessage(WM_COMMAND, c.nMode, 0);
+        ASSERT_NO_FATAL_FAILURE(ClickElement(pRecord));
+        Settle();
+        const HWND hGraph = expFrame->GetDataView()->GetGraph();
+        CGraphModel* pGraph = ExpGraphPane::ModelOf(hGraph);
+        ASSERT_NE(pGraph, nullptr);
+        EXPECT_EQ(CString(c.xLabel), pGraph->m_x.label);
+        QWidget* w = KvQtWidget(CWnd::FromHandle(hGraph));
+        ASSERT_NE(w, nullptr);
+        // The window's inside, which takes the mouse.
+        if (QWidget* inside = w->childAt(w->width() / 2, w->height() / 2)) w = inside;
+        Screenshot(top, Shot(nStep++, (std::string(c.what) == "spectrum" ? "spectrum" : "time_signal")).c_str());
+        CRect rc(0, 0, w->width(), w->height());
+        const CRect plot = pGraph->GetPlotRect(rc);
+        double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        pGraph->GetRange(x0, x1, y0, y1);
+        // A drag over the middle third of the plot.
+        const int yMid = (plot.top + plot.bottom) / 2;
+        const QPoint from(plot.left + plot.Width() / 3, yMid), to(plot.left + 2 * plot.Width() / 3, yMid);
+        double gFrom = 0, gTo = 0, gy = 0;
+        ASSERT_TRUE(pGraph->PixelToGraph(rc, CPoint(from.x(), from.y()), gFrom, gy));
+        ASSERT_TRUE(pGraph->PixelToGraph(rc, CPoint(to.x(), to.y()), gTo, gy));
+        QTest::mousePress(w, Qt::LeftButton, {}, from);
+        QTest::mouseMove(w, QPoint((from.x() + to.x()) / 2, yMid));
+        QTest::mouseMove(w, to);
+        QTest::mouseRelease(w, Qt::LeftButton, {}, to);
+        Settle();
+        double z0 = 0, z1 = 0;
+        pGraph->GetRange(z0, z1, y0, y1);
+        EXPECT_NEAR(gFrom, z0, std::abs(gTo - gFrom) * 0.02) << "dragged from";
+        EXPECT_NEAR(gTo, z1, std::abs(gTo - gFrom) * 0.02) << "dragged to";
+        Screenshot(top, Shot(nStep++, "zoomed").c_str());
+        // The wheel forward narrows the span, backward widens it again.
+        const QPoint centre = plot.CenterPoint().x ? QPoint(plot.CenterPoint().x, yMid) : from;
+        auto wheel = [&](int nDelta) {
+            QWheelEvent e(QPointF(centre), QPointF(w->mapToGlobal(centre)), QPoint(), QPoint(0, nDelta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(w, &e);
+            Settle();
+            double a = 0, b = 0;
+            pGraph->GetRange(a, b, y0, y1);
+            return std::make_pair(a, b);
+        };
+        const auto in = wheel(120);
+        EXPECT_GT(in.first, z0);
+        EXPECT_LT(in.second, z1);
+        const auto out = wheel(-120);
+        EXPECT_LT(out.first, in.first);
+        EXPECT_GT(out.second, in.second);
+        // A right click shows the whole record again.
+        QTest::mouseClick(w, Qt::RightButton, {}, centre);
+        Settle();
+        double r0 = 0, r1 = 0;
+        pGraph->GetRange(r0, r1, y0, y1);
+        EXPECT_DOUBLE_EQ(x0, r0);
+        EXPECT_DOUBLE_EQ(x1, r1);
+    }
+}
