@@ -196,7 +196,9 @@ TEST_F(MeasuredRunWindow, OnlyAChangeInTheWindowMarksTheProject) {
             FirstOf(expDoc->GetProject(0), [](CMElement* p) { return dynamic_cast<CExpData*>(p) != nullptr; }));
         ASSERT_NE(pRecord, nullptr);
         ASSERT_NO_FATAL_FAILURE(ClickElement(pRecord));
-        if (c.bCompute) ASSERT_NE(Results(), nullptr);
+        if (c.bCompute) {
+            ASSERT_NE(Results(), nullptr);
+        }
         EXPECT_FALSE(doc->IsModified()) << "while the window is open";
         boxes.Answer("Compute the SEA parameters", QMessageBox::No);
         boxes.Answer("Open the experiment data management?", QMessageBox::No);
