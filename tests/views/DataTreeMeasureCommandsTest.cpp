@@ -639,3 +639,41 @@ TEST_F(DataTreeMeasureCommands, VelocityDataChecksReportTheirOutcome) {
     EXPECT_NE(text.Find("[VDC Output]"), -1);
     EXPECT_EQ(text.Find("[error]"), -1);
 }
+
+// A run that holds no measurement (its acquisition was cancelled) is deleted from the tree and
+// the Edit menu (2034); a run with a measured source, or one whose window is open, is not.
+TEST_F(DataTreeMeasureCommands, OnlyARunWithoutMeasurementCanBeDeleted) {
+    CScriptedHost host;
+    CHSEADaqData* pData = Doc()->GetOrCreateDAQData();
+    CHSEAExp* pExp = pData->CreateExpSet(a)->NewExperimentFromNames("ER", 72, a, b, "ER000001");
+    struct Case {
+        const char* what;
+        int nStatus;
+        bool bWindow;
+        bool bDeletable;
+    } const cases[] = {{"acquisition cancelled", 0, false, true},
+                       {"a source measured", 1, false, false},
+                       {"its window open", 0, true, false}};
+    int nNumber = 0;
+    for (const Case& c : cases) {
+        auto* pRun = new CDAQExperiment(++nNumber, pExp, 84);
+        pRun->SetExpTypeCode(72);
+        pRun->SetDAQStatus(0, c.nStatus);
+        pExp->AddChild(pRun);
+        CWnd window;
+        if (c.bWindow) pRun->SetExpWindow(&window);
+        m_view->Announce(kHintElementChanged, pExp->GetParent());
+        ASSERT_TRUE(m_view->SelectElement(pRun)) << c.what;
+        EXPECT_EQ(c.bDeletable, static_cast<bool>(Enabled(kCmdDelete))) << c.what;
+        if (c.bDeletable) {
+            host.AnswerMessageBox(IDYES);
+            Command(kCmdDelete);
+        }
+        EXPECT_EQ(c.bDeletable, pExp->GetChildCount() == 0) << c.what;
+        if (pExp->GetChildCount() > 0) {
+            pRun->SetExpWindow(nullptr);
+            m_view->Announce(kHintElementRemoved, pRun);
+            pExp->RemoveChild(pRun, TRUE);
+        }
+    }
+}
