@@ -317,9 +317,8 @@ LRESULT GraphState::WndProc(CWnd* pWnd, UINT msg, WPARAM wParam, LPARAM lParam, 
                 CRect band(anchor, CPoint(lParam));
                 band.NormalizeRect();
                 const CRect plot = model.GetPlotRect(rc);
-                // A zoom of one axis spans the plot along the other.
-                if (!(zoomAxes & 2)) band.top = plot.top, band.bottom = plot.bottom;
-                if (!(zoomAxes & 1)) band.left = plot.left, band.right = plot.right;
+                // A zoom of the horizontal axis alone spans the plot's height.
+                if (zoomAxes == PEAZ_HORIZONTAL) band.top = plot.top, band.bottom = plot.bottom;
                 model.m_rcBand.IntersectRect(&band, &plot);
             } else {
                 // The button went up elsewhere.
