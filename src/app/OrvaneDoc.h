@@ -272,9 +272,11 @@ public:
     // sheet, the property dialogs, the networks' experiment sets): installed by their owners.
     struct CExpDataHooks {
         // Opens the new-experiment sheet under the key (modeless, template 5321) with page 0,
-        // the kind, the common name, the project and the runs; FALSE when the key has one.
+        // the kind, the common name, the project, the runs and those of them made for the sheet;
+        // FALSE when the key has one.
         BOOL (*pOpenNewExpSheet)(const void* pKey, CWnd* pParent, int nKind, LPCTSTR lpszName,
-                                 CHSEAProject* pProject, const std::vector<CDAQExperiment*>& runs) = nullptr;
+                                 CHSEAProject* pProject, const std::vector<CDAQExperiment*>& runs,
+                                 const std::vector<CDAQExperiment*>& newRuns) = nullptr;
         // Closes the sheet of the key.
         void (*pCloseNewExpSheet)(const void* pKey) = nullptr;
         // The modal property dialog of the set (IE sets: the IE property dialog in mode 2).

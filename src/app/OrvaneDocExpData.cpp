@@ -149,14 +149,19 @@ CDAQExperiment* COrvaneDoc::CreateDAQExperiment(CHSEAExp* pExp, CWnd* pParent) {
         AfxMessageBox(IDS_WINDOW_OPEN, MB_OK | MB_ICONEXCLAMATION);
         return nullptr;
     }
-    CDAQExperiment* pRun = pExp->CreateDAQExperiment("");
+    // A run made for the sheet enters the command log when the sheet keeps it.
+    const int nLast = pExp->GetLastDAQNumber();
+    const BOOL bSheet = pExp->GetExpType() != 2;
+    CDAQExperiment* pRun = pExp->CreateDAQExperiment("", !bSheet);
     if (!pRun) return nullptr;
     UpdateAllViews(nullptr, kHintChanged, pRun);
     if (!pParent) pParent = FindDataTreeView();
     if (!pParent) return nullptr;
-    if (pExp->GetExpType() == 2) return pRun;
+    if (!bSheet) return pRun;
+    std::vector<CDAQExperiment*> made;
+    if (pExp->GetLastDAQNumber() > nLast) made.push_back(pRun);
     if (auto pOpen = GetExpDataHooks().pOpenNewExpSheet)
-        pOpen(pExp, pParent, pExp->GetExpType(), "", m_pProject, std::vector<CDAQExperiment*>{pRun});
+        pOpen(pExp, pParent, pExp->GetExpType(), "", m_pProject, std::vector<CDAQExperiment*>{pRun}, made);
     return nullptr;
 }
 
@@ -194,18 +199,20 @@ BOOL COrvaneDoc::CreateDAQExperiments(const std::vector<CHSEAExp*>& list, CWnd* 
     m_pProject->GetDAQData(TRUE);
     const CExpDataHooks& hooks = GetExpDataHooks();
     if (hooks.pCloseNewExpSheet) hooks.pCloseNewExpSheet(m_pProject);
-    std::vector<CDAQExperiment*> runs;
+    std::vector<CDAQExperiment*> runs, made;
     for (CHSEAExp* pExp : list) {
         if (HasOpenWindow(pExp)) {
             AfxMessageBox(IDS_WINDOW_OPEN, MB_OK | MB_ICONEXCLAMATION);
             return FALSE;
         }
-        CDAQExperiment* pRun = pExp->CreateDAQExperiment(nKind == 0 ? strName.GetString() : nullptr);
+        const int nLast = pExp->GetLastDAQNumber();
+        CDAQExperiment* pRun = pExp->CreateDAQExperiment(nKind == 0 ? strName.GetString() : nullptr, FALSE);
         if (!pRun) continue;
         UpdateAllViews(nullptr, kHintChanged, pRun);
         runs.push_back(pRun);
+        if (pExp->GetLastDAQNumber() > nLast) made.push_back(pRun);
     }
-    return hooks.pOpenNewExpSheet && hooks.pOpenNewExpSheet(m_pProject, pParent, nKind, strName, m_pProject, runs);
+    return hooks.pOpenNewExpSheet && hooks.pOpenNewExpSheet(m_pProject, pParent, nKind, strName, m_pProject, runs, made);
 }
 
 CDAQExperiment* COrvaneDoc::AddIEExperiments(CHSEAExpSet* pSet, const CHSEASubsystemTable& names,

@@ -8,6 +8,7 @@
 #include "expsea/HSEADaqData.h"
 #include "expsea/HSEAExp.h"
 #include "measure/DAQExperiment.h"
+#include "measure/ExpProject.h"
 #include "measure/ExpDocServices.h"
 
 namespace ExpDataManagement_cpp {
@@ -131,6 +132,23 @@ BOOL CExpDataManagement::IsFileReadable(CDAQExperiment* pRun) {
     pRead->ReleaseProject();
     pRead->InternalRelease();
     return TRUE;
+}
+
+BOOL CExpDataManagement::IsUnmeasuredRun(CDAQExperiment* pRun, BOOL bReadFile) {
+    if (!pRun || pRun->GetExpWindow() || pRun->GetChildCount() > 0) return FALSE;
+    for (int i = 0; i < CHSEAExp::kMaxSubsystems; i++)
+        if (pRun->GetDAQStatus(i)) return FALSE;
+    if (!bReadFile) return TRUE;
+    const CString strPath = pRun->FindDAQFile(FALSE);
+    if (strPath.IsEmpty()) return TRUE;
+    CDAQExperiment* pRead = CHSEAExp::ReadDAQFileFor(strPath, pRun->GetParent());
+    // A file that cannot be read is kept for the user to look at: the run is not taken as empty.
+    if (!pRead) return FALSE;
+    auto* pProject = dynamic_cast<CExpProject*>(pRead->GetProject());
+    const BOOL bEmpty = pProject && !pProject->HasMeasuredData();
+    pRead->ReleaseProject();
+    pRead->InternalRelease();
+    return bEmpty;
 }
 
 CExpDataManagement::EFileMark CExpDataManagement::GetFileMark(CDAQExperiment* pRun, BOOL bProjectHasExpDataFolders) {

@@ -72,6 +72,10 @@ public:
     static BOOL IsFileReadable(CDAQExperiment* pRun);
     // Whether the measurement's .daq file is found (without asking).
     static BOOL HasDataFile(CDAQExperiment* pRun);
+    // Whether the run holds nothing measured: no results, no source measured, no open window,
+    // and a .daq file, when there is one, without records (a run whose acquisition was
+    // cancelled). The file is read only when bReadFile is set.
+    static BOOL IsUnmeasuredRun(CDAQExperiment* pRun, BOOL bReadFile);
     static EFileMark GetFileMark(CDAQExperiment* pRun, BOOL bProjectHasExpDataFolders);
     static CString FileMarkText(EFileMark nMark);
     // Removes the measurements whose .daq file does not exist: each is announced to the views

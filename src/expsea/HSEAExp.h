@@ -139,8 +139,9 @@ public:
     // ---- measurement runs -------------------------------------------------------------------
     // Continues the named source's run (or resumes the last unfinished one when the name is
     // empty), else starts a new run, taking a stored .daq file's data when one is found. Null
-    // when a subsystem is missing from the model or a stored file cannot be read.
-    CDAQExperiment* CreateDAQExperiment(LPCTSTR lpszSource);
+    // when a subsystem is missing from the model or a stored file cannot be read. A new run is
+    // recorded in the command log unless bLogNew is FALSE (the caller records it once it is kept).
+    CDAQExperiment* CreateDAQExperiment(LPCTSTR lpszSource, BOOL bLogNew = TRUE);
     // A new run numbered last + 1 on the model subsystems, added as a child.
     CDAQExperiment* NewDAQExperiment(const std::vector<CMElement*>& subsystems, BOOL bExtended);
     // A new extended run with sensor groups from the sensor project's bundles; null when a

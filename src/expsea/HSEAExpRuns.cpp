@@ -79,7 +79,7 @@ BOOL CHSEAExp::GetModelSubsystems(std::vector<CMElement*>& subsystems) {
     return TRUE;
 }
 
-CDAQExperiment* CHSEAExp::CreateDAQExperiment(LPCTSTR lpszSource) {
+CDAQExperiment* CHSEAExp::CreateDAQExperiment(LPCTSTR lpszSource, BOOL bLogNew) {
     ISystemContext& context = GetSystemContext();
     context.GetExperimentalData();
     std::vector<CMElement*> subsystems;
@@ -94,7 +94,7 @@ CDAQExperiment* CHSEAExp::CreateDAQExperiment(LPCTSTR lpszSource) {
     CDAQExperiment* pNew = NewDAQExperiment(subsystems, FALSE);
     m_bAdoptedStoredRun = FALSE;
     CDAQExperiment* pResult = AdoptStoredDAQData(pNew);
-    if (!m_bAdoptedStoredRun) context.AddCommandLog(0, 2, pNew->GetName().GetString(), GetName().GetString());
+    if (!m_bAdoptedStoredRun && bLogNew) context.AddCommandLog(0, 2, pNew->GetName().GetString(), GetName().GetString());
     return pResult;
 }
 

@@ -221,8 +221,10 @@ CHSEAExp* CHSEAExpSet::AddExperiment(LPCTSTR lpszSource, LPCTSTR lpszResponse, i
         r = s;
     else if (!context.FindModelSubsystem(r, bReport, TRUE))
         return nullptr;
+    // The command log records an experiment the set did not hold yet; one found is not added.
+    const int nBefore = GetChildCount();
     CHSEAExp* pExp = CreateExperimentOn(nKind, s, r);
-    if (pExp) context.AddCommandLog(0, 2, pExp->GetName().GetString(), GetName().GetString());
+    if (pExp && GetChildCount() > nBefore) context.AddCommandLog(0, 2, pExp->GetName().GetString(), GetName().GetString());
     return pExp;
 }
 

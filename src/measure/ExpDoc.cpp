@@ -648,12 +648,18 @@ void CExpDoc::OnCloseDocument() {
         }
     m_projects.RemoveAll();
     if (m_pProjectDoc) {
+        // A window that only showed its runs leaves the project as it was: the refresh below
+        // marks the project only after a measurement, a computation or a change of options,
+        // sensors or texts in the window.
+        const BOOL bChanged = m_bResultsMade || m_bSavedModified || m_bOptionsChanged || IsModified();
+        const BOOL bWasModified = m_pProjectDoc->IsModified();
         if (Hooks().pRefreshProjectDocument)
             Hooks().pRefreshProjectDocument(m_pProjectDoc);
         else {
             m_pProjectDoc->UpdateAllViews(nullptr, 0, nullptr);
             m_pProjectDoc->SetModifiedFlag(TRUE);
         }
+        if (!bChanged && !bWasModified) m_pProjectDoc->SetModifiedFlag(FALSE);
     }
     CDocument::OnCloseDocument();
 }

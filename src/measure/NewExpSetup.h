@@ -48,6 +48,9 @@ struct CNewExpSetup {
     CString m_strCommonSubsystem;
     CMElement* m_pProject = nullptr;
     std::vector<CDAQExperiment*> m_Experiments; // not owned; the first one first
+    // The runs of m_Experiments made for the sheet (not continued or resumed ones): Cancel
+    // removes them, OK records them in the command log.
+    std::vector<CDAQExperiment*> m_NewExperiments;
 };
 
 // One subsystem row of the sheet.

@@ -106,7 +106,7 @@ void ShowExperimentProperties(COrvaneDoc* pDoc, CMElement* pElement) {
 }
 
 BOOL OpenNewExpSheet(const void* pKey, CWnd* pParent, int nKind, LPCTSTR lpszName, CHSEAProject* pProject,
-                     const std::vector<CDAQExperiment*>& runs) {
+                     const std::vector<CDAQExperiment*>& runs, const std::vector<CDAQExperiment*>& newRuns) {
     CDlgExpProperty2* pSheet = CDlgExpProperty2::OpenFor(pKey, pParent);
     if (!pSheet) return FALSE;
     CDlgExpProperty2::CSetup& setup = pSheet->GetSetup();
@@ -115,6 +115,7 @@ BOOL OpenNewExpSheet(const void* pKey, CWnd* pParent, int nKind, LPCTSTR lpszNam
     setup.m_strCommonSubsystem = lpszName ? lpszName : "";
     setup.m_pProject = pProject;
     setup.m_Experiments = runs;
+    setup.m_NewExperiments = newRuns;
     if (!pSheet->Create()) {
         CDlgExpProperty2::CloseFor(pKey);
         return FALSE;

@@ -21,12 +21,14 @@
 #include "core/HSEATableData.h"
 #include "core/HSEATempData.h"
 #include "core/SystemContext.h"
+#include "expsea/ExpDataManagement.h"
 #include "expsea/HSEADaqData.h"
 #include "expsea/dialogs/DlgAddExp.h"
 #include "expsea/dialogs/DlgExpImpExpSet.h"
 #include "expsea/dialogs/DlgExpSectionalSPL.h"
 #include "expsea/dialogs/DlgPostExpProcess.h"
 #include "expsea/dialogs/DlgSelectDataByVD.h"
+#include "measure/DAQExperiment.h"
 #include "measure/dialogs/sheets/DlgExpDataManagement.h"
 #include "measure/dialogs/review/DlgExpDataCheck.h"
 #include "platform/base/Path.h"
@@ -640,6 +642,9 @@ BOOL CHSEADataTreeView::CanDeleteElement(CMElement* pElement) {
     // While a run is under way nothing but the run changes the project.
     if (IsAHPRunUnderWay()) return FALSE;
     if (FlagFileExists(kDeleteTreeItemFlag)) return TRUE;
+    // A run that holds no measurement (its acquisition was cancelled) may go; a measured run
+    // stays, as its data live in its file.
+    if (auto* pRun = dynamic_cast<CDAQExperiment*>(pElement)) return CExpDataManagement::IsUnmeasuredRun(pRun, FALSE);
     const int nKind = pElement->GetID();
     switch (nKind) {
     case 0: case 2: case 7: case 11: case 21: case 49: case 84: case 100:
@@ -683,6 +688,10 @@ void CHSEADataTreeView::OnDelete() {
         const CString strParent = pElement->GetParent() ? pElement->GetParent()->GetName() : CString();
         if (dynamic_cast<CHSEAData*>(pElement)) bDataSet = TRUE;
         if (!CanDeleteElement(pElement)) continue;
+        // A run's file is read before it goes: one that holds records is kept.
+        if (auto* pRun = dynamic_cast<CDAQExperiment*>(pElement);
+            pRun && !FlagFileExists(kDeleteTreeItemFlag) && !CExpDataManagement::IsUnmeasuredRun(pRun, TRUE))
+            continue;
         if (DeleteElement(pElement))
             AddCommandLog(theApp.GetCommandLogWnd(), kLogDeleteItem, 2, strName.GetString(), strParent.GetString());
     }

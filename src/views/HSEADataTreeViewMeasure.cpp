@@ -3,6 +3,7 @@
 // sheets.
 #include <vector>
 
+#include "app/CommandLogWnd.h"
 #include "app/HSEAProject.h"
 #include "app/OrvaneApp.h"
 #include "app/OrvaneDoc.h"
@@ -151,6 +152,10 @@ LRESULT CHSEADataTreeView::OnNewExpSheetAnswer(WPARAM wParam, LPARAM lParam) {
     CDlgExpProperty2::CSetup& setup = pSheet->GetSetup();
     if (wParam == CDlgExpProperty2::kResultOK) {
         pSheet->GetDlgData().Apply();
+        // The runs made for the sheet are kept now: the command log records them.
+        for (CDAQExperiment* pRun : setup.m_NewExperiments)
+            AddCommandLog(theApp.GetCommandLogWnd(), kLogAddItem, 2, pRun->GetName().GetString(),
+                          pRun->GetParent() ? pRun->GetParent()->GetName().GetString() : "");
         pDoc->SetModifiedFlag(TRUE);
         std::vector<CMElement*> runs(setup.m_Experiments.begin(), setup.m_Experiments.end());
         pDoc->OpenDAQExperiments(runs, 0, setup.m_strCommonSubsystem);

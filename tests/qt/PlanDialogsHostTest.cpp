@@ -2,7 +2,10 @@
 // two subsystems and the cable map of two slot groups (screenshots).
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "QtTestSupport.h"
+#include "platform/ui/MessageQueue.h"
 #include "app/OrvaneApp.h"
 #include "app/dialogs/ShellDialogsFixture.h"
 #include "daq/QBXSensorMap.h"
@@ -118,4 +121,49 @@ TEST_F(PlanDialogsHost, CableMapOfTwoSlotGroups) {
     Shoot(pMap, "cable_map");
     CDlgExpPlanCableMap::CloseInstance();
     EXPECT_EQ(CDlgExpPlanCableMap::GetInstance(), nullptr);
+}
+
+// Escape typed in the plan list, the plan editor and the cable map closes each, as its Close does.
+TEST_F(PlanDialogsHost, EscapeClosesThePlanWindows) {
+    FillGroups();
+    CQBXSensorMap* pPlan = daq->GetSensorMapList()->AddPlan(0, "Floor");
+    CTvArray<int> groups;
+    groups.Add(0);
+    struct Case {
+        const char* what;
+        std::function<CWnd*()> open;
+        std::function<CWnd*()> instance;
+    } const cases[] = {
+        {"plan list",
+         [&]() -> CWnd* {
+             CDlgExpPlanList* p = CDlgExpPlanList::ShowInstance(nullptr);
+             if (p) p->SetDaqData(daq);
+             return p;
+         },
+         [] { return static_cast<CWnd*>(CDlgExpPlanList::GetInstance()); }},
+        {"plan editor",
+         [&]() -> CWnd* {
+             CDlgExpPlanMap* p = CDlgExpPlanMap::ShowInstance(nullptr);
+             if (p) {
+                 p->SetMode(CDlgExpPlanMap::kModeEdit);
+                 p->SetPlan(pPlan);
+             }
+             return p;
+         },
+         [] { return static_cast<CWnd*>(CDlgExpPlanMap::GetInstance()); }},
+        {"cable map", [&]() -> CWnd* { return CDlgExpPlanCableMap::ShowInstance(groups, nullptr); },
+         [] { return static_cast<CWnd*>(CDlgExpPlanCableMap::GetInstance()); }},
+    };
+    for (const Case& c : cases) {
+        CWnd* pWnd = c.open();
+        ASSERT_NE(pWnd, nullptr) << c.what;
+        QWidget* w = KvQtWidget(pWnd);
+        ASSERT_TRUE(WaitUntil([&] { return w && w->isVisible(); })) << c.what;
+        Settle();
+        w->window()->activateWindow();
+        Settle();
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus && w->window()->isAncestorOf(focus) ? focus : w->window(), Qt::Key_Escape);
+        EXPECT_TRUE(WaitUntil([&] { AfxPumpMessages(); return c.instance() == nullptr; })) << c.what << " stays open";
+    }
 }

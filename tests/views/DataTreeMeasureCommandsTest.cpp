@@ -14,6 +14,7 @@
 #include "expsea/dialogs/DlgSelectDataByVD.h"
 #include "measure/dialogs/sheets/DlgExpDataManagement.h"
 #include "app/dialogs/DlgSelectSubsystem.h"
+#include "app/CommandLogWnd.h"
 #include "app/EditLogWnd.h"
 #include "app/HSEAProject.h"
 #include "app/dialogs/DlgFreqInfo.h"
@@ -232,8 +233,20 @@ TEST_F(DataTreeMeasureCommands, ARunOpensTheNewExperimentSheetWhoseOkKeepsItAndC
     m_view->Announce(kHintElementChanged, pExp->GetParent());
     m_view->SelectElement(pExp);
     ASSERT_EQ(m_view->GetCurrentElement(), pExp);
+    // The command log's "Add item" lines that name a run, from here on.
+    CCommandLogWnd* pLog = theApp.GetCommandLogWnd();
+    ASSERT_NE(pLog, nullptr);
+    int nFirstRow = pLog->GetItemCount();
+    auto addLines = [&](const CString& strRun) {
+        int n = 0;
+        for (int r = nFirstRow; r < pLog->GetItemCount(); r++)
+            if (pLog->GetItemText(r, 0) == CCommandLogWnd::GetCommandName(0) && pLog->GetItemText(r, 2) == strRun) n++;
+        return n;
+    };
     Command(kCmdCreateDAQExperiment);
     ASSERT_EQ(Runs(pExp), 1);
+    const CString strFirstRun = pExp->GetChild(0)->GetName();
+    EXPECT_EQ(addLines(strFirstRun), 0) << "not before the sheet keeps it";
     CDlgExpProperty2* pSheet = CDlgExpProperty2::FindFor(pExp);
     ASSERT_NE(pSheet, nullptr);
     ASSERT_EQ(pSheet->GetSetup().m_Experiments.size(), 1u);
@@ -249,6 +262,7 @@ TEST_F(DataTreeMeasureCommands, ARunOpensTheNewExperimentSheetWhoseOkKeepsItAndC
     m_view->SendMessage(kMsgNewExpSheet, CDlgExpProperty2::kResultOK, reinterpret_cast<LPARAM>(pExp));
     EXPECT_EQ(Runs(pExp), 1);
     EXPECT_TRUE(Doc()->IsModified());
+    EXPECT_EQ(addLines(strFirstRun), 1);
     EXPECT_EQ(CDlgExpProperty2::FindFor(pExp), pFirst);  // the sheet itself ends after telling
     CDlgExpProperty2::CloseFor(pExp);
     auto* pNewRun = dynamic_cast<CDAQExperiment*>(pExp->GetChild(0));
@@ -268,14 +282,17 @@ TEST_F(DataTreeMeasureCommands, ARunOpensTheNewExperimentSheetWhoseOkKeepsItAndC
     m_view->Announce(kHintElementRemoved, pExp->GetChild(0));
     pExp->RemoveChild(pExp->GetChild(0), TRUE);
     host.OnDialog(5361, [](CWnd& dlg) { CScriptedHost::Click(dlg, IDOK); });
+    nFirstRow = pLog->GetItemCount();
     Command(kCmdCreateDAQExperiment);
     ASSERT_EQ(Runs(pExp), 1);
     pSheet = CDlgExpProperty2::FindFor(pExp);
     ASSERT_NE(pSheet, nullptr);
     Doc()->SetModifiedFlag(FALSE);
+    const CString strSecondRun = pExp->GetChild(0)->GetName();
     m_view->SendMessage(kMsgNewExpSheet, CDlgExpProperty2::kResultCancel, reinterpret_cast<LPARAM>(pExp));
     EXPECT_EQ(Runs(pExp), 0);
     EXPECT_FALSE(Doc()->IsModified());
+    EXPECT_EQ(addLines(strSecondRun), 0) << "the run Cancel took back";
     CDlgExpProperty2::CloseFor(pExp);
 
     // A run with its measurement window open protects the experiment.
@@ -387,6 +404,20 @@ TEST_F(DataTreeMeasureCommands, TheAddExperimentDialogIsOpenedOnceAndAnswered) {
     const int nBefore = pSet->GetChildCount();
     EXPECT_EQ(m_view->SendMessage(kMsgAddExperiment, 1, 0), 0);
     EXPECT_GE(pSet->GetChildCount(), nBefore);
+    // The same response chosen twice: one experiment, and one "Add item" line in the command log
+    // for it (the second answer finds it).
+    CScriptedHost::Select(*pDlg, CDlgAddExp::IDC_RESPONSE, 0);
+    CCommandLogWnd* pLog = theApp.GetCommandLogWnd();
+    ASSERT_NE(pLog, nullptr);
+    const int nRows = pLog->GetItemCount();
+    for (int i = 0; i < 2; i++) EXPECT_EQ(m_view->SendMessage(kMsgAddExperiment, 1, 0), 0);
+    EXPECT_EQ(pSet->GetChildCount(), nBefore + 1);
+    ASSERT_GT(pSet->GetChildCount(), 0);
+    const CString strName = pSet->GetChild(pSet->GetChildCount() - 1)->GetName();
+    int nAdded = 0;
+    for (int r = nRows; r < pLog->GetItemCount(); r++)
+        if (pLog->GetItemText(r, 0) == CCommandLogWnd::GetCommandName(0) && pLog->GetItemText(r, 2) == strName) nAdded++;
+    EXPECT_EQ(nAdded, 1) << strName.GetString();
     CDlgAddExp::CloseInstance();
 }
 
@@ -607,4 +638,42 @@ TEST_F(DataTreeMeasureCommands, VelocityDataChecksReportTheirOutcome) {
     pOutput->GetWindowText(text);
     EXPECT_NE(text.Find("[VDC Output]"), -1);
     EXPECT_EQ(text.Find("[error]"), -1);
+}
+
+// A run that holds no measurement (its acquisition was cancelled) is deleted from the tree and
+// the Edit menu (2034); a run with a measured source, or one whose window is open, is not.
+TEST_F(DataTreeMeasureCommands, OnlyARunWithoutMeasurementCanBeDeleted) {
+    CScriptedHost host;
+    CHSEADaqData* pData = Doc()->GetOrCreateDAQData();
+    CHSEAExp* pExp = pData->CreateExpSet(a)->NewExperimentFromNames("ER", 72, a, b, "ER000001");
+    struct Case {
+        const char* what;
+        int nStatus;
+        bool bWindow;
+        bool bDeletable;
+    } const cases[] = {{"acquisition cancelled", 0, false, true},
+                       {"a source measured", 1, false, false},
+                       {"its window open", 0, true, false}};
+    int nNumber = 0;
+    for (const Case& c : cases) {
+        auto* pRun = new CDAQExperiment(++nNumber, pExp, 84);
+        pRun->SetExpTypeCode(72);
+        pRun->SetDAQStatus(0, c.nStatus);
+        pExp->AddChild(pRun);
+        CWnd window;
+        if (c.bWindow) pRun->SetExpWindow(&window);
+        m_view->Announce(kHintElementChanged, pExp->GetParent());
+        ASSERT_TRUE(m_view->SelectElement(pRun)) << c.what;
+        EXPECT_EQ(c.bDeletable, static_cast<bool>(Enabled(kCmdDelete))) << c.what;
+        if (c.bDeletable) {
+            host.AnswerMessageBox(IDYES);
+            Command(kCmdDelete);
+        }
+        EXPECT_EQ(c.bDeletable, pExp->GetChildCount() == 0) << c.what;
+        if (pExp->GetChildCount() > 0) {
+            pRun->SetExpWindow(nullptr);
+            m_view->Announce(kHintElementRemoved, pRun);
+            pExp->RemoveChild(pRun, TRUE);
+        }
+    }
 }

@@ -342,8 +342,12 @@ void CDlgExpPlanList::OnViewOff() {
 }
 
 BOOL CDlgExpPlanList::PreTranslateMessage(MSG* pMsg) {
-    // Esc does not close the window; Cancel and the close box do.
-    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) return TRUE;
+    // Esc closes the window as Close does (after this message is done with it), unless it ends
+    // the editing of a plan's name in the list.
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE && !(m_List.GetSafeHwnd() && m_List.GetEditControl())) {
+        PostMessage(WM_CLOSE);
+        return TRUE;
+    }
     return CDialog::PreTranslateMessage(pMsg);
 }
 

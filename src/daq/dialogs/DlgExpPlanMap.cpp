@@ -538,6 +538,12 @@ void CDlgExpPlanMap::OnPaste() {
 
 void CDlgExpPlanMap::StoreFromEditor() {
     UpdateData(TRUE);
+    // A plan is stored under a name: the list shows it by that name and the plan workbook keeps it.
+    if ((m_nMode == kModeNew || m_nMode == kModeEdit) && CString(m_strName).Trim().IsEmpty()) {
+        AfxMessageBox(kIdsPlanNeedsName, MB_OK | MB_ICONEXCLAMATION);
+        if (CWnd* pName = GetDlgItem(IDC_NAME)) GotoDlgCtrl(pName);
+        return;
+    }
     CQBXSensorMapList* pPlans = m_pData ? m_pData->GetSensorMapList() : nullptr;
     CDlgExpPlanList* pList = CDlgExpPlanList::GetInstance();
     CQBXSensorMap* pEdited = GetEditedPlan();

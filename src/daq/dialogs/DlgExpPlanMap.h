@@ -39,6 +39,8 @@ public:
         IDC_PASTE = 57637,
     };
     enum { kModeNew = 0, kModeEdit = 1, kModeMeasure = 2 };
+    // The message when a new or edited plan is to be stored without a name.
+    static constexpr UINT kIdsPlanNeedsName = 8257;
 
     // The one editor: returned when it exists, else made, shown and returned (null on failure).
     static CDlgExpPlanMap* ShowInstance(CWnd* pParent);

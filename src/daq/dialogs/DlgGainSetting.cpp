@@ -163,7 +163,12 @@ void CDlgGainSetting::OnSelendokAuto() {
 void CDlgGainSetting::OnChangeGain() {
     CString strText;
     GetDlgItemText(IDC_GAIN, strText);
-    m_fGain = static_cast<float>(CrtAtof(strText));
+    // Only a gain the field accepts reaches the rows: letters or a half-typed text leave them as
+    // they are (read as a number, they would ask the box for its 10 V range).
+    double fGain = 0;
+    if (!AfxParseReal(strText, fGain) || fGain < 0.0 || fGain > 1000.0)
+        return;
+    m_fGain = static_cast<float>(fGain);
     for (int i : SelectedRecords())
         m_Records[static_cast<size_t>(i)].fGain = m_fGain;
     RefreshList();
@@ -213,7 +218,8 @@ void CDlgGainSetting::WriteRecords() {
 }
 
 void CDlgGainSetting::OnApply() {
-    if (!m_pInterface)
+    // A gain that is not a number is refused with the field's message before anything is set.
+    if (!m_pInterface || !UpdateData(TRUE))
         return;
     for (const GAININFO& record : m_Records)
         if (record.nLink == -1)

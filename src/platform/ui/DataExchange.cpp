@@ -139,6 +139,8 @@ bool IsDropDownList(HWND h) {
 
 } // namespace
 
+BOOL AfxParseReal(LPCTSTR lpszText, double& value) { return ParseReal(lpszText ? lpszText : "", value) ? TRUE : FALSE; }
+
 void AfxSetWindowText(HWND hWndCtrl, LPCTSTR lpszNew) {
     CWnd* w = CWnd::FromHandle(hWndCtrl);
     if (!w) return;

@@ -37,6 +37,9 @@ public:
 #define AFX_IDP_PARSE_UINT 0xF117
 // The prompt of id nID, from the language resources or the built-in English text.
 CString AfxGetPromptText(UINT nID);
+// A whole finite number between blanks, read in the C locale, as DDX_Text reads one; FALSE for
+// any other text (empty, letters, a number followed by more).
+BOOL AfxParseReal(LPCTSTR lpszText, double& value);
 
 // ---- exchange --------------------------------------------------------------------------------
 void DDX_Text(CDataExchange* pDX, int nIDC, CString& value);

@@ -61,6 +61,8 @@ public:
     HENHMETAFILE meta = nullptr;
     CGraphHotSpot hotSpot;
     bool allowZoom = false;
+    // The axes a drag or the wheel zooms: 1 the horizontal one, 2 the vertical one, 3 both.
+    int zoomAxes = 2;
     bool dragging = false;  // a rubber band is being dragged from anchor
     CPoint anchor;
 
@@ -122,32 +124,89 @@ public:
             break;
         }
         case 2624: m.m_bLegend = p.nums.empty() || p.nums[0] != -1; break;
+        case PEP_nALLOWZOOMING: {
+            const int v = static_cast<int>(num());
+            allowZoom = v != PEAZ_NONE;
+            zoomAxes = v == PEAZ_VERTICAL || v == PEAZ_HORZANDVERT ? v : PEAZ_HORIZONTAL;
+            break;
+        }
         default: break;
         }
     }
 
     LRESULT WndProc(CWnd* pWnd, UINT msg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
 
-    // Ends a rubber band at pt: one at least kMinBand pixels high zooms the y axis to its height
-    // and tells the parent. True when it zoomed.
+    // Ends a rubber band at pt: one at least kMinBand pixels across a zoomed axis zooms that axis
+    // to the band and tells the parent. True when it zoomed.
     bool EndDrag(CWnd* pWnd, const CRect& rc, CPoint pt) {
         constexpr int kMinBand = 4;
         dragging = false;
         model.m_rcBand.SetRectEmpty();
         const CRect plot = model.GetPlotRect(rc);
-        const int y0 = std::clamp(static_cast<int>(anchor.y), static_cast<int>(plot.top), static_cast<int>(plot.bottom));
-        const int y1 = std::clamp(static_cast<int>(pt.y), static_cast<int>(plot.top), static_cast<int>(plot.bottom));
-        double gx = 0, lo = 0, hi = 0;
-        if (std::abs(y1 - y0) < kMinBand || !model.PixelToGraph(rc, CPoint(plot.left, std::max(y0, y1)), gx, lo) ||
-            !model.PixelToGraph(rc, CPoint(plot.left, std::min(y0, y1)), gx, hi)) {
+        const CPoint a(std::clamp(static_cast<int>(anchor.x), static_cast<int>(plot.left), static_cast<int>(plot.right)),
+                       std::clamp(static_cast<int>(anchor.y), static_cast<int>(plot.top), static_cast<int>(plot.bottom)));
+        const CPoint b(std::clamp(static_cast<int>(pt.x), static_cast<int>(plot.left), static_cast<int>(plot.right)),
+                       std::clamp(static_cast<int>(pt.y), static_cast<int>(plot.top), static_cast<int>(plot.bottom)));
+        const bool bX = (zoomAxes & 1) && std::abs(b.x - a.x) >= kMinBand;
+        const bool bY = (zoomAxes & 2) && std::abs(b.y - a.y) >= kMinBand;
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        if ((!bX && !bY) || !model.PixelToGraph(rc, CPoint(std::min(a.x, b.x), std::max(a.y, b.y)), x0, y0) ||
+            !model.PixelToGraph(rc, CPoint(std::max(a.x, b.x), std::min(a.y, b.y)), x1, y1)) {
             Notify(pWnd);
             return false;
         }
-        model.m_y.fZoomMin = lo;
-        model.m_y.fZoomMax = hi;
-        model.m_y.nZoom = 3;
+        if (bX) SetZoom(model.m_x, x0, x1);
+        if (bY) SetZoom(model.m_y, y0, y1);
+        Zoomed(pWnd);
+        return true;
+    }
+
+    static void SetZoom(CGraphModel::Axis& axis, double lo, double hi) {
+        axis.fZoomMin = lo;
+        axis.fZoomMax = hi;
+        axis.nZoom = 3;
+    }
+
+    void Zoomed(CWnd* pWnd) {
         Notify(pWnd);
-        AfxFireControlEvent(pWnd, DISPID_PEGRAPH_ZOOM);
+        if (!peCreated) AfxFireControlEvent(pWnd, DISPID_PEGRAPH_ZOOM);
+    }
+
+    // The wheel at client point pt, nDelta in 120ths of a notch: forward narrows each zoomed axis
+    // about the point (a fifth per notch), backward widens it, never beyond the whole range, where
+    // the zoom ends.
+    bool Wheel(CWnd* pWnd, const CRect& rc, CPoint pt, int nDelta) {
+        double gx = 0, gy = 0;
+        if (nDelta == 0 || !model.PixelToGraph(rc, pt, gx, gy)) return false;
+        const double f = std::pow(0.8, nDelta / 120.0);
+        double x0 = 0, x1 = 0, y0 = 0, y1 = 0, w0 = 0, w1 = 0, v0 = 0, v1 = 0;
+        model.GetRange(x0, x1, y0, y1);
+        const int nx = model.m_x.nZoom, ny = model.m_y.nZoom;
+        model.m_x.nZoom = model.m_y.nZoom = 0;
+        model.GetRange(w0, w1, v0, v1);
+        model.m_x.nZoom = nx;
+        model.m_y.nZoom = ny;
+        auto scale = [f](CGraphModel::Axis& axis, bool bLog, double lo, double hi, double g, double whole0, double whole1) {
+            auto to = [bLog](double v) { return bLog ? std::log10(v) : v; };
+            auto from = [bLog](double v) { return bLog ? std::pow(10.0, v) : v; };
+            const double c = to(g);
+            const double nlo = std::max(from(c - (c - to(lo)) * f), whole0);
+            const double nhi = std::min(from(c + (to(hi) - c) * f), whole1);
+            if (nlo <= whole0 && nhi >= whole1) axis.nZoom = 0;
+            else SetZoom(axis, nlo, nhi);
+        };
+        if (zoomAxes & 1) scale(model.m_x, model.m_x.bLog && model.GetKind() == CGraphModel::Scientific, x0, x1, gx, w0, w1);
+        if (zoomAxes & 2) scale(model.m_y, model.m_y.bLog, y0, y1, gy, v0, v1);
+        Zoomed(pWnd);
+        return true;
+    }
+
+    // The whole range again; true when there was a zoom.
+    bool UndoZoom(CWnd* pWnd) {
+        if (model.m_x.nZoom == 0 && model.m_y.nZoom == 0) return false;
+        model.m_x.nZoom = 0;
+        model.m_y.nZoom = 0;
+        Zoomed(pWnd);
         return true;
     }
 };
@@ -193,6 +252,10 @@ LRESULT GraphState::WndProc(CWnd* pWnd, UINT msg, WPARAM wParam, LPARAM lParam, 
             if (CWnd* pParent = pWnd->GetParent())
                 pParent->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(pWnd->GetDlgCtrlID()), PEWN_CLICKED),
                                      reinterpret_cast<LPARAM>(h));
+            if (IsWindow(h) && allowZoom && model.GetPlotRect(rc).PtInRect(CPoint(lParam))) {
+                dragging = true;
+                anchor = CPoint(lParam);
+            }
             return 0;
         }
         FireMouse(pWnd, DISPID_MOUSEDOWN, 1, lParam);
@@ -227,7 +290,10 @@ LRESULT GraphState::WndProc(CWnd* pWnd, UINT msg, WPARAM wParam, LPARAM lParam, 
         return 0;
     }
     case WM_LBUTTONUP: {
-        if (peCreated) return 0;
+        if (peCreated) {
+            if (dragging) EndDrag(pWnd, rc, CPoint(lParam));
+            return 0;
+        }
         const bool zoomed = dragging && EndDrag(pWnd, rc, CPoint(lParam));
         if (!IsWindow(h)) return 0;
         FireMouse(pWnd, DISPID_MOUSEUP, 1, lParam);
@@ -246,12 +312,13 @@ LRESULT GraphState::WndProc(CWnd* pWnd, UINT msg, WPARAM wParam, LPARAM lParam, 
         AfxFireControlEvent(pWnd, DISPID_DBLCLICK);
         return 0;
     case WM_MOUSEMOVE:
-        if (peCreated) return 0;
         if (dragging) {
             if (wParam & MK_LBUTTON) {
                 CRect band(anchor, CPoint(lParam));
                 band.NormalizeRect();
                 const CRect plot = model.GetPlotRect(rc);
+                // A zoom of the horizontal axis alone spans the plot's height.
+                if (zoomAxes == PEAZ_HORIZONTAL) band.top = plot.top, band.bottom = plot.bottom;
                 model.m_rcBand.IntersectRect(&band, &plot);
             } else {
                 // The button went up elsewhere.
@@ -260,7 +327,18 @@ LRESULT GraphState::WndProc(CWnd* pWnd, UINT msg, WPARAM wParam, LPARAM lParam, 
             }
             Notify(pWnd);
         }
+        if (peCreated) return 0;
         FireMouse(pWnd, DISPID_MOUSEMOVE, (wParam & MK_LBUTTON) ? 1 : 0, lParam);
+        return 0;
+    case WM_MOUSEWHEEL: {
+        CPoint pt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        pWnd->ScreenToClient(&pt);
+        if (!allowZoom || !Wheel(pWnd, rc, pt, static_cast<short>(HIWORD(wParam)))) bHandled = false;
+        return 0;
+    }
+    case WM_RBUTTONDOWN:
+        // A right click shows the whole range again.
+        if (!allowZoom || !UndoZoom(pWnd)) bHandled = false;
         return 0;
     default: bHandled = false; return 0;
     }

@@ -33,6 +33,14 @@
 #define PECONTROL_GRAPH 300
 #define PECONTROL_SGRAPH 304
 
+// Zooming of a graph made with PeCreate (property PEP_nALLOWZOOMING): a drag across the plot, the
+// wheel and a right click (the whole range again) act on the axes the value names.
+#define PEP_nALLOWZOOMING 2435
+#define PEAZ_NONE 0
+#define PEAZ_HORIZONTAL 1
+#define PEAZ_VERTICAL 2
+#define PEAZ_HORZANDVERT 3
+
 // The notification code of a click in a graph made with PeCreate.
 #define PEWN_CLICKED 3954
 

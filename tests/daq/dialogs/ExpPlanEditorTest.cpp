@@ -227,6 +227,17 @@ TEST_F(ExpPlanEditor, NewPlansAndTheMeasurementMode) {
     EXPECT_EQ(s, Text(7698));
     pEditor->GetWorkingPlan().SetSensor(8, "n0");
     pEditor->GetWorkingPlan().SetSubsystem(8, "N");
+    // Without a name (or blanks only) the plan is not stored: the editor says so and stays.
+    for (const char* name : {"", "   "}) {
+        const std::size_t nShown = host.MessageBoxes().size();
+        host.AnswerMessageBox(IDOK);
+        CScriptedHost::SetText(*pEditor, CDlgExpPlanMap::IDC_NAME, name);
+        CScriptedHost::Click(*pEditor, CDlgExpPlanMap::IDC_OK);
+        ASSERT_EQ(host.MessageBoxes().size(), nShown + 1) << "[" << name << "]";
+        EXPECT_EQ(host.MessageBoxes().back().text, Text(CDlgExpPlanMap::kIdsPlanNeedsName));
+        EXPECT_EQ(CDlgExpPlanMap::GetInstance(), pEditor);
+        EXPECT_EQ(plans().GetCount(), 0);
+    }
     CScriptedHost::SetText(*pEditor, CDlgExpPlanMap::IDC_NAME, "P1");
     CScriptedHost::Click(*pEditor, CDlgExpPlanMap::IDC_OK);
     EXPECT_EQ(CDlgExpPlanMap::GetInstance(), nullptr);

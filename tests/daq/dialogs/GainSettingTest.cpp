@@ -3,6 +3,7 @@
 #include "daq/dialogs/DaqDialogsFixture.h"
 
 #include "daq/dialogs/DlgGainSetting.h"
+#include "platform/ui/DataExchange.h"
 #include "platform/ui/ListCtrl.h"
 
 using daqdlgtest::CStandInProject;
@@ -121,6 +122,34 @@ TEST_F(GainSetting, SelectingRowsChangesNothingAndTypingSetsEverySelectedRow) {
     dialog.m_Projects = {a.get(), b.get()};
     dialog.m_pInterface = &daq;
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(a->settings.GetRange(1), 0.1f);
+}
+
+// Text that is not a gain never reaches the box: typed letters leave the row as it was, and Apply
+// refuses them with the field's message, so the channel keeps its 1 V range (read as a number,
+// the letters would be 0 and give the 10 V range).
+TEST_F(GainSetting, LettersTypedAsAGainAreRefused) {
+    ASSERT_TRUE(daq.SetInputRange(1, 1.0f));
+    CScriptedHost host;
+    host.AnswerMessageBox(IDOK);
+    host.OnDialog(CDlgGainSetting::IDD, [&](CWnd& dlg) {
+        CListCtrl& list = static_cast<CDlgGainSetting&>(dlg).GetList();
+        CScriptedHost::Select(dlg, CDlgGainSetting::IDC_CHANNELS, 0);
+        for (const char* text : {"abc", "1x", ""}) {
+            CScriptedHost::SetText(dlg, CDlgGainSetting::IDC_GAIN, text);
+            EXPECT_EQ(list.GetItemText(0, 3), "0.1") << text;
+        }
+        CScriptedHost::SetText(dlg, CDlgGainSetting::IDC_GAIN, "abc");
+        CScriptedHost::Click(dlg, CDlgGainSetting::IDC_APPLY);
+        CScriptedHost::Click(dlg, IDCANCEL);
+    });
+    CDlgGainSetting dialog;
+    dialog.m_Projects = {a.get(), b.get()};
+    dialog.m_pInterface = &daq;
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    ASSERT_EQ(host.MessageBoxes().size(), 1u);
+    EXPECT_EQ(host.MessageBoxes()[0].text, AfxGetPromptText(AFX_IDP_PARSE_REAL));
+    EXPECT_EQ(daq.GetInputRange(1), 1.0f);
     EXPECT_EQ(a->settings.GetRange(1), 0.1f);
 }
 

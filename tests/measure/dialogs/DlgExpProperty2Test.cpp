@@ -80,8 +80,8 @@ protected:
         AppTest::TearDown();
     }
     // A modeless sheet over the three experiments sharing A, shown (existing experiments, so
-    // no box is asked for).
-    CDlgExpProperty2* OpenSheet() {
+    // no box is asked for); all three were made for it unless made says which.
+    CDlgExpProperty2* OpenSheet(const std::vector<CDAQExperiment*>* made = nullptr) {
         CDlgExpProperty2* pSheet = CDlgExpProperty2::OpenFor(set, &owner);
         if (!pSheet) return nullptr;
         CDlgExpProperty2::CSetup& setup = pSheet->GetSetup();
@@ -90,6 +90,7 @@ protected:
         setup.m_strCommonSubsystem = "A";
         setup.m_pProject = project;
         setup.m_Experiments = experiments;
+        setup.m_NewExperiments = made ? *made : experiments;
         if (!pSheet->Create()) return nullptr;
         pSheet->ShowWindow(SW_SHOW);
         return pSheet;
@@ -126,6 +127,18 @@ TEST_F(NewExpSheet, TheCloseBoxCancelsAndTheNewExperimentsGo) {
     EXPECT_EQ(0, set->GetChildCount()) << "no new experiment stays in the project";
     EXPECT_EQ(3u, owner.announced.size());
     EXPECT_EQ(nullptr, CDlgExpProperty2::FindFor(set));
+}
+
+// A run the sheet continued (not made for it) stays in the project after Cancel.
+TEST_F(NewExpSheet, CancelKeepsARunThatWasContinued) {
+    const std::vector<CDAQExperiment*> made = {experiments[1], experiments[2]};
+    CDlgExpProperty2* pSheet = OpenSheet(&made);
+    ASSERT_NE(nullptr, pSheet);
+    CScriptedHost::Click(*pSheet, IDCANCEL);
+    ASSERT_EQ(1u, owner.got.size());
+    ASSERT_EQ(1, set->GetChildCount());
+    EXPECT_EQ(experiments[0], set->GetChild(0));
+    EXPECT_EQ(2u, owner.announced.size());
 }
 
 TEST_F(NewExpSheet, OKChecksTheAssignmentThenTellsTheOwner) {

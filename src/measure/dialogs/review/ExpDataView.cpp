@@ -64,6 +64,8 @@ void CExpDataView::Draw() {
         return;
     }
     m_hGraph = ExpGraphPane::Show(m_hGraph, this, PECONTROL_SGRAPH, kIdGraph, plot);
+    // The record can be looked at closely: a drag zooms the horizontal axis.
+    if (m_hGraph) PeSetInt(m_hGraph, PEP_nALLOWZOOMING, PEAZ_HORIZONTAL);
 }
 
 void CExpDataView::OnSize(UINT nType, int cx, int cy) {

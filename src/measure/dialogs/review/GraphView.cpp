@@ -43,6 +43,10 @@ void CGraphView::OnClose() {
     if (m_pTreeView) m_pTreeView->SendMessage(kMsgHide, 0, 0);
 }
 
+void CGraphView::OnCancel() { OnClose(); }
+
+void CGraphView::OnOK() { OnClose(); }
+
 void CGraphView::OnSize(UINT nType, int cx, int cy) {
     CDialog::OnSize(nType, cx, cy);
     ExpGraphPane::Fit(m_hGraph, cx, cy);

@@ -34,6 +34,10 @@ public:
 protected:
     afx_msg LRESULT OnRedraw(WPARAM wParam, LPARAM lParam);
     afx_msg void OnClose();
+    // Escape and Enter close the panel as its close box does: the tree view hides it and shows
+    // it again for the next parameter clicked.
+    void OnCancel() override;
+    void OnOK() override;
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnDestroy();
     DECLARE_MESSAGE_MAP()

@@ -74,13 +74,14 @@ BOOL CDlgExpProperty2::Unregister(CDlgExpProperty2* pSheet) {
 }
 
 void CDlgExpProperty2::RemoveNewExperiments(CSetup& setup, const std::function<void(CMElement*)>& announce) {
-    for (CDAQExperiment* pExperiment : setup.m_Experiments) {
+    for (CDAQExperiment* pExperiment : setup.m_NewExperiments) {
+        std::erase(setup.m_Experiments, pExperiment);
         pExperiment->ExternalAddRef();
         if (CMElement* pParent = pExperiment->GetParent()) pParent->RemoveChild(pExperiment, TRUE);
         if (announce) announce(pExperiment);
         pExperiment->ExternalRelease();
     }
-    setup.m_Experiments.clear();
+    setup.m_NewExperiments.clear();
 }
 
 // ---- the sheet --------------------------------------------------------------------------------------

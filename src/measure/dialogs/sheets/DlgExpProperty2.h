@@ -48,9 +48,9 @@ public:
     // Removes the sheet's first key and deletes it; FALSE when it is not registered.
     static BOOL Unregister(CDlgExpProperty2* pSheet);
 
-    // What the owner does when a sheet over just-created experiments was cancelled: every setup
-    // experiment is taken out of its parent, announced (the views drop what shows it) and
-    // released, so none of them stays in the project.
+    // What the owner does when a sheet over just-created experiments was cancelled: every run
+    // made for the sheet is taken out of its parent, announced (the views drop what shows it)
+    // and released, so none of them stays in the project; a run the sheet continued stays.
     static void RemoveNewExperiments(CSetup& setup, const std::function<void(CMElement*)>& announce);
 
     ~CDlgExpProperty2() override;
