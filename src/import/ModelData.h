@@ -84,15 +84,17 @@ public:
     BOOL ReadNeutralFile(LPCTSTR lpszPath);
     BOOL WriteNeutralFile(LPCTSTR lpszPath);
     // Reads the file's lines; the file must hold a line with "END_OF_FILE" (messages 8053 and
-    // 8042 otherwise).
-    BOOL LoadNeutralLines(LPCTSTR lpszPath, CHSEAStringList& lines);
+    // 8042 otherwise). A line ends at a NUL byte; *pNulLine gets the number (from 1) of the
+    // first line that holds one, 0 when none does.
+    BOOL LoadNeutralLines(LPCTSTR lpszPath, CHSEAStringList& lines, UINT* pNulLine = nullptr);
     BOOL ReadXmlFile(LPCTSTR lpszPath);
     BOOL WriteXmlFile(LPCTSTR lpszPath);
     // The content of the XML model file below its root element "Model".
     BOOL WriteXmlModel(CTvXMLDoc* pDoc);
     BOOL ReadXmlModel(CTvXMLDoc* pDoc);
-    // Why the last XML model read failed: the parser's reason and the byte where it stopped, or
-    // the part of the model that is missing or not valid; empty when it did not fail so.
+    // Why the last model read failed: for an XML model the parser's reason and the byte where it
+    // stopped, or the part of the model that is missing or not valid; for a neutral file the
+    // line and the field; empty when it did not fail so.
     const CString& GetReadError() const { return m_strReadError; }
 
     // ---- fields --------------------------------------------------------------------------------

@@ -22,7 +22,7 @@
 #include "platform/base/LargePages.h"
 #include "platform/base/Path.h"
 
-BOOL CModelData::LoadNeutralLines(LPCTSTR lpszPath, CHSEAStringList& lines) {
+BOOL CModelData::LoadNeutralLines(LPCTSTR lpszPath, CHSEAStringList& lines, UINT* pNulLine) {
     std::string data;
     try {
         CFile file;
@@ -47,6 +47,12 @@ BOOL CModelData::LoadNeutralLines(LPCTSTR lpszPath, CHSEAStringList& lines) {
     } catch (CFileException&) {
         ShowImportMessage(IDS_NTF_CANNOT_OPEN, lpszPath);
         return FALSE;
+    }
+    if (pNulLine) {
+        const std::size_t nNul = data.find('\0');
+        *pNulLine = nNul == std::string::npos
+                        ? 0
+                        : static_cast<UINT>(std::count(data.begin(), data.begin() + static_cast<long>(nNul), '\n') + 1);
     }
     if (data.size() < (1ull << 32)) {
         NeutralLinesAppendText(lines, std::move(data));
@@ -76,6 +82,7 @@ BOOL CModelData::CheckOptions() {
     m_NeutralLines.ResetPosition();
     CString strName;
     if (!NeutralLinesFindBlock(m_NeutralLines, "OPTIONS", strName)) return TRUE;
+    const UINT nStart = m_NeutralLines.GetPosition();
     static const char* const s_flags[] = {"SYMMETRIC_PBE", "SHELL_EXTEN", "SHELL_SHEAR", "SHELL_FLEX", "ACOUSTIC"};
     CString values[5];
     for (CString& v : values) v = "kfalse";
@@ -91,11 +98,11 @@ BOOL CModelData::CheckOptions() {
                 }
             return TRUE;
         }
-        if (n != 2) continue;
         for (int i = 0; i < 5; i++)
-            if (tokens[0] == s_flags[i]) values[i] = CString(tokens[1]);
+            if (tokens[0] == s_flags[i] && !NeutralReadTextValue(m_NeutralLines, tokens, values[i], m_strReadError))
+                return FALSE;
     }
-    return FALSE;
+    return NeutralBlockNotClosed(m_NeutralLines, nStart, m_strReadError);
 }
 
 BOOL CModelData::ReadNeutralFile(LPCTSTR lpszPath) {
@@ -104,13 +111,19 @@ BOOL CModelData::ReadNeutralFile(LPCTSTR lpszPath) {
     m_strReadError.Empty();
     m_NeutralLines.RemoveAll();
     m_NeutralLines.ResetPosition();
-    if (!LoadNeutralLines(lpszPath, m_NeutralLines)) return FALSE;
+    UINT nNulLine = 0;
+    if (!LoadNeutralLines(lpszPath, m_NeutralLines, &nNulLine)) return FALSE;
     m_strPath = lpszPath;
     // The lines' token table serves this read only: the model keeps the text alone.
     struct CDropTokens {
         CHSEAStringList& lines;
         ~CDropTokens() { NeutralLinesDropTokens(lines); }
     } dropTokens{m_NeutralLines};
+    // A NUL byte would end its line there, the rest of the line unread.
+    if (nNulLine > 0) {
+        m_strReadError.Format("line %u: a NUL byte inside the line", nNulLine);
+        return FALSE;
+    }
 
     CString strTitle;
     if (m_NeutralLines.GetCount() > 0 && m_NeutralLines.GetLineView(0).substr(0, 2) == "#@")

@@ -113,6 +113,7 @@ CString CModelFace::GetTrimName(int nSide) const {
 }
 
 BOOL CModelFace::ReadNeutral(CHSEAStringList& lines, CString& strFault) {
+    const UINT nStart = lines.GetPosition();
     int nDepth = 1;
     // The section the lines are in: the node list, either side's block, or none.
     enum class ESection { none, nodes, positive, negative } eSection = ESection::none;
@@ -136,30 +137,28 @@ BOOL CModelFace::ReadNeutral(CHSEAStringList& lines, CString& strFault) {
         } else if (first == "NEGATIVE_FACE") {
             eSection = ESection::negative;
         } else if (first == "CORNER_INDICES") {
-            if (n == 4) {
-                int nCorners[3] = {};
-                for (int i = 0; i < 3; i++)
-                    if (!NeutralReadIntegerField(lines, "CORNER_INDICES", tokens[i + 1], nCorners[i], strFault))
-                        return FALSE;
-                SetCornerIndices(nCorners[0], nCorners[1], nCorners[2]);
-            }
+            int nCorners[3] = {};
+            if (!NeutralReadIntegerValues(lines, tokens, nCorners, 3, strFault)) return FALSE;
+            SetCornerIndices(nCorners[0], nCorners[1], nCorners[2]);
         } else if (first == "NUMBER_OF_RINGS") {
-            if (n == 2 && !NeutralReadIntegerField(lines, "NUMBER_OF_RINGS", tokens[1], m_nRings, strFault)) return FALSE;
+            if (!NeutralReadIntegerValues(lines, tokens, &m_nRings, 1, strFault)) return FALSE;
         } else if (first == "TRIM") {
-            if (n == 2) {
-                if (eSection == ESection::positive)
-                    m_strPositiveTrim = CString(tokens[1]);
-                else if (eSection == ESection::negative)
-                    m_strNegativeTrim = CString(tokens[1]);
-            }
+            CString strTrim;
+            if (!NeutralReadTextValue(lines, tokens, strTrim, strFault)) return FALSE;
+            if (eSection == ESection::positive)
+                m_strPositiveTrim = strTrim;
+            else if (eSection == ESection::negative)
+                m_strNegativeTrim = strTrim;
         } else if (eSection == ESection::nodes && first != "}") {
+            // One node id a line: a second one on the line would be lost.
+            if (n != 1) return NeutralValueCountFault(lines, "a line of NODES_LIST", n, 1, strFault);
             int nNode = 0;
             if (!NeutralReadIntegerField(lines, "NODES_LIST", first, nNode, strFault)) return FALSE;
             m_nodeIDs.push_back(nNode);
         }
         if (nDepth < 1) return TRUE;
     }
-    return FALSE;
+    return NeutralBlockNotClosed(lines, nStart, strFault);
 }
 
 void CModelFace::Serialize(CArchive& ar) {

@@ -159,8 +159,9 @@ public:
     // The FACE block after its opening line: shape keywords, "NODES_LIST" (one node id per
     // line, its first token), "CORNER_INDICES" i j k, "NUMBER_OF_RINGS" n, and "TRIM" name in
     // the "POSITIVE_FACE" and "NEGATIVE_FACE" sections; nested blocks only count depth. FALSE
-    // when the lines end before the block does, and when a value does not fit its field (with
-    // the line and the field in strFault).
+    // (with the line and the field in strFault) when the lines end before the block does, when a
+    // value does not fit its field, and when a line holds another number of values than its
+    // field takes.
     BOOL ReadNeutral(CHSEAStringList& lines, CString& strFault);
     // A "Surface" element: area, perimeter, the "Frame" of node ids and the "FacetRef"s.
     BOOL WriteXml(CTvXMLDoc* pDoc, CXmlNode parent);

@@ -77,6 +77,7 @@ BOOL CModelFunction::ReadBlock(CHSEAStringList& lines, Fn handleValueLine) {
     ResizeValues();
     m_nDomain = -1;
     m_dStart = m_dEnd = m_dBandwidth = 0.0;
+    const UINT nStart = lines.GetPosition();
     int nDepth = 2;
     CNeutralTokenList tokens;
     int n;
@@ -87,25 +88,34 @@ BOOL CModelFunction::ReadBlock(CHSEAStringList& lines, Fn handleValueLine) {
         if (first == "}") {
             if (--nDepth == 0) return SetFrequencyDomain(m_nDomain, m_dStart, m_dEnd, m_dBandwidth);
         } else if (first == "SPECTRUM_TYPE") {
-            if (n == 2 && !NeutralReadIntegerField(lines, "SPECTRUM_TYPE", tokens[1], m_nSpectrumType, m_strReadFault))
-                return FALSE;
+            if (!NeutralReadIntegerValues(lines, tokens, &m_nSpectrumType, 1, m_strReadFault)) return FALSE;
         } else if (first == "SPECTRUM_FORM") {
-            if (n == 2 && !NeutralReadIntegerField(lines, "SPECTRUM_FORM", tokens[1], m_nSpectrumForm, m_strReadFault))
-                return FALSE;
+            if (!NeutralReadIntegerValues(lines, tokens, &m_nSpectrumForm, 1, m_strReadFault)) return FALSE;
         } else if (first == "DIMENSIONS") {
-            if (n == 4)
-                for (int i = 0; i < 3; i++)
-                    if (!NeutralReadIntegerField(lines, "DIMENSIONS", tokens[i + 1], m_nDimensions[i], m_strReadFault))
-                        return FALSE;
+            if (!NeutralReadIntegerValues(lines, tokens, m_nDimensions, 3, m_strReadFault)) return FALSE;
         } else if ((nDomain = NeutralDomainFromKeyword(first)) >= 0) {
             m_nDomain = nDomain;
         } else if (first == "START_FREQ" || first == "END_FREQ" || first == "BANDWIDTH") {
             double& dValue = first == "START_FREQ" ? m_dStart : first == "END_FREQ" ? m_dEnd : m_dBandwidth;
-            if (n == 2 && !NeutralReadRealField(lines, CString(first), tokens[1], dValue, m_strReadFault)) return FALSE;
+            if (!NeutralReadRealValues(lines, tokens, &dValue, 1, m_strReadFault)) return FALSE;
         } else if (!handleValueLine(tokens)) {
             return FALSE;
         }
     }
+    return NeutralBlockNotClosed(lines, nStart, m_strReadFault);
+}
+
+BOOL CModelFunction::ValueLineHolds(const CHSEAStringList& lines, const CNeutralTokenList& tokens, int nValues) {
+    // A line of other words (a comment, a keyword of no field) is passed over; one that begins
+    // with a number is a line of values and must hold the band's values, no more, no fewer.
+    double d = 0.0;
+    if (tokens.GetCount() == nValues || !NeutralParseDouble(tokens.First(), d)) return TRUE;
+    return NeutralValueCountFault(lines, "a value line", tokens.GetCount(), nValues, m_strReadFault);
+}
+
+BOOL CModelFunction::TooFewValues(const CHSEAStringList& lines, UINT nStart, std::size_t nRead) {
+    m_strReadFault.Format("line %u: %s holds %zu value%s for its %d bands", nStart,
+                          NeutralBlockTitle(lines, nStart).GetString(), nRead, nRead == 1 ? "" : "s", GetBandCount());
     return FALSE;
 }
 
@@ -164,15 +174,18 @@ CModelSpectrum::CModelSpectrum() = default;
 CModelSpectrum::CModelSpectrum(LPCTSTR lpszName, CMElement* pParent, int nID) : CModelFunction(lpszName, pParent, nID) {}
 
 BOOL CModelSpectrum::ReadNeutralBlock(CHSEAStringList& lines) {
+    const UINT nStart = lines.GetPosition();
     std::vector<double> read;
     BOOL bOk = ReadBlock(lines, [&](const CNeutralTokenList& t) {
+        if (!ValueLineHolds(lines, t, 1)) return false;
         if (t.GetCount() != 1) return true;
         double d = 0.0;
         if (!NeutralReadRealField(lines, "a value", t[0], d, m_strReadFault)) return false;
         read.push_back(d);
         return true;
     });
-    if (!bOk || read.size() < m_values.size()) return FALSE;
+    if (!bOk) return FALSE;
+    if (read.size() < m_values.size()) return TooFewValues(lines, nStart, read.size());
     std::copy(read.begin(), read.begin() + static_cast<long>(m_values.size()), m_values.begin());
     return TRUE;
 }
@@ -216,8 +229,10 @@ CModelComplexSpectrum::CModelComplexSpectrum(LPCTSTR lpszName, CMElement* pParen
     : CModelFunction(lpszName, pParent, nID) {}
 
 BOOL CModelComplexSpectrum::ReadNeutralBlock(CHSEAStringList& lines) {
+    const UINT nStart = lines.GetPosition();
     std::vector<std::complex<double>> read;
     BOOL bOk = ReadBlock(lines, [&](const CNeutralTokenList& t) {
+        if (!ValueLineHolds(lines, t, 2)) return false;
         if (t.GetCount() != 2) return true;
         double re = 0.0, im = 0.0;
         if (!NeutralReadRealField(lines, "a value", t[0], re, m_strReadFault) ||
@@ -226,7 +241,8 @@ BOOL CModelComplexSpectrum::ReadNeutralBlock(CHSEAStringList& lines) {
         read.emplace_back(re, im);
         return true;
     });
-    if (!bOk || read.size() < m_values.size()) return FALSE;
+    if (!bOk) return FALSE;
+    if (read.size() < m_values.size()) return TooFewValues(lines, nStart, read.size());
     std::copy(read.begin(), read.begin() + static_cast<long>(m_values.size()), m_values.begin());
     return TRUE;
 }

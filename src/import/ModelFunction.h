@@ -9,6 +9,7 @@
 #include "core/ElementKinds.h"
 #include "import/ModelElement.h"
 
+class CNeutralTokenList;
 class COctaveManager;
 class CStdioFile;
 
@@ -52,6 +53,11 @@ protected:
     // gives FALSE for one of its own).
     template <class Fn>
     BOOL ReadBlock(CHSEAStringList& lines, Fn handleValueLine);
+    // Whether a line handed to the handler is no line of values, or one of nValues values; FALSE
+    // with the line in the read fault for a line of values that holds another number.
+    BOOL ValueLineHolds(const CHSEAStringList& lines, const CNeutralTokenList& tokens, int nValues);
+    // The read fault of a block (begun on line nStart) that closed with fewer values than bands.
+    BOOL TooFewValues(const CHSEAStringList& lines, UINT nStart, std::size_t nRead);
     // Resizes the values to the band count (zeros).
     virtual void ResizeValues() {}
     // The header lines of the neutral block, up to the "}" of the frequency part.

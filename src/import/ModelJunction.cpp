@@ -29,9 +29,10 @@ int JunctionTypeOfKind(int nKind) {
 
 // The line and area junction blocks: depth from 1, up one for a line ending in "{", down one for
 // a line starting with "}". The handler sees every line; TRUE when the block closed, FALSE when
-// the lines end first or the handler fails.
+// the lines end first (the block named in strFault) or the handler fails.
 template <class Fn>
-BOOL ReadNestedBlock(CHSEAStringList& lines, Fn handle) {
+BOOL ReadNestedBlock(CHSEAStringList& lines, CString& strFault, Fn handle) {
+    const UINT nStart = lines.GetPosition();
     int nDepth = 1;
     CNeutralTokenList tokens;
     int n;
@@ -48,7 +49,7 @@ BOOL ReadNestedBlock(CHSEAStringList& lines, Fn handle) {
         }
         if (nDepth < 1) return TRUE;
     }
-    return FALSE;
+    return NeutralBlockNotClosed(lines, nStart, strFault);
 }
 
 CString FormatG(double d) {
@@ -135,15 +136,16 @@ CModelPointJunction::CModelPointJunction(LPCTSTR lpszName, CMElement* pParent, i
     : CModelJunction(lpszName, pParent, nID) {}
 
 BOOL CModelPointJunction::ReadNeutralBlock(CHSEAStringList& lines) {
+    const UINT nStart = lines.GetPosition();
     CNeutralTokenList tokens;
     int n;
     while ((n = NeutralLinesReadTokens(lines, tokens)) >= 0) {
         if (n == 0) continue;
         if (tokens.First() == "}") return TRUE;
-        if (tokens.Is("NODE", 2) && !NeutralReadIntegerField(lines, "NODE", tokens[1], m_nNodeID, m_strReadFault))
+        if (tokens.First() == "NODE" && !NeutralReadIntegerValues(lines, tokens, &m_nNodeID, 1, m_strReadFault))
             return FALSE;
     }
-    return FALSE;
+    return NeutralBlockNotClosed(lines, nStart, m_strReadFault);
 }
 
 void CModelPointJunction::Serialize(CArchive& ar) {
@@ -162,12 +164,15 @@ CModelLineJunction::CModelLineJunction(LPCTSTR lpszName, CMElement* pParent, int
 
 BOOL CModelLineJunction::ReadNeutralBlock(CHSEAStringList& lines) {
     CString strKeyword;
-    return ReadNestedBlock(lines, [this, &strKeyword, &lines](const CNeutralTokenList& t, bool bClose) {
+    return ReadNestedBlock(lines, m_strReadFault, [this, &strKeyword, &lines](const CNeutralTokenList& t, bool bClose) {
         if (bClose) {
             strKeyword.Empty();
         } else if (t.First() == "NODES_LIST") {
             strKeyword = CString(t.First());
         } else if (strKeyword == "NODES_LIST") {
+            // One node id a line: a second one on the line would be lost.
+            if (t.GetCount() != 1)
+                return NeutralValueCountFault(lines, "a line of NODES_LIST", t.GetCount(), 1, m_strReadFault);
             int nNode = 0;
             if (!NeutralReadIntegerField(lines, "NODES_LIST", t.First(), nNode, m_strReadFault)) return FALSE;
             m_nodeIDs.push_back(nNode);
@@ -222,12 +227,17 @@ BOOL CModelAreaJunction::ReadNeutralBlock(CHSEAStringList& lines) {
     CMElement* pModel = pSet ? pSet->GetParent() : nullptr;
     CMElement* pSubsystems = pModel ? pModel->FindByID(CModelSubsystemSet::nKind, 1) : nullptr;
     if (!pSubsystems || !pSubsystems->IsKindOf(RUNTIME_CLASS(CModelSubsystemSet))) return FALSE;
-    return ReadNestedBlock(lines, [this, pSubsystems, &lines](const CNeutralTokenList& t, bool) {
-        if (t.Is("FACE", 2)) {
-            if (!NeutralReadIntegerField(lines, "FACE", t[1], m_nFaceID, m_strReadFault)) return FALSE;
-        } else if (t.Is("SHELL", 2)) {
+    return ReadNestedBlock(lines, m_strReadFault, [this, pSubsystems, &lines](const CNeutralTokenList& t, bool) {
+        if (t.Last() == "{") return TRUE;  // a block of its own, counted only
+        if (t.First() == "FACE") return NeutralReadIntegerValues(lines, t, &m_nFaceID, 1, m_strReadFault);
+        if (t.First() == "SHELL") {
+            if (!NeutralCheckValueCount(lines, t, 1, m_strReadFault)) return FALSE;
             CModelShell* pShell = CModelData::FindShell(pSubsystems, CString(t[1]));
-            if (!pShell || !pShell->GetFirstFaceID(m_nFaceID)) return FALSE;
+            if (!pShell || !pShell->GetFirstFaceID(m_nFaceID)) {
+                m_strReadFault.Format("line %u: SHELL \"%s\" is no shell of the model with a face", lines.GetPosition(),
+                                      CString(t[1]).GetString());
+                return FALSE;
+            }
         }
         return TRUE;
     });
@@ -327,7 +337,7 @@ double CModelJunctionSet::GetLineJunctionLength(LPCTSTR lpszName1, LPCTSTR lpszN
 }
 
 BOOL CModelJunctionSet::ReadNeutral(CHSEAStringList& lines, CString* pFault) {
-    return ReadJunctionBlocks(lines, pFault) && ReadConnectionBlocks(lines);
+    return ReadJunctionBlocks(lines, pFault) && ReadConnectionBlocks(lines, pFault);
 }
 
 BOOL CModelJunctionSet::ReadJunctionBlocks(CHSEAStringList& lines, CString* pFault) {
@@ -354,7 +364,7 @@ BOOL CModelJunctionSet::ReadJunctionBlocks(CHSEAStringList& lines, CString* pFau
     return TRUE;
 }
 
-BOOL CModelJunctionSet::ReadConnectionBlocks(CHSEAStringList& lines) {
+BOOL CModelJunctionSet::ReadConnectionBlocks(CHSEAStringList& lines, CString* pFault) {
     lines.ResetPosition();
     CNeutralTokenList tokens;
     int n;
@@ -363,28 +373,34 @@ BOOL CModelJunctionSet::ReadConnectionBlocks(CHSEAStringList& lines) {
         const std::string_view first = tokens.First();
         if (first == "SHELL_POINT_CONNECTION" || first == "SHELL_LINE_CONNECTION" || first == "SHELL_AREA_CONNECTION" ||
             first == "CAVITY_AREA_CONNECTION") {
-            if (!ReadConnectionBlock(lines)) return FALSE;
+            CString strFault;
+            if (!ReadConnectionBlock(lines, strFault)) {
+                if (pFault) *pFault = strFault;
+                return FALSE;
+            }
         }
     }
     return TRUE;
 }
 
-BOOL CModelJunctionSet::ReadConnectionBlock(CHSEAStringList& lines) {
+BOOL CModelJunctionSet::ReadConnectionBlock(CHSEAStringList& lines, CString& strFault) {
+    const UINT nStart = lines.GetPosition();
     CString strSubsystem;
     CNeutralTokenList tokens;
     int n;
     while ((n = NeutralLinesReadTokens(lines, tokens)) >= 0) {
         if (n == 0) continue;
         if (tokens.First() == "}") return TRUE;
-        if (n != 2) continue;
         if (tokens[0] == "SHELL" || tokens[0] == "CAVITY") {
-            strSubsystem = CString(tokens[1]);
+            if (!NeutralReadTextValue(lines, tokens, strSubsystem, strFault)) return FALSE;
         } else if (tokens[0] == "CONNECTED_TO") {
-            CModelJunction* pJunction = FindJunctionByName(CString(tokens[1]));
+            CString strJunction;
+            if (!NeutralReadTextValue(lines, tokens, strJunction, strFault)) return FALSE;
+            CModelJunction* pJunction = strJunction.IsEmpty() ? nullptr : FindJunctionByName(strJunction);
             if (pJunction && !strSubsystem.IsEmpty()) pJunction->AddConnectedSubsystem(strSubsystem);
         }
     }
-    return FALSE;
+    return NeutralBlockNotClosed(lines, nStart, strFault);
 }
 
 void CModelJunctionSet::Serialize(CArchive& ar) {

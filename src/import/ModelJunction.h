@@ -150,12 +150,13 @@ public:
     // Total length of the line junctions between the two subsystems.
     double GetLineJunctionLength(LPCTSTR lpszName1, LPCTSTR lpszName2);
 
-    // The junction blocks, then (when they were read) the connection blocks. A value of a
-    // junction that does not fit its field fails it, with the line and the field in *pFault.
+    // The junction blocks, then (when they were read) the connection blocks. A block that ends
+    // with the lines, a value that does not fit its field and a field line with another number
+    // of values fail the read, with the line and the field in *pFault (strFault).
     BOOL ReadNeutral(CHSEAStringList& lines, CString* pFault = nullptr);
     BOOL ReadJunctionBlocks(CHSEAStringList& lines, CString* pFault = nullptr);
-    BOOL ReadConnectionBlocks(CHSEAStringList& lines);
-    BOOL ReadConnectionBlock(CHSEAStringList& lines);
+    BOOL ReadConnectionBlocks(CHSEAStringList& lines, CString* pFault = nullptr);
+    BOOL ReadConnectionBlock(CHSEAStringList& lines, CString& strFault);
 
     // "Junctions" with the line, area and user-defined junctions, then (when that was written)
     // "Connections" with one element per connected subsystem. Reading takes the first of each,

@@ -26,18 +26,17 @@ double* CModelMaterial::FieldOfKeyword(const CString& /*strKeyword*/) { return n
 
 BOOL CModelMaterial::ReadNeutralBlock(CHSEAStringList& lines) {
     if (m_nMaterialType < 0) return FALSE;  // the base material has no block
+    const UINT nStart = lines.GetPosition();
     CNeutralTokenList tokens;
     int n;
     while ((n = NeutralLinesReadTokens(lines, tokens)) >= 0) {
         if (n == 0) continue;
         if (tokens.First() == "}") return TRUE;
-        if (n != 2) continue;
-        const CString strKeyword(tokens[0]);
-        if (double* pField = FieldOfKeyword(strKeyword);
-            pField && !NeutralReadRealField(lines, strKeyword, tokens[1], *pField, m_strReadFault))
+        if (double* pField = FieldOfKeyword(CString(tokens[0]));
+            pField && !NeutralReadRealValues(lines, tokens, pField, 1, m_strReadFault))
             return FALSE;
     }
-    return FALSE;
+    return NeutralBlockNotClosed(lines, nStart, m_strReadFault);
 }
 
 CString CModelMaterial::GetCellText(int nRow, int nColumn, int /*nPage*/, int nPrecision) {

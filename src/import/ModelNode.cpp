@@ -11,23 +11,34 @@ IMPLEMENT_SERIAL(CModelNodeSet, CModelElement, VERSIONABLE_SCHEMA | 1)
 
 // ---- CModelNode ---------------------------------------------------------------------------------
 
-BOOL CModelNode::ReadNeutral(CHSEAStringList& lines, CString* pFault) {
+BOOL CModelNode::ReadNeutral(CHSEAStringList& lines, CString& strFault) {
+    const UINT nStart = lines.GetPosition();
     CNeutralTokenList tokens;
     int n;
     // A value that does not fit its field fails the node: an id cut to the range of int could
     // make two nodes share it, a position out of range would be infinite.
     const auto refuse = [&](const char* pszField, std::string_view value, const char* pszWhat) {
-        if (pFault)
-            pFault->Format("line %u: %s \"%s\" is not %s", lines.GetPosition(), pszField,
-                           CString(value).GetString(), pszWhat);
+        strFault.Format("line %u: %s \"%s\" is not %s", lines.GetPosition(), pszField, CString(value).GetString(),
+                        pszWhat);
         return FALSE;
     };
+    // A node is known by its id: a block without one would stand at id 0. (A node without a
+    // position lies at the origin.)
+    bool bID = false;
     while ((n = NeutralLinesReadTokens(lines, tokens)) >= 0) {
         if (n == 0) continue;
-        if (tokens.First() == "}") return TRUE;
-        if (tokens.Is("NODE_ID", 2)) {
+        const std::string_view first = tokens.First();
+        if (first == "}") {
+            if (bID) return TRUE;
+            strFault.Format("line %u: NODE has no NODE_ID", nStart);
+            return FALSE;
+        }
+        if (first == "NODE_ID") {
+            if (!NeutralCheckValueCount(lines, tokens, 1, strFault)) return FALSE;
             if (!NeutralParseInteger(tokens[1], m_nID)) return refuse("NODE_ID", tokens[1], "an integer of the id range");
-        } else if (tokens.Is("POSITION", 4)) {
+            bID = true;
+        } else if (first == "POSITION") {
+            if (!NeutralCheckValueCount(lines, tokens, 3, strFault)) return FALSE;
             double xyz[3] = {};
             for (int i = 0; i < 3; i++)
                 if (!NeutralParseDouble(tokens[i + 1], xyz[i]))
@@ -35,7 +46,7 @@ BOOL CModelNode::ReadNeutral(CHSEAStringList& lines, CString* pFault) {
             m_pos = {xyz[0], xyz[1], xyz[2]};
         }
     }
-    return FALSE;
+    return NeutralBlockNotClosed(lines, nStart, strFault);
 }
 
 void CModelNode::Serialize(CArchive& ar) {
@@ -116,12 +127,13 @@ const CModelPoint& CModelNodeSet::GetNodePosition(int nID) const {
 
 // Passes over the lines of one node block, up to the line whose first token is "}" (the rule by
 // which a node block ends); FALSE when the lines end first.
-static BOOL SkipNodeBlock(CHSEAStringList& lines) {
+static BOOL SkipNodeBlock(CHSEAStringList& lines, CString& strFault) {
+    const UINT nStart = lines.GetPosition();
     CNeutralTokenList tokens;
     int n;
     while ((n = NeutralLinesReadTokens(lines, tokens)) >= 0)
         if (n > 0 && tokens.First() == "}") return TRUE;
-    return FALSE;
+    return NeutralBlockNotClosed(lines, nStart, strFault);
 }
 
 BOOL CModelNodeSet::ReadNeutralBlock(CHSEAStringList& lines) {
@@ -129,6 +141,7 @@ BOOL CModelNodeSet::ReadNeutralBlock(CHSEAStringList& lines) {
     lines.ResetPosition();
     CString strName;
     if (!NeutralLinesFindBlock(lines, "NODES", strName)) return TRUE;
+    const UINT nStart = lines.GetPosition();
     CNeutralTokenList tokens;
     int n;
     while ((n = NeutralLinesReadTokens(lines, tokens)) >= 0) {
@@ -137,15 +150,15 @@ BOOL CModelNodeSet::ReadNeutralBlock(CHSEAStringList& lines) {
             return TRUE;
         }
         if (n == 2 && tokens[0] == "NODE" && tokens[1] == "{") {
-            if (!NewNode()->ReadNeutral(lines, &m_strReadFault)) return FALSE;
+            if (!NewNode()->ReadNeutral(lines, m_strReadFault)) return FALSE;
             AppendNewNode();
         } else if (n == 3 && tokens[0] == "NODE" && tokens[2] == "{") {
             // A named node is not read, but it is passed over whole: its closing line ends the
             // node, not the NODES block, so the nodes after it are still read.
-            if (!SkipNodeBlock(lines)) return FALSE;
+            if (!SkipNodeBlock(lines, m_strReadFault)) return FALSE;
         }
     }
-    return FALSE;
+    return NeutralBlockNotClosed(lines, nStart, m_strReadFault);
 }
 
 CString CModelNodeSet::GetPageText(int /*nPage*/) { return CString(); }

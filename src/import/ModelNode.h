@@ -30,10 +30,10 @@ public:
     void SetPosition(double x, double y, double z) { m_pos = {x, y, z}; }
 
     // The NODE block, the cursor after its "NODE {" line: "NODE_ID" id and "POSITION" x y z,
-    // up to a line that starts with "}". FALSE when the lines end first, and when the id is no
-    // integer of int's range or a coordinate no finite number (then with the line and the field
-    // in pFault).
-    BOOL ReadNeutral(CHSEAStringList& lines, CString* pFault = nullptr);
+    // up to a line that starts with "}". FALSE, with the line and the field in strFault, when the
+    // lines end first, when the id is no integer of int's range or a coordinate no finite number,
+    // when either line holds another number of values, and when the block has no "NODE_ID".
+    BOOL ReadNeutral(CHSEAStringList& lines, CString& strFault);
     // DWORD id, then x, y and z as doubles.
     void Serialize(CArchive& ar) override;
 

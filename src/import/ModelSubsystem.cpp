@@ -82,6 +82,7 @@ void CModelShell::CopyValues(const CModelShell& other) {
 }
 
 BOOL CModelShell::ReadNeutralBlock(CHSEAStringList& lines) {
+    const UINT nStart = lines.GetPosition();
     CModelSubsystemSet* pSet = GetSubsystemSet();
     int nDepth = 1;
     CString strSection;
@@ -97,12 +98,14 @@ BOOL CModelShell::ReadNeutralBlock(CHSEAStringList& lines) {
             nDepth--;
             strSection.Empty();
         }
-        if (first == "FACE" && n == 2) {
+        // A field line holds its values; a line that opens a block is counted above only.
+        const bool bField = tokens.Last() != "{";
+        if (first == "FACE" && bField) {
             int nFace = 0;
-            if (!NeutralReadIntegerField(lines, "FACE", tokens[1], nFace, m_strReadFault)) return FALSE;
+            if (!NeutralReadIntegerValues(lines, tokens, &nFace, 1, m_strReadFault)) return FALSE;
             m_faceIDs.push_back(nFace);
-        } else if (first == "XSECTION" && n == 2) {
-            m_strXSection = CString(tokens[1]);
+        } else if (first == "XSECTION" && bField) {
+            if (!NeutralReadTextValue(lines, tokens, m_strXSection, m_strReadFault)) return FALSE;
         } else if (first == "NODES_LIST") {
             if (!pSet) return FALSE;  // a new face needs the set that keeps the faces
             pFace = pSet->NewFace(m_nSubsystemType);
@@ -111,33 +114,30 @@ BOOL CModelShell::ReadNeutralBlock(CHSEAStringList& lines) {
         } else if (first == "POSITIVE_FACE" || first == "NEGATIVE_FACE") {
             strSection = CString(first);
         } else if (first == "CORNER_INDICES") {
-            // Keyword lines with another token count change nothing (and are no node ids).
-            if (pFace && n == 4) {
-                int nCorners[3] = {};
-                for (int i = 0; i < 3; i++)
-                    if (!NeutralReadIntegerField(lines, "CORNER_INDICES", tokens[i + 1], nCorners[i], m_strReadFault))
-                        return FALSE;
-                pFace->SetCornerIndices(nCorners[0], nCorners[1], nCorners[2]);
-            }
+            // Keyword lines are no node ids; without a face of its own they change nothing.
+            int nCorners[3] = {};
+            if (!NeutralReadIntegerValues(lines, tokens, nCorners, 3, m_strReadFault)) return FALSE;
+            if (pFace) pFace->SetCornerIndices(nCorners[0], nCorners[1], nCorners[2]);
         } else if (first == "NUMBER_OF_RINGS") {
             int nRings = 0;
-            if (pFace && n == 2) {
-                if (!NeutralReadIntegerField(lines, "NUMBER_OF_RINGS", tokens[1], nRings, m_strReadFault)) return FALSE;
-                pFace->SetNumberOfRings(nRings);
-            }
+            if (!NeutralReadIntegerValues(lines, tokens, &nRings, 1, m_strReadFault)) return FALSE;
+            if (pFace) pFace->SetNumberOfRings(nRings);
         } else if (first == "TRIM") {
-            if (pFace && n == 2 && strSection == "POSITIVE_FACE")
-                pFace->SetPositiveTrimName(CString(tokens[1]));
-            else if (pFace && n == 2 && strSection == "NEGATIVE_FACE")
-                pFace->SetNegativeTrimName(CString(tokens[1]));
+            CString strTrim;
+            if (!NeutralReadTextValue(lines, tokens, strTrim, m_strReadFault)) return FALSE;
+            if (pFace && strSection == "POSITIVE_FACE")
+                pFace->SetPositiveTrimName(strTrim);
+            else if (pFace && strSection == "NEGATIVE_FACE")
+                pFace->SetNegativeTrimName(strTrim);
         } else if (strSection == "NODES_LIST" && pFace) {
+            if (n != 1) return NeutralValueCountFault(lines, "a line of NODES_LIST", n, 1, m_strReadFault);
             int nNode = 0;
             if (!NeutralReadIntegerField(lines, "NODES_LIST", first, nNode, m_strReadFault)) return FALSE;
             pFace->GetNodeIDs().push_back(nNode);
         }
         if (nDepth < 1) return TRUE;
     }
-    return FALSE;
+    return NeutralBlockNotClosed(lines, nStart, m_strReadFault);
 }
 
 CString CModelShell::GetCellText(int nRow, int nColumn, int /*nPage*/, int /*nPrecision*/) {
@@ -189,6 +189,7 @@ void CModelCavity::CopyValues(const CModelCavity& other) {
 }
 
 BOOL CModelCavity::ReadNeutralBlock(CHSEAStringList& lines) {
+    const UINT nStart = lines.GetPosition();
     CModelSubsystemSet* pSet = GetSubsystemSet();
     int nDepth = 1;
     CString strSection;
@@ -212,8 +213,8 @@ BOOL CModelCavity::ReadNeutralBlock(CHSEAStringList& lines) {
                 if (!NeutralReadIntegerField(lines, "FACES_LIST", tokens[i], nFace, m_strReadFault)) return FALSE;
                 m_faceIDs.push_back(nFace);
             }
-        } else if (first == "FLUID" && n == 2) {
-            m_strFluid = CString(tokens[1]);
+        } else if (first == "FLUID" && tokens.Last() != "{") {
+            if (!NeutralReadTextValue(lines, tokens, m_strFluid, m_strReadFault)) return FALSE;
         } else if (first == "SHELLS_LIST") {
             strSection = CString(first);
         } else if (strSection == "SHELLS_LIST") {
@@ -230,13 +231,14 @@ BOOL CModelCavity::ReadNeutralBlock(CHSEAStringList& lines) {
             m_faceIDs.push_back(pFace->GetID());
             strSection = CString(first);
         } else if (strSection == "NODES_LIST" && pFace) {
+            if (n != 1) return NeutralValueCountFault(lines, "a line of NODES_LIST", n, 1, m_strReadFault);
             int nNode = 0;
             if (!NeutralReadIntegerField(lines, "NODES_LIST", first, nNode, m_strReadFault)) return FALSE;
             pFace->GetNodeIDs().push_back(nNode);
         }
         if (nDepth < 1) return TRUE;
     }
-    return FALSE;
+    return NeutralBlockNotClosed(lines, nStart, m_strReadFault);
 }
 
 CString CModelCavity::GetPageText(int nPage) {

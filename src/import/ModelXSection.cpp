@@ -33,10 +33,11 @@ CString Number(double d, int nPrecision) {
 
 bool HasSchemaAtLeast(UINT nSchema, UINT nWanted) { return nSchema != static_cast<UINT>(-1) && nSchema >= nWanted; }
 
-// Reads lines up to one that starts with "}" (TRUE) or the end of the lines (FALSE), handing
-// every non-empty line to the handler.
+// Reads lines up to one that starts with "}" (TRUE) or the end of the lines (FALSE, the block
+// named in strFault), handing every non-empty line to the handler.
 template <class Fn>
-BOOL ReadBlockLines(CHSEAStringList& lines, Fn handle) {
+BOOL ReadBlockLines(CHSEAStringList& lines, CString& strFault, Fn handle) {
+    const UINT nStart = lines.GetPosition();
     CNeutralTokenList tokens;
     int n;
     while ((n = NeutralLinesReadTokens(lines, tokens)) >= 0) {
@@ -44,7 +45,7 @@ BOOL ReadBlockLines(CHSEAStringList& lines, Fn handle) {
         if (tokens.First() == "}") return TRUE;
         if (!handle(tokens)) return FALSE;
     }
-    return FALSE;
+    return NeutralBlockNotClosed(lines, nStart, strFault);
 }
 
 }  // namespace
@@ -61,16 +62,11 @@ void CModelLayer::CopyValues(const CModelLayer& other) {
 }
 
 BOOL CModelLayer::ReadNeutral(CHSEAStringList& lines, BOOL bTrimLayer, CString& strFault) {
-    return ReadBlockLines(lines, [&](const CNeutralTokenList& t) {
-        if (t.GetCount() != 2) return TRUE;
-        if (t[0] == "MATERIAL")
-            m_strMaterial = CString(t[1]);
-        else if (t[0] == "THICKNESS")
-            return NeutralReadRealField(lines, "THICKNESS", t[1], m_dThickness, strFault);
-        else if (bTrimLayer && t[0] == "FLUID")
-            m_strFluid = CString(t[1]);
-        else if (!bTrimLayer && t[0] == "ANGLE")
-            return NeutralReadRealField(lines, "ANGLE", t[1], m_dAngle, strFault);
+    return ReadBlockLines(lines, strFault, [&](const CNeutralTokenList& t) {
+        if (t[0] == "MATERIAL") return NeutralReadTextValue(lines, t, m_strMaterial, strFault);
+        if (t[0] == "THICKNESS") return NeutralReadRealValues(lines, t, &m_dThickness, 1, strFault);
+        if (bTrimLayer && t[0] == "FLUID") return NeutralReadTextValue(lines, t, m_strFluid, strFault);
+        if (!bTrimLayer && t[0] == "ANGLE") return NeutralReadRealValues(lines, t, &m_dAngle, 1, strFault);
         return TRUE;
     });
 }
@@ -124,16 +120,16 @@ CModelBeamXSection::CModelBeamXSection(LPCTSTR lpszName, CMElement* pParent)
     : CModelXSection(lpszName, pParent, kindBeam) {}
 
 BOOL CModelBeamXSection::ReadNeutralBlock(CHSEAStringList& lines) {
-    return ReadBlockLines(lines, [this, &lines](const CNeutralTokenList& t) -> BOOL {
+    return ReadBlockLines(lines, m_strReadFault, [this, &lines](const CNeutralTokenList& t) -> BOOL {
         const std::string_view key = t[0];
-        if (t.GetCount() == 3 && key == "SHEAR_OFFSET")
-            return NeutralReadRealField(lines, "SHEAR_OFFSET", t[1], m_dShearOffsetX, m_strReadFault) &&
-                   NeutralReadRealField(lines, "SHEAR_OFFSET", t[2], m_dShearOffsetY, m_strReadFault);
-        if (t.GetCount() != 2) return TRUE;
-        if (key == "MATERIAL") {
-            m_strMaterial = CString(t[1]);
+        if (key == "SHEAR_OFFSET") {
+            double offset[2] = {m_dShearOffsetX, m_dShearOffsetY};
+            if (!NeutralReadRealValues(lines, t, offset, 2, m_strReadFault)) return FALSE;
+            m_dShearOffsetX = offset[0];
+            m_dShearOffsetY = offset[1];
             return TRUE;
         }
+        if (key == "MATERIAL") return NeutralReadTextValue(lines, t, m_strMaterial, m_strReadFault);
         double* pField = key == "XAREA"            ? &m_dArea
                          : key == "PERIMETER"      ? &m_dPerimeter
                          : key == "SECONDMOMENT_X" ? &m_dSecondMomentX
@@ -141,7 +137,7 @@ BOOL CModelBeamXSection::ReadNeutralBlock(CHSEAStringList& lines) {
                          : key == "POLARMOMENT"    ? &m_dPolarMoment
                          : key == "TORSIONALCONST" ? &m_dTorsionalConstant
                                                    : nullptr;
-        return !pField || NeutralReadRealField(lines, CString(key), t[1], *pField, m_strReadFault);
+        return !pField || NeutralReadRealValues(lines, t, pField, 1, m_strReadFault);
     });
 }
 
@@ -182,10 +178,9 @@ void CModelUniformPlateXSection::CopyValues(const CModelUniformPlateXSection& ot
 }
 
 BOOL CModelUniformPlateXSection::ReadNeutralBlock(CHSEAStringList& lines) {
-    return ReadBlockLines(lines, [this, &lines](const CNeutralTokenList& t) {
-        if (t.GetCount() != 2) return TRUE;
-        if (t[0] == "MATERIAL") m_strMaterial = CString(t[1]);
-        else if (t[0] == "THICKNESS") return NeutralReadRealField(lines, "THICKNESS", t[1], m_dThickness, m_strReadFault);
+    return ReadBlockLines(lines, m_strReadFault, [this, &lines](const CNeutralTokenList& t) {
+        if (t[0] == "MATERIAL") return NeutralReadTextValue(lines, t, m_strMaterial, m_strReadFault);
+        if (t[0] == "THICKNESS") return NeutralReadRealValues(lines, t, &m_dThickness, 1, m_strReadFault);
         return TRUE;
     });
 }
@@ -224,7 +219,7 @@ CModelSandwichPlateXSection::CModelSandwichPlateXSection(LPCTSTR lpszName, CMEle
     : CModelXSection(lpszName, pParent, kindSandwichPlate) {}
 
 BOOL CModelSandwichPlateXSection::ReadNeutralBlock(CHSEAStringList& lines) {
-    return ReadBlockLines(lines, [this, &lines](const CNeutralTokenList& t) {
+    return ReadBlockLines(lines, m_strReadFault, [this, &lines](const CNeutralTokenList& t) {
         if (t[0] == "SKIN") return m_Skin.ReadNeutral(lines, FALSE, m_strReadFault);
         if (t[0] == "CORE") return m_Core.ReadNeutral(lines, FALSE, m_strReadFault);
         return TRUE;
@@ -309,7 +304,7 @@ void CModelCompositPlateXSection::CopyValues(const CModelCompositPlateXSection& 
 }
 
 BOOL CModelCompositPlateXSection::ReadNeutralBlock(CHSEAStringList& lines) {
-    return ReadBlockLines(lines, [this, &lines](const CNeutralTokenList& t) {
+    return ReadBlockLines(lines, m_strReadFault, [this, &lines](const CNeutralTokenList& t) {
         if (t[0] != "LAYER") return TRUE;
         auto pLayer = std::make_unique<CModelLayer>(CModelLayer::typeLayer);
         if (!pLayer->ReadNeutral(lines, FALSE, m_strReadFault)) return FALSE;
@@ -373,20 +368,26 @@ CString CModelRibbedPlateXSection::OrientationText(int nOrientation) {
 }
 
 BOOL CModelRibbedPlateXSection::ReadNeutralBlock(CHSEAStringList& lines) {
-    return ReadBlockLines(lines, [this, &lines](const CNeutralTokenList& t) {
+    return ReadBlockLines(lines, m_strReadFault, [this, &lines](const CNeutralTokenList& t) {
         const std::string_view key = t[0];
-        if (key == "BASE_PLATEXSECTION" && t.GetCount() >= 2) {
+        // The base plate and its angle take the token after the keyword whatever follows it; a
+        // line of the keyword alone gives them nothing and is refused.
+        if ((key == "BASE_PLATEXSECTION" || key == "BASE_ANGLE") && t.GetCount() < 2)
+            return NeutralValueCountFault(lines, key, 0, 1, m_strReadFault);
+        if (key == "BASE_PLATEXSECTION") {
             m_strBasePlate = CString(t[1]);
-        } else if (key == "BASE_ANGLE" && t.GetCount() >= 2) {
+        } else if (key == "BASE_ANGLE") {
             return NeutralReadRealField(lines, "BASE_ANGLE", t[1], m_dBaseAngle, m_strReadFault);
         } else if (key == "ARRAY_1" || key == "ARRAY_2") {
             CModelRibArray& rib = m_ribs[key == "ARRAY_1" ? 0 : 1];
-            return ReadBlockLines(lines, [this, &rib, &lines](const CNeutralTokenList& s) {
-                if (s.GetCount() != 2) return TRUE;
-                if (s[0] == "BEAMXSECTION") rib.m_strBeam = CString(s[1]);
-                else if (s[0] == "SPACING") return NeutralReadRealField(lines, "SPACING", s[1], rib.m_dSpacing, m_strReadFault);
-                else if (s[0] == "OFFSET") return NeutralReadRealField(lines, "OFFSET", s[1], rib.m_dOffset, m_strReadFault);
-                else if (s[0] == "ORIENTATION") rib.m_nOrientation = OrientationFromWord(CString(s[1]));
+            return ReadBlockLines(lines, m_strReadFault, [this, &rib, &lines](const CNeutralTokenList& s) {
+                if (s[0] == "BEAMXSECTION") return NeutralReadTextValue(lines, s, rib.m_strBeam, m_strReadFault);
+                if (s[0] == "SPACING") return NeutralReadRealValues(lines, s, &rib.m_dSpacing, 1, m_strReadFault);
+                if (s[0] == "OFFSET") return NeutralReadRealValues(lines, s, &rib.m_dOffset, 1, m_strReadFault);
+                if (s[0] == "ORIENTATION") {
+                    if (!NeutralCheckValueCount(lines, s, 1, m_strReadFault)) return FALSE;
+                    rib.m_nOrientation = OrientationFromWord(CString(s[1]));
+                }
                 return TRUE;
             });
         }
@@ -451,7 +452,7 @@ CModelTrimXSection::CModelTrimXSection(LPCTSTR lpszName, CMElement* pParent)
     : CModelLayeredXSection(lpszName, pParent, kindTrim) {}
 
 BOOL CModelTrimXSection::ReadNeutralBlock(CHSEAStringList& lines) {
-    return ReadBlockLines(lines, [this, &lines](const CNeutralTokenList& t) {
+    return ReadBlockLines(lines, m_strReadFault, [this, &lines](const CNeutralTokenList& t) {
         if (t[0] != "LAYER" && t[0] != "GAP") return TRUE;
         auto pLayer = std::make_unique<CModelLayer>(t[0] == "LAYER" ? CModelLayer::typeLayer : CModelLayer::typeGap);
         if (!pLayer->ReadNeutral(lines, TRUE, m_strReadFault)) return FALSE;

@@ -340,6 +340,67 @@ BOOL NeutralReadRealField(const CHSEAStringList& lines, LPCTSTR lpszField, std::
     return FALSE;
 }
 
+BOOL NeutralValueCountFault(const CHSEAStringList& lines, std::string_view field, int nHeld, int nWanted,
+                            CString& strFault) {
+    strFault.Format("line %u: %s takes %d value%s; the line holds %d", lines.GetPosition(), CString(field).GetString(),
+                    nWanted, nWanted == 1 ? "" : "s", nHeld);
+    return FALSE;
+}
+
+BOOL NeutralReadIntegerValues(const CHSEAStringList& lines, const CNeutralTokenList& tokens, int* pValues, int nCount,
+                              CString& strFault) {
+    if (!NeutralCheckValueCount(lines, tokens, nCount, strFault)) return FALSE;
+    int read[4] = {};
+    for (int i = 0; i < nCount; i++) {
+        // The field's name is made only for a value that may not fit it.
+        const std::string_view token = tokens[i + 1];
+        if (token.size() <= 9)
+            read[i] = NeutralAtoi(token);
+        else if (!NeutralReadIntegerField(lines, CString(tokens.First()), token, read[i], strFault))
+            return FALSE;
+    }
+    std::copy(read, read + nCount, pValues);
+    return TRUE;
+}
+
+BOOL NeutralReadRealValues(const CHSEAStringList& lines, const CNeutralTokenList& tokens, double* pValues, int nCount,
+                           CString& strFault) {
+    if (!NeutralCheckValueCount(lines, tokens, nCount, strFault)) return FALSE;
+    double read[4] = {};
+    for (int i = 0; i < nCount; i++) {
+        // The field's name is made only for a value that does not fit it.
+        if (double v = 0.0; ParseDouble(tokens[i + 1], v) == 0 || std::isfinite(v))
+            read[i] = v;
+        else
+            return NeutralReadRealField(lines, CString(tokens.First()), tokens[i + 1], read[i], strFault);
+    }
+    std::copy(read, read + nCount, pValues);
+    return TRUE;
+}
+
+BOOL NeutralReadTextValue(const CHSEAStringList& lines, const CNeutralTokenList& tokens, CString& strValue,
+                          CString& strFault) {
+    if (tokens.GetCount() > 2) return NeutralValueCountFault(lines, tokens.First(), tokens.GetCount() - 1, 1, strFault);
+    strValue = tokens.GetCount() == 2 ? CString(tokens[1]) : CString();
+    return TRUE;
+}
+
+CString NeutralBlockTitle(const CHSEAStringList& lines, UINT nStartLine) {
+    CNeutralTokenList tokens;
+    const int n = nStartLine > 0 && nStartLine <= static_cast<UINT>(lines.GetCount())
+                      ? tokens.Tokenize(lines.GetLineView(static_cast<int>(nStartLine) - 1))
+                      : 0;
+    if (n == 0 || tokens.First() == "{") return "the block begun here";
+    CString strTitle(tokens.First());
+    if (n >= 3) strTitle += " \"" + CString(tokens[1]) + "\"";
+    return strTitle;
+}
+
+BOOL NeutralBlockNotClosed(const CHSEAStringList& lines, UINT nStartLine, CString& strFault) {
+    strFault.Format("line %u: %s has no closing \"}\"", nStartLine, NeutralBlockTitle(lines, nStartLine).GetString());
+    return FALSE;
+}
+
 // ---- scanning the stored lines ------------------------------------------------------------------
 
 namespace {

@@ -210,3 +210,31 @@ BOOL NeutralReadIntegerField(const CHSEAStringList& lines, LPCTSTR lpszField, st
                              CString& strFault);
 BOOL NeutralReadRealField(const CHSEAStringList& lines, LPCTSTR lpszField, std::string_view token, double& dValue,
                           CString& strFault);
+
+// Fields of a known keyword (the line's first token) take a fixed number of values: a line with
+// another number is refused, never passed over, so that a damaged line cannot leave its field as
+// it was. Each gives FALSE with the line and the field in strFault.
+BOOL NeutralValueCountFault(const CHSEAStringList& lines, std::string_view field, int nHeld, int nWanted,
+                            CString& strFault);
+// The line just read holds nCount values after its keyword.
+inline BOOL NeutralCheckValueCount(const CHSEAStringList& lines, const CNeutralTokenList& tokens, int nCount,
+                                   CString& strFault) {
+    return tokens.GetCount() == nCount + 1 ||
+           NeutralValueCountFault(lines, tokens.First(), tokens.GetCount() - 1, nCount, strFault);
+}
+// The nCount values (at most four) after the keyword, each read as NeutralReadIntegerField
+// (NeutralReadRealField) reads it; the values are left as they were when the line is refused.
+BOOL NeutralReadIntegerValues(const CHSEAStringList& lines, const CNeutralTokenList& tokens, int* pValues, int nCount,
+                              CString& strFault);
+BOOL NeutralReadRealValues(const CHSEAStringList& lines, const CNeutralTokenList& tokens, double* pValues, int nCount,
+                           CString& strFault);
+// The text after the keyword; the keyword alone gives the empty text (as an empty pair of quotes
+// after it does). More than one value is refused.
+BOOL NeutralReadTextValue(const CHSEAStringList& lines, const CNeutralTokenList& tokens, CString& strValue,
+                          CString& strFault);
+// The keyword and the name of the block begun on line nStartLine (counted from 1), as the
+// faults name it: FLUID "Air".
+CString NeutralBlockTitle(const CHSEAStringList& lines, UINT nStartLine);
+// For a block reader that met the end of the lines: the block begun on line nStartLine (counted
+// from 1: the cursor the reader was handed) has no closing "}". Names its keyword and name.
+BOOL NeutralBlockNotClosed(const CHSEAStringList& lines, UINT nStartLine, CString& strFault);

@@ -609,7 +609,8 @@ BOOL CHSEANeutralFile::ReadNeutralText(std::string_view text, LPCTSTR lpszFileNa
         stream.Fail("the file ends inside a block");
         return fail();
     }
-    if (pMapping && pMapping->WasCutShort()) return fail();
+    // A failure recorded by the stream itself (a NUL byte inside a line) fails the reading too.
+    if ((pMapping && pMapping->WasCutShort()) || stream.HasFailed()) return fail();
     EndUnattachedReport();
     return TRUE;
 }

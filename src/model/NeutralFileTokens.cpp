@@ -54,11 +54,19 @@ bool CNeutralFileTokenStream::NextLine(std::string_view& line) {
     line = m_text.substr(nStart, nStop - nStart);
     m_nNext = nEnd == std::string_view::npos ? m_text.size() : nEnd + 1;
     ++m_nLines;
-    // A line ends at its first NUL (what follows it on the line is not text of the file); a
-    // CR before the line feed is the line end of a file written with CR LF.
+    // A line ends at its first NUL (what follows it on the line is not text of the file), and
+    // the reading fails there: the rest of the line would be lost without a word. A CR before
+    // the line feed is the line end of a file written with CR LF.
     // (Most lines lie in text already searched and found without a NUL.)
     const bool bSearched = m_nNul == std::string_view::npos && m_nNulSearched >= nStop;
-    if (!bSearched && NulIn(nStart, nStop)) line = line.substr(0, m_nNul - nStart);
+    if (!bSearched && NulIn(nStart, nStop)) {
+        line = line.substr(0, m_nNul - nStart);
+        if (!m_bFailed) {
+            m_bFailed = true;
+            m_nFailLine = m_nLines;
+            m_strFailCause = "a NUL byte inside the line";
+        }
+    }
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     return true;
 }

@@ -209,6 +209,7 @@ public:
 
     // A reading records why it failed: the line of the token at fault (or of the end of the
     // stream) and the cause. The first failure recorded stands; returns FALSE for the caller.
+    // The stream records one itself at a line that holds a NUL byte (the line ends there).
     BOOL Fail(const CString& strCause);
     BOOL HasFailed() const { return m_bFailed; }
     int GetFailLine() const { return m_nFailLine; }

@@ -161,6 +161,11 @@ private:
     };
     std::map<std::pair<int, int>, CClfLineRead> m_ClfLinesRead;
     std::vector<CString> m_RepeatedClfPairs;
+    // Number field i (0-based) of a quick-script line: 0 when it is missing or empty; a field
+    // that is no finite number reads 0 and is kept in m_nBadQuickScriptField (the first one of the
+    // line; -1 for none), which stops the reading.
+    double QuickScriptNumber(const std::vector<CString>& fields, std::size_t i);
+    int m_nBadQuickScriptField = -1;
     void BuildBands(CModelData* pModel);
 
     std::unique_ptr<CHSEAAnalyticalDataFiles> m_pDataFiles;

@@ -1,6 +1,7 @@
 // The analytical model's quick-script file: reading with the loss-matrix assembly, and writing.
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
 #include "core/ElementKinds.h"
 #include "core/GfxUtil.h"
@@ -12,6 +13,7 @@
 #include "import/ModelData.h"
 #include "import/ModelSubsystem.h"
 #include "import/ModelXSection.h"
+#include "import/NeutralFile.h"
 #include "platform/base/CrtFormat.h"
 #include "platform/base/File.h"
 #include "platform/base/Path.h"
@@ -30,6 +32,7 @@ constexpr UINT IDS_QUICK_SCRIPT_EMPTY = 8461;
 constexpr UINT IDS_QUICK_SCRIPT_REPEATED_CLFS = 8472;  // %s: path, %s: the pairs
 constexpr UINT IDS_QUICK_SCRIPT_UNKNOWN_NAME = 8940;   // %s: path, %d: line, %s: the name
 constexpr UINT IDS_QUICK_SCRIPT_CUT_OFF = 8941;        // %s: path, %d: line
+constexpr UINT IDS_QUICK_SCRIPT_BAD_NUMBER = 8948;     // %s: path, %d: line, %d: field, %s: its meaning, %s: text
 
 enum ELineKind { lineIgnored, lineVersion, lineShell, lineCavity, lineModalDensity, lineWaveNumber, lineDlf, lineClf };
 
@@ -51,11 +54,6 @@ ELineKind ClassifyLine(const CString& strLine) {
     return lineIgnored;
 }
 
-// Field i (0-based) as a number; 0 when it is missing or no number.
-double Number(const std::vector<CString>& fields, std::size_t i) {
-    return i < fields.size() ? std::atof(fields[i].GetString()) : 0.0;
-}
-
 const CString& Field(const std::vector<CString>& fields, std::size_t i) {
     static const CString empty;
     return i < fields.size() ? fields[i] : empty;
@@ -63,7 +61,33 @@ const CString& Field(const std::vector<CString>& fields, std::size_t i) {
 
 bool IsSolved(const CString& strName) { return CGfxUtil::GetWaveType(strName, FALSE) == 2; }
 
+// What number field i (0-based) of a line of the kind holds, as the refusal of its text names it.
+CString FieldMeaning(ELineKind kind, std::size_t i, COctaveManager* pBands) {
+    if (kind == lineShell) return i == 3 ? "area" : i == 5 ? "perimeter" : "mass";
+    if (kind == lineCavity) return i == 3 ? "surface area" : "volume";
+    const int nBand = static_cast<int>(i) - 3;
+    CString strMeaning;
+    if (pBands && nBand < pBands->GetCount())
+        strMeaning.Format("band %d, %g Hz", nBand + 1, pBands->GetFrequency(nBand));
+    else
+        strMeaning.Format("band %d", nBand + 1);
+    return strMeaning;
+}
+
 }  // namespace
+
+double CASEAModelData::QuickScriptNumber(const std::vector<CString>& fields, std::size_t i) {
+    if (i >= fields.size()) return 0.0;
+    std::string_view text = fields[i].str();
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\r')) text.remove_suffix(1);
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    double d = 0.0;
+    if (text.empty() || NeutralParseDouble(text, d)) return d;
+    // Text that is no number, or a number past a double, would enter the model as 0 or as an
+    // infinity: the first such field stops the reading.
+    if (m_nBadQuickScriptField < 0) m_nBadQuickScriptField = static_cast<int>(i);
+    return 0.0;
+}
 
 CString CASEAModelData::GetQuickScriptPath(const CString& strModelPath) {
     CString strDrive, strDir, strName, strExt;
@@ -114,9 +138,9 @@ int CASEAModelData::ReadShellLine(const std::vector<CString>& fields, CModelData
     if (!pSubsystem || !pSubsystem->IsKindOf(RUNTIME_CLASS(CModelShell)))
         return 0;
     auto* pShell = static_cast<CModelShell*>(pSubsystem);
-    pShell->m_dArea = Number(fields, 3);
-    pShell->m_dPerimeter = Number(fields, 5);
-    pShell->m_dMass = Number(fields, 6);
+    pShell->m_dArea = QuickScriptNumber(fields, 3);
+    pShell->m_dPerimeter = QuickScriptNumber(fields, 5);
+    pShell->m_dMass = QuickScriptNumber(fields, 6);
     return 1;
 }
 
@@ -126,8 +150,8 @@ int CASEAModelData::ReadCavityLine(const std::vector<CString>& fields, CModelDat
     if (!pSubsystem || !pSubsystem->IsKindOf(RUNTIME_CLASS(CModelCavity)))
         return 0;
     auto* pCavity = static_cast<CModelCavity*>(pSubsystem);
-    pCavity->m_dSurfaceArea = Number(fields, 3);
-    pCavity->m_dVolume = Number(fields, 4);
+    pCavity->m_dSurfaceArea = QuickScriptNumber(fields, 3);
+    pCavity->m_dVolume = QuickScriptNumber(fields, 4);
     return 1;
 }
 
@@ -140,7 +164,7 @@ int CASEAModelData::ReadSpectrumLine(const std::vector<CString>& fields, CHSEAVe
         return 0;
     const int nBands = static_cast<int>(pVector->GetFrequencyCount());
     for (int k = 0; k < nBands; ++k)
-        *pVector->GetValuePtr(k, s) = Number(fields, 3 + static_cast<std::size_t>(k));
+        *pVector->GetValuePtr(k, s) = QuickScriptNumber(fields, 3 + static_cast<std::size_t>(k));
     return 1;
 }
 
@@ -154,7 +178,7 @@ int CASEAModelData::ReadIntrinsicDlfLine(const std::vector<CString>& fields, CHS
         return 0;
     const int nBands = static_cast<int>(pMatrix->GetFrequencyCount());
     for (int k = 0; k < nBands; ++k)
-        *pMatrix->GetValuePtr(k, s, s) += Number(fields, 3 + static_cast<std::size_t>(k)) * *pDensity->GetValuePtr(k, s);
+        *pMatrix->GetValuePtr(k, s, s) += QuickScriptNumber(fields, 3 + static_cast<std::size_t>(k)) * *pDensity->GetValuePtr(k, s);
     return 1;
 }
 
@@ -175,7 +199,7 @@ int CASEAModelData::ReadClfLine(const std::vector<CString>& fields, CHSEAMatrixF
     const int b = static_cast<int>(pMatrix->GetFrequencyCount());
     std::vector<double> eta(static_cast<std::size_t>(b));
     for (int k = 0; k < b; ++k)
-        eta[static_cast<std::size_t>(k)] = Number(fields, 3 + static_cast<std::size_t>(k));
+        eta[static_cast<std::size_t>(k)] = QuickScriptNumber(fields, 3 + static_cast<std::size_t>(k));
     // Bands without a value take their neighbour's: downwards first, then upwards.
     for (int k = b - 2; k >= 0; --k)
         if (eta[static_cast<std::size_t>(k)] == 0.0)
@@ -246,6 +270,7 @@ int CASEAModelData::ReadQuickScript(CModelData* pModel) {
                 continue;
             }
             SplitTabs(strLine, fields);
+            m_nBadQuickScriptField = -1;
             int nResult = 1;
             switch (kind) {
             case lineShell: nResult = ReadShellLine(fields, pModel); break;
@@ -255,6 +280,13 @@ int CASEAModelData::ReadQuickScript(CModelData* pModel) {
             case lineDlf: nResult = ReadIntrinsicDlfLine(fields, M, n); break;
             case lineClf: nResult = ReadClfLine(fields, M, n); break;
             default: break;
+            }
+            if (m_nBadQuickScriptField >= 0) {
+                const std::size_t i = static_cast<std::size_t>(m_nBadQuickScriptField);
+                ShowSolverMessage(IDS_QUICK_SCRIPT_BAD_NUMBER, strPath.GetString(), nLine, m_nBadQuickScriptField + 1,
+                                  FieldMeaning(kind, i, GetOctaveManager()).GetString(), fields[i].GetString());
+                m_nBadQuickScriptField = -1;
+                return 0;
             }
             if (!nResult) {
                 // The line names a subsystem the model lacks, or ends before its name.

@@ -164,6 +164,35 @@ TEST(NeutralFile, AFileIsReadAsItsTextOrRefusedWhenItCannotBe) {
     EXPECT_EQ(log.ids.size(), 2U);
 }
 
+// A NUL byte inside a line would end the line there: the reading is refused at that line, also
+// where the rest of the file would still read (a comment cut short) and where it would fail for
+// another cause later (a value cut short).
+TEST(NeutralFile, ANulByteInsideALineIsRefusedAtItsLine) {
+    CScratchFolder folder;
+    const std::string text = ReadText(model_test::FixturePath("legacy_21.ntf"));
+    const struct {
+        const char* from;
+        std::string to;
+    } cases[] = {
+        {"# A comment before", std::string("# A comment\0 before", 20)},
+        {"C0 343", std::string("C0 3\0" "43", 7)},
+    };
+    for (const auto& c : cases) {
+        std::string damaged = text;
+        const std::size_t nAt = damaged.find(c.from);
+        ASSERT_NE(nAt, std::string::npos) << c.from;
+        damaged.replace(nAt, std::strlen(c.from), c.to);
+        const long nLine = std::count(damaged.begin(), damaged.begin() + static_cast<long>(nAt), '\n') + 1;
+        const std::string path = folder.File("nul.ntf");
+        WriteText(path, damaged);
+        CMessageLog log;
+        CHSEANeutralFile document(nullptr);
+        EXPECT_FALSE(document.ReadNeutralFile(path.c_str())) << c.from;
+        EXPECT_EQ(document.GetReadError(), (path + ": line " + std::to_string(nLine) + ": a NUL byte inside the line").c_str());
+        EXPECT_EQ(document.GetChildCount(), 0);
+    }
+}
+
 // A mapped file that another program cuts short during the reading reads zero bytes where the
 // lost pages were; the reading is refused with the cause even where the text left would read.
 TEST(NeutralFile, AFileCutShortWhileItIsReadIsRefused) {

@@ -1,6 +1,7 @@
 // The automation half of CCmdTarget: its IDispatch part driven by the dispatch maps, the
 // interface maps, and the dispatch-map helpers of DispatchMap.h.
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -238,6 +239,21 @@ HRESULT GuardedCall(F&& f, EXCEPINFO* pExcepInfo) {
     return DISP_E_EXCEPTION;
 }
 
+// A real argument that is no finite number (NaN, an infinity) is refused before the member runs:
+// no member takes one, and one that reached a loss factor, a power or a frequency would be
+// computed with and saved. The refusal names the member and the argument's position.
+HRESULT RefuseNonFiniteArgument(const AFX_DISPMAP_ENTRY& entry, UINT nPosition, double dValue, EXCEPINFO* pExcepInfo) {
+    return GuardedCall(
+        [&] {
+            CString format, text;
+            format.LoadString(kIdsArgumentNotFinite);
+            text.Format(format.GetString(), nPosition, entry.lpszName,
+                        std::isnan(dValue) ? "nan" : dValue > 0 ? "inf" : "-inf");
+            AfxThrowOleDispatchException(kDispErrArgumentNotFinite, text);
+        },
+        pExcepInfo);
+}
+
 // Runs the member (see GuardedCall).
 HRESULT CallMember(CCmdTarget* pThis, AFX_DISPTHUNK pfn, VARIANT* const* rgpArgs, VARIANT* pResult, VARTYPE vt,
                    EXCEPINFO* pExcepInfo) {
@@ -336,6 +352,8 @@ HRESULT DispatchInvoke(CCmdTarget* pThis, DISPID dispid, REFIID riid, WORD wFlag
             if (puArgErr) *puArgErr = argErrIndex(i);
             return hr;
         }
+        if ((vt == VT_R4 || vt == VT_R8 || vt == VT_DATE) && !std::isfinite(kvdisp::ReadReal(&converted[i])))
+            return RefuseNonFiniteArgument(*entry, i + 1, kvdisp::ReadReal(&converted[i]), pExcepInfo);
         args[i] = &converted[i];
     }
 

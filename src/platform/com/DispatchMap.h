@@ -17,7 +17,7 @@
 // argument to the declared VTS_ type (VariantChangeType) before the call; parameter and result
 // types are checked against the declared types when the map is compiled:
 //   VTS_I2/I4/UI1/...   any integer type          VTS_BOOL      BOOL or bool (TRUE / FALSE)
-//   VTS_R4/R8/DATE      float or double           VTS_CY        CY
+//   VTS_R4/R8/DATE      float or double (finite)  VTS_CY        CY
 //   VTS_BSTR            LPCTSTR, CString (UTF-8) or BSTR (borrowed)
 //   VTS_DISPATCH        IDispatch* (borrowed)     VTS_UNKNOWN   IUnknown* (borrowed)
 //   VTS_VARIANT         const VARIANT& or VARIANT* (the caller's argument, not converted; an
@@ -108,6 +108,13 @@ DISPID AfxGetDispIdOfName(const CCmdTarget* pTarget, LPCSTR lpszName);
 // AfxSetDispatchGate installs it (null removes it) and returns the one it replaces.
 using AFX_DISPGATE = void (*)(CCmdTarget* pTarget, const AFX_DISPMAP_ENTRY& entry, WORD wFlags);
 AFX_DISPGATE AfxSetDispatchGate(AFX_DISPGATE pGate);
+
+// IDispatch::Invoke refuses a real argument (VTS_R4, VTS_R8, VTS_DATE) that is no finite number
+// before the member runs: dispatch error 3 (the code of a value out of its range) with message
+// 7695, which names the argument's position (from 1; a put's value is the last), the member and
+// the value. Members that take a VARIANT check their own values.
+inline constexpr WORD kDispErrArgumentNotFinite = 3;
+inline constexpr UINT kIdsArgumentNotFinite = 7695;
 
 namespace kvdisp {
 

@@ -328,6 +328,111 @@ TEST_F(AnalyticalModelTest, QuickScriptFailures) {
     }
 }
 
+// A model file line that holds another number of values than its field takes, a node without its
+// id, a NUL byte inside a line, a spectrum short of values and a block that the file ends inside
+// (cut before its "}", with END_OF_FILE after the cut) each refuse the import of the model into
+// the project, and the message names the file, the line and the field.
+TEST_F(AnalyticalModelTest, ModelLinesThatDoNotHoldTheirFieldsAreRefusedWithTheirLine) {
+    std::ifstream in(Example("two_plates_room.ntf"), std::ios::binary);
+    std::stringstream stream;
+    stream << in.rdbuf();
+    const std::string base = stream.str();
+    struct Case {
+        std::string from, to;  // a cut drops what follows from and ends the file after to
+        bool bCut;
+        const char* at;  // the line named: the last one at or before the end of to that holds it
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"NODE_ID\t2\r", "NODE_ID\t2 7\r", false, "NODE_ID", "NODE_ID takes 1 value; the line holds 2"},
+        {"\t\tNODE_ID\t2\r\n", "", false, "\tNODE\t{", "NODE has no NODE_ID"},
+        {"POSITION\t( 1, 0, 0 )", "POSITION\t( 1, 0 )", false, "POSITION", "POSITION takes 3 values; the line holds 2"},
+        {"DENSITY\t7800", std::string("DENSITY\t78\0" "00", 13), false, "DENSITY", "a NUL byte inside the line"},
+        {"DENSITY\t7800", "DENSITY\t7800 kg/m3", false, "DENSITY", "DENSITY takes 1 value; the line holds 2"},
+        {"\t0.012\r", "\t0.012\t0.013\r", false, "0.013", "a value line takes 1 value; the line holds 2"},
+        {"\t0.03\r\n\t0.02\r\n}", "\t0.03\r\n}", false, "SPECTRUM\t\"Floor damping\"",
+         "SPECTRUM \"Floor damping\" holds 3 values for its 4 bands"},
+        {"THICKNESS\t0.002", "THICKNESS", false, "THICKNESS", "THICKNESS takes 1 value; the line holds 0"},
+        {"\t\t1\r\n\t\t2\r", "\t\t1\t2\r", false, "1\t2", "a line of NODES_LIST takes 1 value; the line holds 2"},
+        {"( 0, 1, 2 )", "( 0, 1 )", false, "CORNER_INDICES", "CORNER_INDICES takes 3 values; the line holds 2"},
+        {"\tXSECTION\t\"Steel 2mm\"", "\tXSECTION\t\"Steel 2mm\" \"Steel 3mm\"", false, "XSECTION",
+         "XSECTION takes 1 value; the line holds 2"},
+        {"NODE\t1\r\n}", "NODE\t1 2\r\n}", false, "NODE\t1 2", "NODE takes 1 value; the line holds 2"},
+        {"CONNECTED_TO\t\"J_EDGE\"", "CONNECTED_TO\t\"J_EDGE\" \"J_CORNER\"", false, "CONNECTED_TO",
+         "CONNECTED_TO takes 1 value; the line holds 2"},
+        {"SYMMETRIC_PBE\tktrue\r\n", "END_OF_FILE\r\n", true, "OPTIONS", "OPTIONS has no closing \"}\""},
+        {"\t\tNODE_ID\t3\r\n", "END_OF_FILE\r\n", true, "\tNODE\t{", "NODE has no closing \"}\""},
+        {"\t0.05\r\n", "END_OF_FILE\r\n", true, "SPECTRUM\t\"Floor", "SPECTRUM \"Floor damping\" has no closing \"}\""},
+        {"C0\t343\r\n", "END_OF_FILE\r\n", true, "FLUID", "FLUID \"Air\" has no closing \"}\""},
+        {"\tLAYER\t{\r\n", "END_OF_FILE\r\n", true, "LAYER", "LAYER has no closing \"}\""},
+        {"FACE\t1\t{\r\n\tFLAT_PLATE\r\n", "END_OF_FILE\r\n", true, "FACE", "FACE \"1\" has no closing \"}\""},
+        {"CAVITY\t\"ROOM\"\t{\r\n\tFLUID\t\"Air\"\r\n", "END_OF_FILE\r\n", true, "CAVITY",
+         "CAVITY \"ROOM\" has no closing \"}\""},
+        {"\"J_EDGE\"\t{\r\n\tNODES_LIST\t{\r\n", "END_OF_FILE\r\n", true, "MULTIPORT_LINE_JUNCTION",
+         "MULTIPORT_LINE_JUNCTION \"J_EDGE\" has no closing \"}\""},
+        {"CAVITY_AREA_CONNECTION\t\"C5\"\t{\r\n\tCAVITY\t\"ROOM\"\r\n", "END_OF_FILE\r\n", true,
+         "CAVITY_AREA_CONNECTION", "CAVITY_AREA_CONNECTION \"C5\" has no closing \"}\""},
+    };
+    for (const Case& c : cases) {
+        const std::size_t nAt = base.find(c.from);
+        ASSERT_NE(nAt, std::string::npos) << c.from;
+        const std::string text = c.bCut ? base.substr(0, nAt + c.from.size()) + c.to
+                                         : base.substr(0, nAt) + c.to + base.substr(nAt + c.from.size());
+        const std::size_t nEnd = c.bCut ? nAt + c.from.size() : nAt + c.to.size();
+        const std::size_t nNamed = text.rfind(c.at, nEnd);
+        ASSERT_NE(nNamed, std::string::npos) << c.at;
+        const long nLine = std::count(text.begin(), text.begin() + static_cast<long>(nNamed), '\n') + 1;
+        const std::string path = Write("model.ntf", text);
+        g_messages.clear();
+        EXPECT_EQ(nullptr, Import(path)) << c.reason;
+        const std::string said = path + ": line " + std::to_string(nLine) + ": " + c.reason;
+        ASSERT_FALSE(g_messages.empty()) << said;
+        EXPECT_NE(-1, g_messages.back().Find(said.c_str())) << g_messages.back().GetString() << "\n" << said;
+    }
+}
+
+// A number field of a quick-script line that is no finite number (past a double, an infinity, not
+// a number, or no number at all) stops the import, naming the file, the line, the field and its
+// text; an empty field and a number below the smallest double still read as 0.
+TEST_F(AnalyticalModelTest, QuickScriptNumbersThatAreNotFiniteAreRefusedWithTheirField) {
+    std::ifstream in(Example("plate_constant_bandwidth.ntf"), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const struct {
+        const char* dat;
+        const char* where;  // the line, the field and what it holds
+        const char* value;
+    } cases[] = {
+        {"<Modal Density>\tPANE-F\t\t1\t1e400\t1\t1\t1\r\n", "line 1: field 5 (band 2, 200 Hz)", "1e400"},
+        {"# waves\r\n<Wave Number>\tPANE-F\t\tinf\r\n", "line 2: field 4 (band 1, 100 Hz)", "inf"},
+        {"<Modal Density>\tPANE-F\t\t1\t1\t1\t1\t1\r\n<Intrinsic DLF>\tPANE-F\t\t0.1\t0.1\t0.1\t0.1\tnan\r\n",
+         "line 2: field 8 (band 5, 500 Hz)", "nan"},
+        {"<CLF>\tPANE-F\tPANE-F\t0.1\tabc\r\n", "line 1: field 5 (band 2, 200 Hz)", "abc"},
+        {"<Shell>\tPANE\tGlass\t0,8\t0.004\t3.6\t8\r\n", "line 1: field 4 (area)", "0,8"},
+        {"<Shell>\tPANE\tGlass\t0.8\t0.004\t3.6\t-1e999\r\n", "line 1: field 7 (mass)", "-1e999"},
+    };
+    for (const auto& c : cases) {
+        g_messages.clear();
+        Write("bad.ntf", text.str());
+        Write("bad.dat", c.dat);
+        EXPECT_EQ(nullptr, Import((m_dir / "bad.ntf").string())) << c.dat;
+        ASSERT_EQ(1u, g_messages.size()) << c.dat;
+        const CString said = g_messages[0];
+        EXPECT_NE(-1, said.Find((m_dir / "bad.dat").string().c_str())) << said.GetString();
+        EXPECT_NE(-1, said.Find(c.where)) << said.GetString();
+        EXPECT_NE(-1, said.Find(CString("\"") + c.value + "\", is not a finite number")) << said.GetString();
+    }
+    g_messages.clear();
+    Write("fine.ntf", text.str());
+    Write("fine.dat", "<Modal Density>\tPANE-F\t\t1\t\t1e-400\t 2\t3 \r\n");
+    CASEAModelData* pModel = Import((m_dir / "fine.ntf").string());
+    ASSERT_NE(nullptr, pModel) << (g_messages.empty() ? "" : g_messages[0].GetString());
+    CHSEAVectorFunction* n = pModel->GetModalDensityFunction(FALSE);
+    const double expected[] = {1, 0, 0, 2, 3};
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(*n->GetValuePtr(k, 0), expected[k]) << k;
+    pModel->ExternalRelease();
+}
+
 // Zero bands of a CLF line are filled from their neighbours; in-plane lines are ignored.
 TEST_F(AnalyticalModelTest, ClfLineFillsZeroBands) {
     const std::string ntf = Example("plate_constant_bandwidth.ntf");

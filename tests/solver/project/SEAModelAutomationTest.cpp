@@ -230,6 +230,57 @@ TEST_F(ModelAutomation, DisconnectAndInitClf) {
     EXPECT_NE(*M->GetValuePtr(2, 1, 0), 0.0);
 }
 
+// A real argument that is no finite number is refused before the member runs, with the code of a
+// value out of its range and a message naming the argument and the member: InitClf of NaN would
+// put NaN loss factors into the model, which the project saves. The model keeps its values.
+TEST_F(ModelAutomation, RealArgumentsThatAreNotFiniteAreRefusedNamingTheMember) {
+    Call(p, "InitClf", {D(0.01), B(true)});
+    CHSEAMatrixFunction* M = model->GetEtaMatrix(FALSE);
+    std::vector<double> before;
+    for (int b = 0; b < 3; b++)
+        for (int r = 0; r < 3; r++)
+            for (int c = 0; c < 3; c++) before.push_back(*M->GetValuePtr(b, r, c));
+    CallResult log = Call(p, "CreateUpdateLog");
+    ASSERT_NE(log.Dispatch(), nullptr);
+    IDispatch* density = model->GetModalDensityFunction(FALSE)->GetIDispatch(FALSE);
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    COleVariant single;
+    single.vt = VT_R4;
+    single.fltVal = std::nanf("");
+    const struct {
+        IDispatch* target;
+        const char* member;
+        WORD kind;
+        std::vector<COleVariant> args;
+        const char* refusal;
+    } cases[] = {
+        {p, "InitClf", DISPATCH_METHOD, {D(nan), B(true)}, "Argument 1 of InitClf is not a finite number (nan)."},
+        {p, "InitClf", DISPATCH_METHOD, {single, B(true)}, "Argument 1 of InitClf is not a finite number (nan)."},
+        {p, "InitClf", DISPATCH_METHOD, {D(inf), B(false)}, "Argument 1 of InitClf is not a finite number (inf)."},
+        {p, "UpdateModel1", DISPATCH_METHOD, {S("Plate1"), S("Cav1"), L(0), L(0), D(-inf)},
+         "Argument 5 of UpdateModel1 is not a finite number (-inf)."},
+        {p, "UpdateDirectClf", DISPATCH_METHOD, {S("Plate1"), S("Cav1"), L(0), D(nan)},
+         "Argument 4 of UpdateDirectClf is not a finite number (nan)."},
+        {log.Dispatch(), "Add", DISPATCH_METHOD, {S("Plate1"), S("Cav1"), L(0), L(0), D(inf)},
+         "Argument 5 of Add is not a finite number (inf)."},
+        {density, "Value", DISPATCH_PROPERTYPUT, {L(0), L(0), D(nan)}, "Argument 3 of Value is not a finite number (nan)."},
+    };
+    for (const auto& c : cases) {
+        CallResult r = Invoke(c.target, c.member, c.kind, c.args);
+        EXPECT_EQ(r.hr, DISP_E_EXCEPTION) << c.refusal;
+        EXPECT_EQ(r.wCode, 3) << c.refusal;
+        EXPECT_EQ(r.description, c.refusal);
+    }
+    std::vector<double> after;
+    for (int b = 0; b < 3; b++)
+        for (int r = 0; r < 3; r++)
+            for (int c = 0; c < 3; c++) after.push_back(*M->GetValuePtr(b, r, c));
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(model->applied.empty());
+    EXPECT_EQ(Get(log.Dispatch(), "Count").Long(), 0);
+    EXPECT_EQ(*model->GetModalDensityFunction(FALSE)->GetValuePtr(0, 0), 1.0);
+}
+
 TEST_F(ModelAutomation, DualInterface) {
     ISEAModelData* dual = nullptr;
     ASSERT_EQ(model->ExternalQueryInterface(&IID_ISEAModelData, reinterpret_cast<void**>(&dual)), S_OK);
