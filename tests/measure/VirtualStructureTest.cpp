@@ -34,15 +34,12 @@
 #include "platform/ui/UiDefs.h"
 #include "solver/ASEAModelData.h"
 #include "support/MeasuredProjectBuilder.h"
-#include "support/VirtualStructure.h"
+#include "measure/VirtualStructure.h"
 
 namespace VirtualStructureTest_cpp {
 
 using kvtest::CMeasuredProjectBuilder;
 using kvtest::CMeasuredTestContext;
-using kvtest::CVirtualStructure;
-using kvtest::VirtualChannel;
-using kvtest::VirtualSettings;
 
 // The example's analytical model, read from its model file and its values' script as the
 // project reads them.
@@ -91,7 +88,7 @@ public:
         m_builder.Options()->DlfCalcMethod = 1;  // power injection
         // The channels: the source, then every slot's local points.
         VirtualChannel source;
-        source.nRole = kvtest::EVirtualRole::kForce;
+        source.nRole = EVirtualRole::kForce;
         source.dSensitivity = 1000.0;  // volts = physical units
         m_channels.push_back(source);
         for (const MeasuredSlotOf& slot : m_slots)
@@ -152,7 +149,7 @@ private:
     static std::vector<kvtest::MeasuredSlot> MakeSlots(CVirtualStructure& vs, const std::vector<MeasuredSlotOf>& slots) {
         std::vector<kvtest::MeasuredSlot> list;
         for (const auto& slot : slots) {
-            const kvtest::VirtualSubsystem& sub = vs.GetSubsystem(vs.FindSubsystem(slot.name.c_str()));
+            const VirtualSubsystem& sub = vs.GetSubsystem(vs.FindSubsystem(slot.name.c_str()));
             list.push_back({slot.name, sub.bAcoustic, slot.nPoints, sub.bAcoustic ? sub.dVolume : sub.dMass});
         }
         return list;
@@ -493,7 +490,7 @@ void RunThroughTheBox(bool bNoiseFree, double dLimit) {
     // The run gives the excited plate the source range (0.1 V): the drive point must stay in it.
     const float fHammer = 1.0f, fAccelerometer = 0.1f;  // mV/N, mV/(m/s^2)
     std::vector<VirtualChannel> channels(1);
-    channels[0].nRole = kvtest::EVirtualRole::kForce;
+    channels[0].nRole = EVirtualRole::kForce;
     channels[0].nAddress = 128;
     channels[0].dSensitivity = fHammer;
     for (int s = 0; s < 2; s++)
@@ -512,7 +509,7 @@ void RunThroughTheBox(bool bNoiseFree, double dLimit) {
 
     auto clock = std::make_shared<daqtest::CManualClock>();
     daqtest::CSimBoxes sims{{CSimBoxServer::DefaultLayout(1)}, clock};
-    std::vector<kvtest::VirtualExcitation> plan;
+    std::vector<VirtualExcitation> plan;
     for (auto [s, e] : excitations) plan.push_back({s, e, nRepeats});
     vs->Install(channels, plan);
 
@@ -660,16 +657,16 @@ namespace VirtualStructureTest_cpp {
 
 // Two coupled plates described by plain values, one band.
 std::unique_ptr<CVirtualStructure> TwoPlates() {
-    kvtest::VirtualSubsystem plate;
+    VirtualSubsystem plate;
     plate.strName = "A";
     plate.strRow = "A-F";
     plate.dMass = 10.0;
     plate.dMassPerArea = 10.0;
     plate.dBendingStiffness = 100.0;
-    kvtest::VirtualSubsystem other = plate;
+    VirtualSubsystem other = plate;
     other.strName = "B";
     other.strRow = "B-F";
-    kvtest::VirtualModelBand m;
+    VirtualModelBand m;
     m.modalDensity = {0.02, 0.02};
     m.totalDlf = {0.03, 0.02};
     m.clf = {{0.0, 0.01}, {0.01, 0.0}};
@@ -677,9 +674,9 @@ std::unique_ptr<CVirtualStructure> TwoPlates() {
     s.dSamplingRate = 12800.0;
     s.nSamples = 4096;
     s.bNoiseFree = true;
-    return std::make_unique<CVirtualStructure>(std::vector<kvtest::VirtualSubsystem>{plate, other},
-                                               std::vector<kvtest::VirtualBand>{{1000.0, 891.0, 1122.0}},
-                                               std::vector<kvtest::VirtualModelBand>{m}, s);
+    return std::make_unique<CVirtualStructure>(std::vector<VirtualSubsystem>{plate, other},
+                                               std::vector<VirtualBand>{{1000.0, 891.0, 1122.0}},
+                                               std::vector<VirtualModelBand>{m}, s);
 }
 
 }  // namespace VirtualStructureTest_cpp
@@ -699,7 +696,7 @@ TEST(VirtualStructure, ModelValuesAndTheirChecks) {
     EXPECT_NEAR(0.02 * 2.0 * M_PI * 231.0, vs->GetModeCount(0, 0), 1e-9);
     EXPECT_EQ(1, vs->FindSubsystem("b"));
     EXPECT_EQ(-1, vs->FindSubsystem("C"));
-    kvtest::VirtualModelBand bad;
+    VirtualModelBand bad;
     bad.modalDensity = {0.02};
     bad.totalDlf = {0.03, 0.02};
     bad.clf = {{0.0, 0.01}, {0.01, 0.0}};
@@ -716,7 +713,7 @@ TEST(VirtualStructure, RecordsAndInstallation) {
     using namespace VirtualStructureTest_cpp;
     auto vs = TwoPlates();
     std::vector<VirtualChannel> channels(3);
-    channels[0].nRole = kvtest::EVirtualRole::kForce;
+    channels[0].nRole = EVirtualRole::kForce;
     channels[1].nSubsystem = 0;
     channels[1].nPoint = 1;
     channels[2] = channels[1];

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "ScenarioSupport.h"
-#include "support/VirtualStructure.h"
+#include "measure/VirtualStructure.h"
 #include "qt/ProgramStart.h"
 #include "app/MainFrm.h"
 #include "app/OrvaneApp.h"
@@ -209,16 +209,16 @@ TEST(MeasurementScenario, PlanBoxRunAndMeasurementWindowSaveAndReopen) {
     // The structure the box measures: the example's analytical model played into the channels
     // the plan wires (the hammer on the first, the accelerometers and the microphone after it).
     std::string strError;
-    std::unique_ptr<kvtest::CVirtualStructure> structure =
-        kvtest::CVirtualStructure::FromModel(doc->GetProject()->GetASEAModelData(FALSE), nullptr, "FLOOR,WALL,ROOM", &strError);
+    std::unique_ptr<CVirtualStructure> structure =
+        CVirtualStructure::FromModel(doc->GetProject()->GetASEAModelData(FALSE), nullptr, "FLOOR,WALL,ROOM", &strError);
     ASSERT_NE(structure, nullptr) << strError;
     const int nFloor = structure->FindSubsystem("FLOOR"), nWall = structure->FindSubsystem("WALL"),
               nRoom = structure->FindSubsystem("ROOM");
     {
-        using kvtest::EVirtualRole;
-        std::vector<kvtest::VirtualChannel> wiring;
+        using EVirtualRole;
+        std::vector<VirtualChannel> wiring;
         auto wire = [&](WORD nAddress, EVirtualRole nRole, int nSub, int nPoint, double dSensitivity) {
-            kvtest::VirtualChannel c;
+            VirtualChannel c;
             c.nAddress = nAddress;
             c.nRole = nRole;
             c.nSubsystem = nSub;
@@ -413,7 +413,7 @@ TEST(MeasurementScenario, PlanBoxRunAndMeasurementWindowSaveAndReopen) {
         EXPECT_EQ(nExcitations, 2);  // the floor's two local points
         // The structure's records at the acquisition's rate and length, noise-free: three for
         // each of the floor's points (the taps of a point agree, so three are enough).
-        kvtest::VirtualSettings settings = structure->GetSettings();
+        VirtualSettings settings = structure->GetSettings();
         settings.dSamplingRate = theApp.GetDAQInterface()->GetSamplingRate();
         settings.nSamples = theApp.GetDAQInterface()->GetSampleCount();
         settings.dForce = 2.0;

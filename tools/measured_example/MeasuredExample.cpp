@@ -38,7 +38,7 @@
 #include "solver/ASEAModelData.h"
 #include "solver/HSEAGeneralData.h"
 #include "solver/HSEAModelData.h"
-#include "support/VirtualStructure.h"
+#include "measure/VirtualStructure.h"
 
 namespace kvexample {
 
@@ -240,14 +240,14 @@ void SetBandRange(CDAQExperiment& run) {
 // The records of every excitation of the run, kRepeatCount data sets each, stored as the
 // acquisition stores the box's records: the source on the hammer's channel, then each slot's
 // sensors.
-BOOL Measure(CDAQExperiment& run, kvtest::CVirtualStructure& structure, std::string& strError) {
+BOOL Measure(CDAQExperiment& run, CVirtualStructure& structure, std::string& strError) {
     auto* pProject = dynamic_cast<CExpProject*>(run.GetProject());
     if (!pProject) return FALSE;
     // The channels of the run: the source first, then one per slot and local point.
-    std::vector<kvtest::VirtualChannel> channels;
+    std::vector<VirtualChannel> channels;
     std::vector<std::pair<int, int>> points;  // (slot, local point) of channels[1..]
-    kvtest::VirtualChannel source;
-    source.nRole = kvtest::EVirtualRole::kForce;
+    VirtualChannel source;
+    source.nRole = EVirtualRole::kForce;
     source.dSensitivity = kHammer.fSensitivity;
     channels.push_back(source);
     for (int j = 0; j < run.GetSubsystemCount(); j++) {
@@ -259,8 +259,8 @@ BOOL Measure(CDAQExperiment& run, kvtest::CVirtualStructure& structure, std::str
             return FALSE;
         }
         for (int m = 0; m < pSensors->GetMemberCount(); m++) {
-            kvtest::VirtualChannel c;
-            c.nRole = kvtest::EVirtualRole::kResponse;
+            VirtualChannel c;
+            c.nRole = EVirtualRole::kResponse;
             c.nSubsystem = nSubsystem;
             c.nPoint = pSensors->GetMemberLP(m);
             c.dSensitivity = pGroup->sensors[static_cast<std::size_t>(m)].fSensitivity;
@@ -392,16 +392,16 @@ bool WriteMeasuredExample(const std::string& strSourceDir, const std::string& st
 
     // The structure the measurement is made on: the analytical model, noise-free.
     std::string strWhy;
-    std::unique_ptr<kvtest::CVirtualStructure> pStructure =
-        kvtest::CVirtualStructure::FromModel(pModel, pProject->GetModelData(FALSE), "", &strWhy);
+    std::unique_ptr<CVirtualStructure> pStructure =
+        CVirtualStructure::FromModel(pModel, pProject->GetModelData(FALSE), "", &strWhy);
     if (!pStructure) {
         strError = "no virtual structure: " + strWhy;
         return false;
     }
-    kvtest::VirtualSettings settings = pStructure->GetSettings();
+    VirtualSettings settings = pStructure->GetSettings();
     settings.dSamplingRate = kSamplingRate;
     settings.nSamples = kSampleCount;
-    settings.nStructureExcitation = kvtest::EVirtualExcitation::kImpact;
+    settings.nStructureExcitation = EVirtualExcitation::kImpact;
     settings.bNoiseFree = true;
     settings.nSeed = 83;
     pStructure->SetSettings(settings);

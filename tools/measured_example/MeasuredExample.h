@@ -7,7 +7,7 @@
 // file, the SEA parameters of every run and the measured CLF/DLF matrix.
 //
 // The runs hold what the program would acquire on a structure that behaves as the analytical
-// model says (the virtual structure of the tests, noise-free): the records are made for every
+// model says (its virtual structure, measure/VirtualStructure.h, noise-free): the records are made for every
 // excitation and stored into the run's data sets as the acquisition stores the box's records
 // (volts x 1000 / sensitivity). Every date is fixed and every signal comes from fixed seeds, so
 // the files are the same on every run.

@@ -1,4 +1,4 @@
-#include "support/VirtualStructure.h"
+#include "measure/VirtualStructure.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,8 +19,6 @@
 #include "solver/ASEAModelData.h"
 #include "solver/CGMSolver.h"
 #include "solver/SEAModelData.h"
-
-namespace kvtest {
 
 namespace VirtualStructure_cpp {
 
@@ -684,10 +682,12 @@ void CVirtualStructure::SetSettings(const VirtualSettings& settings) {
 }
 
 std::vector<std::vector<float>> CVirtualStructure::MakeRecord(int i, int e, const std::vector<VirtualChannel>& channels,
-                                                              int nRecord) const {
+                                                              int nRecord, int nSegments) const {
     if (i < 0 || i >= GetSubsystemCount() || e < 0) return std::vector<std::vector<float>>(channels.size());
-    return m_p->Record(i, e, channels, nRecord, 1);
+    return m_p->Record(i, e, channels, nRecord, m_p->IsImpact(i) ? 1 : std::max(nSegments, 1));
 }
+
+bool CVirtualStructure::IsImpact(int i) const { return i >= 0 && i < GetSubsystemCount() && m_p->IsImpact(i); }
 
 BOOL CVirtualStructure::QueueExcitation(CSimBoxServer& box, const std::vector<VirtualChannel>& channels, int i, int e,
                                         int nRecords) {
@@ -751,4 +751,3 @@ void CVirtualStructure::Uninstall() {
 
 BOOL CVirtualStructure::IsInstalled() const { return m_p->bInstalled; }
 
-}  // namespace kvtest

@@ -33,7 +33,8 @@
 // mV per unit as the measurement's channel information holds it (N, m/s^2, Pa, m^3/s). Where the
 // value exceeds the channel's input range the box clips it and flags the overload.
 //
-// Test support on the measurement layer: link it where tests/measure or tests/expsea link.
+// The measurement window plays it into simulated boxes (VirtualStructurePlayer.h); the measured
+// example's writer (tools/) and the tests measure it directly.
 #pragma once
 
 #include <map>
@@ -45,8 +46,6 @@
 
 class CSEAModelData;
 class CModelData;
-
-namespace kvtest {
 
 // One band: centre, lower and upper edge, Hz.
 struct VirtualBand {
@@ -166,9 +165,13 @@ public:
     const VirtualSettings& GetSettings() const;
     void SetSettings(const VirtualSettings& settings);
     // Record nRecord (0, 1, ...) of excitation (i, e): one block of volts per channel, in the
-    // channels' order. Channels of unknown subsystems record silence (or the noise floor).
+    // channels' order. Channels of unknown subsystems record silence (or the noise floor). With
+    // nSegments > 1 a random source's block holds the records nRecord, nRecord + 1, ... one after
+    // another, as a continuous record of that many repeats (an impact's block holds one record).
     std::vector<std::vector<float>> MakeRecord(int i, int e, const std::vector<VirtualChannel>& channels,
-                                               int nRecord) const;
+                                               int nRecord, int nSegments = 1) const;
+    // Whether the source of subsystem i hits (an impact), rather than playing random noise.
+    bool IsImpact(int i) const;
     // Sets the channels of the map to play blocks (SimGenerator::kPlayer) and queues the next
     // nRecords records of excitation (i, e), numbered on from the records queued before for that
     // excitation: one block per record for an impact, one block of all nRecords records for a
@@ -193,4 +196,3 @@ private:
     std::unique_ptr<Impl> m_p;
 };
 
-}  // namespace kvtest
