@@ -471,10 +471,13 @@ public:
     void RebuildProjects() override {}
 };
 
-// The power injection of the plates measured on the simulated box: the virtual structure
-// installed as the setup of new boxes plays the hammer on channel 0 and four accelerometers per
-// plate on channels 1 to 8, and the measurement window's run acquires every excitation.
-void RunThroughTheBox(bool bNoiseFree, double dLimit) {
+// The power injection of the plates measured on the simulated box: the hammer on channel 0 and
+// four accelerometers per plate on channels 1 to 8, and the measurement window's run acquires
+// every excitation. The box plays the virtual structure installed as the setup of new boxes, or,
+// with bProgramPlays, what the run hands it before each record from the project's analytical
+// model (the whole model, the room too: the plates' energy ratios are then the whole model's,
+// their pair's loss factors take the path through the room for part of the direct coupling).
+void RunThroughTheBox(bool bNoiseFree, double dLimit, bool bProgramPlays = false) {
     namespace fs = std::filesystem;
     CScriptedHost host;
     acqtest::CAcqContext context;
@@ -511,7 +514,14 @@ void RunThroughTheBox(bool bNoiseFree, double dLimit) {
     daqtest::CSimBoxes sims{{CSimBoxServer::DefaultLayout(1)}, clock};
     std::vector<VirtualExcitation> plan;
     for (auto [s, e] : excitations) plan.push_back({s, e, nRepeats});
-    vs->Install(channels, plan);
+    std::unique_ptr<CVirtualStructure> whole;
+    if (bProgramPlays) {
+        context.pAnalytical = example.pModel;
+        whole = CVirtualStructure::FromModel(example.pModel, nullptr, "", &strError);
+        ASSERT_TRUE(whole) << strError;
+    } else {
+        vs->Install(channels, plan);
+    }
 
     const fs::path folder = fs::temp_directory_path() / ("kv_vs_" + std::to_string(::getpid()) + "_" + std::to_string(std::rand()));
     fs::create_directories(folder);
@@ -617,6 +627,22 @@ void RunThroughTheBox(bool bNoiseFree, double dLimit) {
             for (int b = 0; b < vs->GetBandCount(); b++) {
                 const int r = builder.BandIndex(vs->GetBand(b).dCentre);
                 if (!bNoiseFree && (vs->GetModeCount(0, b) < 5.0 || vs->GetModeCount(1, b) < 5.0)) continue;
+                if (bProgramPlays) {
+                    const int f = whole->FindSubsystem("FLOOR"), w = whole->FindSubsystem("WALL");
+                    const std::pair<std::string, double> ratios[] = {
+                        {"ER", Db(pEnergy->GetEnergyRatio(0, 1, r), whole->GetEnergyRatio(f, w, b))},
+                        {"ER", Db(pEnergy->GetEnergyRatio(1, 0, r), whole->GetEnergyRatio(w, f, b))},
+                    };
+                    for (const auto& [name, d] : ratios) {
+                        worst.Add(name, d);
+                        EXPECT_LT(std::fabs(d), dLimit) << name << " at " << vs->GetBand(b).dCentre << " Hz";
+                    }
+                    // The input power is the excited point's: the pair's loss factors follow the
+                    // model's within a decibel.
+                    for (const double d : {Db(pLoss->GetValue(0, 1, r), vs->GetClf(0, 1, b)), Db(pLoss->GetValue(1, 0, r), vs->GetClf(1, 0, b))})
+                        EXPECT_LT(std::fabs(d), 1.0) << "CLF at " << vs->GetBand(b).dCentre << " Hz";
+                    continue;
+                }
                 const std::pair<std::string, double> rows[] = {
                     {"ER", Db(pEnergy->GetEnergyRatio(0, 1, r), vs->GetEnergyRatio(0, 1, b))},
                     {"ER", Db(pEnergy->GetEnergyRatio(1, 0, r), vs->GetEnergyRatio(1, 0, b))},
@@ -630,7 +656,7 @@ void RunThroughTheBox(bool bNoiseFree, double dLimit) {
                     EXPECT_LT(std::fabs(d), dLimit) << name << " at " << vs->GetBand(b).dCentre << " Hz";
                 }
             }
-            worst.Print(bNoiseFree ? "noise-free, through the box" : "noisy, through the box");
+            worst.Print(bProgramPlays ? "played by the run, through the box" : bNoiseFree ? "noise-free, through the box" : "noisy, through the box");
         }
         daq.Stop();
         daq.SetNotify(nullptr, 0, 0, 0);
@@ -651,6 +677,14 @@ void RunThroughTheBox(bool bNoiseFree, double dLimit) {
 TEST(VirtualStructure, AcquiredThroughTheSimulatedBox) {
     VirtualStructureTest_cpp::RunThroughTheBox(true, VirtualStructureTest_cpp::kNoiseFreeLimit);
     VirtualStructureTest_cpp::RunThroughTheBox(false, 1.0);
+}
+
+// A run on a simulated box of a project with an analytical model: before each record the run
+// hands the box what the model's structure records when the point the progress panel names is
+// hit, within the channels' ranges and above the excitation level; the energy ratios are the
+// model's.
+TEST(VirtualStructure, TheRunPlaysTheProjectsModelOnASimulatedBox) {
+    VirtualStructureTest_cpp::RunThroughTheBox(true, VirtualStructureTest_cpp::kNoiseFreeLimit, true);
 }
 
 namespace VirtualStructureTest_cpp {
