@@ -34,15 +34,15 @@
 // value exceeds the channel's input range the box clips it and flags the overload.
 //
 // The measurement window plays it into simulated boxes (VirtualStructurePlayer.h); the measured
-// example's writer (tools/) and the tests measure it directly.
+// example's writer (tools/) and the tests measure it directly (tests/support/StructureOnBoxes.h
+// queues its records on boxes).
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/daqbox/SimBoxServer.h"
+#include "platform/base/Types.h"
 
 class CSEAModelData;
 class CModelData;
@@ -113,13 +113,6 @@ struct VirtualSettings {
     unsigned nSeed = 1;              // the random numbers of the noisy mode
 };
 
-// One excitation and its number of records, for the plans handed to Install.
-struct VirtualExcitation {
-    int nSubsystem = 0;
-    int nPoint = 0;
-    int nRecords = 1;
-};
-
 class CVirtualStructure {
 public:
     // A structure of the subsystems with the model's values per band (one entry per band);
@@ -172,24 +165,6 @@ public:
                                                int nRecord, int nSegments = 1) const;
     // Whether the source of subsystem i hits (an impact), rather than playing random noise.
     bool IsImpact(int i) const;
-    // Sets the channels of the map to play blocks (SimGenerator::kPlayer) and queues the next
-    // nRecords records of excitation (i, e), numbered on from the records queued before for that
-    // excitation: one block per record for an impact, one block of all nRecords records for a
-    // random source (the acquisition cuts a continuous record into its repeats). FALSE when the
-    // box has no such channel or i or e is out of range.
-    BOOL QueueExcitation(CSimBoxServer& box, const std::vector<VirtualChannel>& channels, int i, int e,
-                         int nRecords);
-
-    // Installs the structure as the setup of every new simulated box (CSimBoxServer::SetInstanceSetup):
-    // each box made from then on gets the channel map and the plan's records queued in order, and
-    // is kept (one reference) for QueueInstalled until Uninstall. The structure must stay alive
-    // while installed; the destructor uninstalls it.
-    void Install(std::vector<VirtualChannel> channels, std::vector<VirtualExcitation> plan = {});
-    // Queues records of excitation (i, e) on every box made since Install; the number of boxes.
-    int QueueInstalled(int i, int e, int nRecords);
-    // Puts back the setup installed before Install and releases the boxes kept.
-    void Uninstall();
-    BOOL IsInstalled() const;
 
 private:
     struct Impl;

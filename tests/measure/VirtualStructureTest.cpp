@@ -34,6 +34,7 @@
 #include "platform/ui/UiDefs.h"
 #include "solver/ASEAModelData.h"
 #include "support/MeasuredProjectBuilder.h"
+#include "support/StructureOnBoxes.h"
 #include "measure/VirtualStructure.h"
 
 namespace VirtualStructureTest_cpp {
@@ -512,15 +513,16 @@ void RunThroughTheBox(bool bNoiseFree, double dLimit, bool bProgramPlays = false
 
     auto clock = std::make_shared<daqtest::CManualClock>();
     daqtest::CSimBoxes sims{{CSimBoxServer::DefaultLayout(1)}, clock};
-    std::vector<VirtualExcitation> plan;
+    std::vector<kvtest::VirtualExcitation> plan;
     for (auto [s, e] : excitations) plan.push_back({s, e, nRepeats});
+    kvtest::CStructureOnBoxes installed(*vs);
     std::unique_ptr<CVirtualStructure> whole;
     if (bProgramPlays) {
         context.pAnalytical = example.pModel;
         whole = CVirtualStructure::FromModel(example.pModel, nullptr, "", &strError);
         ASSERT_TRUE(whole) << strError;
     } else {
-        vs->Install(channels, plan);
+        installed.Install(channels, plan);
     }
 
     const fs::path folder = fs::temp_directory_path() / ("kv_vs_" + std::to_string(::getpid()) + "_" + std::to_string(std::rand()));
@@ -665,7 +667,7 @@ void RunThroughTheBox(bool bNoiseFree, double dLimit, bool bProgramPlays = false
         acqtest::TheInterface() = nullptr;
         delete pDoc;
     }
-    vs->Uninstall();
+    installed.Uninstall();
     pExp->ReleaseProject();
     pExp->InternalRelease();
     std::error_code ec;
@@ -771,17 +773,18 @@ TEST(VirtualStructure, RecordsAndInstallation) {
 
     int nOther = 0;
     const CSimBoxServer::Setup before = CSimBoxServer::SetInstanceSetup([&nOther](CSimBoxServer&) { nOther++; });
-    vs->Install({channels[0], channels[1]}, {{0, 0, 2}});
-    EXPECT_TRUE(vs->IsInstalled());
+    kvtest::CStructureOnBoxes installed(*vs);
+    installed.Install({channels[0], channels[1]}, {{0, 0, 2}});
+    EXPECT_TRUE(installed.IsInstalled());
     IQbxServer* pBox = CSimBoxServer::CreateInstance();
     EXPECT_EQ(1, nOther) << "the setup installed before still lays the box out";
-    EXPECT_EQ(1, vs->QueueInstalled(1, 0, 1));
-    vs->Uninstall();
-    EXPECT_FALSE(vs->IsInstalled());
+    EXPECT_EQ(1, installed.QueueInstalled(1, 0, 1));
+    installed.Uninstall();
+    EXPECT_FALSE(installed.IsInstalled());
     pBox->Release();
     IQbxServer* pAnother = CSimBoxServer::CreateInstance();
     EXPECT_EQ(2, nOther);
-    EXPECT_EQ(0, vs->QueueInstalled(1, 0, 1));
+    EXPECT_EQ(0, installed.QueueInstalled(1, 0, 1));
     pAnother->Release();
     CSimBoxServer::SetInstanceSetup(before);
 }
