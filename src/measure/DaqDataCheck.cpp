@@ -174,7 +174,7 @@ void CDaqDataCheck::Run() {
             for (int k = 0; k < pExcitation->GetChildCount(); k++) {
                 CMElement* pDataSet = m_pAccess->GetDataSet(pExcitation, k);
                 if (!pDataSet) continue;
-                CheckOverload(pDataSet, dUpper, dLower);
+                CheckOverload(pDataSet, dUpper, dLower, thresholds.fOverload);
                 CheckSensorRange(pDataSet, thresholds.fInputRange);
             }
         }
@@ -190,7 +190,7 @@ void CDaqDataCheck::Run() {
             for (int k = 0; k < pExcitation->GetChildCount(); k++) {
                 CMElement* pDataSet = m_pAccess->GetDataSet(pExcitation, k);
                 if (!pDataSet) continue;
-                CheckOverload(pDataSet, dUpper, dLower);
+                CheckOverload(pDataSet, dUpper, dLower, thresholds.fOverload);
                 if (m_pErrors[5]) CheckDrivingPoint(pExcitation, pDataSet, i, j);
                 if (m_pErrors[1]) CheckDoubleHit(pDataSet);
                 CheckSensorRange(pDataSet, thresholds.fInputRange);
@@ -205,13 +205,22 @@ void CDaqDataCheck::Flag(int nCategory, CMElement* pRecord, CMElement* pDataSet)
     if (pDataSet && dataSets.FindIndex(pDataSet) < 0) dataSets.Add(pDataSet);
 }
 
-void CDaqDataCheck::CheckOverload(CMElement* pDataSet, double dUpper, double dLower) {
-    // Without trigger levels there are no limits to come near: nothing is flagged.
-    if (dUpper == 0.0 && dLower == 0.0) return;
+void CDaqDataCheck::CheckOverload(CMElement* pDataSet, double dUpper, double dLower, float fFraction) {
+    const bool bTriggerLimits = dUpper != 0.0 || dLower != 0.0;
     for (int r = 0; r < pDataSet->GetChildCount(); r++) {
         CMElement* pRecord = m_pAccess->GetData(pDataSet, r);
         if (!pRecord) continue;
-        if (m_pAccess->GetScaledMax(pRecord, TRUE) >= dUpper || m_pAccess->GetScaledMin(pRecord, TRUE) <= dLower)
+        double dHigh = dUpper, dLow = dLower;
+        if (!bTriggerLimits) {
+            // Without trigger levels the acquisition's limit is the record's own input range: its
+            // samples times the sensitivity (mV) at the fraction of the range or beyond were
+            // clipped there, or nearly. A record without a known range is not judged.
+            const double dRange = m_pAccess->GetSensorRange(pRecord);
+            if (!(dRange > 0.0)) continue;
+            dHigh = static_cast<double>(fFraction) * dRange * 1000.0;
+            dLow = -dHigh;
+        }
+        if (m_pAccess->GetScaledMax(pRecord, bTriggerLimits) >= dHigh || m_pAccess->GetScaledMin(pRecord, bTriggerLimits) <= dLow)
             Flag(1, pRecord, pDataSet);
     }
 }

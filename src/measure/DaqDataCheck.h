@@ -133,7 +133,9 @@ public:
     std::vector<int> marks;
 
 private:
-    void CheckOverload(CMElement* pDataSet, double dUpper, double dLower);
+    // Against the trigger levels' limits; without them (both 0) against each record's input
+    // range times the overload fraction.
+    void CheckOverload(CMElement* pDataSet, double dUpper, double dLower, float fFraction);
     void CheckDoubleHit(CMElement* pDataSet);
     void CheckSensorRange(CMElement* pDataSet, float fFraction);
     void CheckUnevenHits(CMElement* pExcitation, float fFraction);

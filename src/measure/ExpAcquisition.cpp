@@ -11,6 +11,7 @@
 #include "measure/ExpDataSet.h"
 #include "measure/ExpDoc.h"
 #include "measure/ExpProject.h"
+#include "measure/VirtualStructurePlayer.h"
 #include "platform/base/StringTable.h"
 
 namespace ExpAcquisition_cpp {
@@ -41,7 +42,9 @@ void SetProjectRange(CExpProject* pProject, int nChannel, float fRange) {
 }  // namespace ExpAcquisition_cpp
 
 CExpAcquisition::CExpAcquisition(CExpDoc* pDoc, IExpAcquisitionWindows* pWindows, HWND hNotify)
-    : m_pDoc(pDoc), m_pWindows(pWindows), m_hNotify(hNotify) {}
+    : m_pDoc(pDoc), m_pWindows(pWindows), m_hNotify(hNotify), m_pPlayer(std::make_unique<CVirtualStructurePlayer>()) {}
+
+CExpAcquisition::~CExpAcquisition() = default;
 
 CBaseDAQInterface* CExpAcquisition::Interface() const { return m_pDoc ? m_pDoc->GetDAQInterface(FALSE) : nullptr; }
 
@@ -62,6 +65,8 @@ CExcitation* CExpAcquisition::ExcitationAt(CExpProject* pProject, int k) const {
 BOOL CExpAcquisition::Start(CMElement* pCurrent) {
     if (!pCurrent || !m_pDoc) return FALSE;
     if (!m_pDoc->GetDAQInterface(TRUE)) return FALSE;
+    // A run takes the project's model as it is now.
+    m_pPlayer->Reset();
     int nSource = 0;
     if (auto* pProject = dynamic_cast<CExpProject*>(pCurrent)) {
         m_nIndex = 0;
@@ -119,12 +124,19 @@ BOOL CExpAcquisition::StartInterface(UINT nTimer) {
     CBaseDAQInterface* pI = Interface();
     m_pDoc->SetIdle(0);
     pI->ClearStatus();
-    if (!pI->Start()) {
+    if (!Arm()) {
         Warn(kIdsStartFailed, "The acquisition could not be started.");
         return FALSE;
     }
     m_pWindows->StartTimer(nTimer, kReadyPeriod);
     return TRUE;
+}
+
+BOOL CExpAcquisition::Arm() {
+    CBaseDAQInterface* pI = Interface();
+    if (!pI) return FALSE;
+    m_pPlayer->Play(*m_pDoc, m_nIndex);
+    return pI->Start();
 }
 
 BOOL CExpAcquisition::ImpactStart() {
@@ -254,7 +266,7 @@ LRESULT CExpAcquisition::OnImpactRecord() {
     if (pMulti && !pMulti->ExcitationReached()) {
         // No hammer hit in the record: armed again at once, nothing stored; the operator ends a
         // run that waits for a hit with Abort.
-        if (pI->Start()) return 0;
+        if (Arm()) return 0;
         Warn(kIdsStartFailed, "The acquisition could not be started.");
         return -1;
     }
@@ -276,7 +288,7 @@ LRESULT CExpAcquisition::OnImpactRecord() {
         NextExcitation();
         return 0;
     }
-    if (!pI->Start()) {
+    if (!Arm()) {
         Warn(kIdsStartFailed, "The acquisition could not be started.");
         return -1;
     }

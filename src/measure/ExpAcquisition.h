@@ -9,6 +9,7 @@
 // list, the data-check window and the tree).
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/base/String.h"
@@ -20,6 +21,7 @@ class CExpDataSet;
 class CExpDoc;
 class CExpProject;
 class CMElement;
+class CVirtualStructurePlayer;
 
 class IExpAcquisitionWindows {
 public:
@@ -66,6 +68,9 @@ public:
                           kIdsRecordFailed = 8973;
 
     CExpAcquisition(CExpDoc* pDoc, IExpAcquisitionWindows* pWindows, HWND hNotify);
+    ~CExpAcquisition();
+    CExpAcquisition(const CExpAcquisition&) = delete;
+    CExpAcquisition& operator=(const CExpAcquisition&) = delete;
 
     int GetIndex() const { return m_nIndex; }
     void SetIndex(int k) { m_nIndex = k; }
@@ -118,6 +123,9 @@ private:
     BOOL ImpactStart();
     BOOL ContinuousStart();
     BOOL StartInterface(UINT nTimer);
+    // Arms the interface for the next record; a simulated box is first handed what the structure
+    // records for the excitation at the index.
+    BOOL Arm();
     void Warn(UINT nID, LPCTSTR lpszFallback);
     void ReadBackRanges(CExpProject* pProject);
     BOOL ReadChannel(int nChannel, std::vector<float>& buffer, int nCount);
@@ -131,4 +139,5 @@ private:
     HWND m_hNotify;
     CExpProject* m_pCurrent = nullptr;
     int m_nIndex = 0;
+    std::unique_ptr<CVirtualStructurePlayer> m_pPlayer;
 };

@@ -28,6 +28,9 @@
 #include "core/MultiMatrixFunction.h"
 #include "core/OctaveManager.h"
 #include "core/VariantConvert.h"
+#include "daq/Sensor.h"
+#include "daq/SensorProject.h"
+#include "daq/dialogs/DlgSensorProperty.h"
 #include "expsea/DAQCalculator.h"
 #include "expsea/HSEADaqData.h"
 #include "expsea/HSEAExp.h"
@@ -71,6 +74,14 @@ std::vector<fs::path> CommittedRuns() {
     return files;
 }
 
+// The measured pairs' runs (CD experiments): what a new project imports. The ER runs' files
+// belong to the example's own ER runs; a new project's recalculation makes its own.
+std::vector<fs::path> MeasuredPairRuns() {
+    std::vector<fs::path> files = CommittedRuns();
+    std::erase_if(files, [](const fs::path& f) { return f.filename().string().rfind("CD", 0) != 0; });
+    return files;
+}
+
 class MeasuredExample : public apptest::ProjectDocTest {
 protected:
     // The committed example copied into the test's folder (the project beside its data folder)
@@ -111,7 +122,7 @@ TEST_F(MeasuredExample, CommittedFilesAreWhatTheWriterWrites) {
     std::string error;
     const fs::path written = Path("written");
     ASSERT_TRUE(kvexample::WriteMeasuredExample(KV_SOURCE_DIR, written.string(), &files, error)) << error;
-    ASSERT_EQ(files.size(), 4u);
+    ASSERT_EQ(files.size(), 10u);  // the project, three measured pairs and six ER runs
     if (std::getenv("KV_WRITE_EXAMPLE")) {
         for (const fs::path& run : CommittedRuns()) fs::remove(run);
         fs::create_directories(Examples() / kvexample::kMeasuredDataFolder);
@@ -133,6 +144,42 @@ TEST_F(MeasuredExample, CommittedFilesAreWhatTheWriterWrites) {
     EXPECT_EQ(CommittedRuns(), expected) << "examples/ExpData holds other runs than the example's";
 }
 
+// A fresh copy of the example holds the file of every run it names: Check Missing Data Files
+// lists none. Every sensor of its database has its limit, so the sensor property dialog takes a
+// changed sensitivity at once.
+TEST_F(MeasuredExample, AFreshCopyHasEveryRunsFileAndSensorsWithLimits) {
+    CScriptedHost host;
+    COrvaneDoc* doc = OpenCopy();
+    ASSERT_NE(doc, nullptr);
+    CHSEADaqData* data = doc->GetProject()->GetDAQData(FALSE);
+    ASSERT_NE(data, nullptr);
+    CMElementList runs;
+    data->CollectByClass(RUNTIME_CLASS(CDAQExperiment), runs, -1);
+    EXPECT_EQ(runs.GetCount(), 9);  // three measured pairs and the six ER runs made of them
+    host.AnswerMessageBox(IDOK);  // the notice before the listing
+    EXPECT_EQ(doc->CheckExpData(), 0);
+
+    int nSensors = 0;
+    CSensorProject* db = data->GetSensorProject();
+    for (CMElement* list : {db->GetAccList(), db->GetMicList(), db->GetHammerList(), db->GetSpeakerList()})
+        for (int i = 0; list && i < list->GetChildCount(); i++) {
+            auto* sensor = dynamic_cast<CSensor*>(list->GetChild(i));
+            if (!sensor) continue;
+            SCOPED_TRACE(sensor->m_strID.GetString());
+            nSensors++;
+            EXPECT_GT(sensor->m_info.m_fLimit, 0.0f);
+            CDlgSensorProperty dlg;
+            dlg.SetFromSensor(*sensor);
+            host.OnDialog(CDlgSensorProperty::IDD, [](CWnd& w) {
+                CScriptedHost::SetText(w, CDlgSensorProperty::IDC_SENSITIVITY, "1.5");
+                CScriptedHost::Click(w, IDOK);
+            });
+            EXPECT_EQ(dlg.DoModal(), IDOK);
+            EXPECT_FLOAT_EQ(dlg.m_fSensitivity, 1.5f);
+        }
+    EXPECT_EQ(nSensors, 9);
+}
+
 // Opened from its files, the example finds every run's ".daq" file; recalculating every run and
 // the experimental data gives the SEA parameters stored with the example (to the rounding by which
 // this processor's FFT kernel may differ from the one the writer pins), and those follow the
@@ -147,7 +194,7 @@ void RecalculateToStoredValues(COrvaneDoc* doc) {
     const std::vector<std::vector<double>> stored = MeasuredValues(*data);
 
     // The measured runs: the power-injection (CD) experiments' (the ER experiments derived from
-    // them hold copies without files of their own).
+    // them hold copies of their data).
     std::vector<CHSEAExp*> experiments;
     data->GetExperiments(experiments, 0, TRUE);
     ASSERT_EQ(experiments.size(), 3u);
@@ -540,7 +587,7 @@ TEST_F(MeasuredExample, SaveAsTakesTheMeasuredDataAlong) {
 }
 
 // What the Python client does on the example's runs, in process through the same dispatch
-// members: a new project from the example model, the runs' files in its data folder, the pair
+// members: a new project from the example model, the measured pairs' files in its data folder, the pair
 // experiments with one run each, ImportDaqData of every run (then put in use with the measurement's
 // options), GetLocalPointCount of every
 // subsystem and RecalcDaqData of every pair with all local points in use. With
@@ -558,7 +605,7 @@ TEST_F(MeasuredExample, AutomationMembersOnTheExampleRuns) {
     ASSERT_EQ(theApp.GetMainDocument(), doc);
     const fs::path folder(theApp.GetExpDataFolder(-1).GetString());
     fs::create_directories(folder);
-    for (const fs::path& run : CommittedRuns()) fs::copy_file(run, folder / run.filename());
+    for (const fs::path& run : MeasuredPairRuns()) fs::copy_file(run, folder / run.filename());
 
     std::ostringstream out;
     out << std::setprecision(std::numeric_limits<double>::max_digits10);

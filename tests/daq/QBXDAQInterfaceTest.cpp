@@ -256,8 +256,8 @@ TEST_F(BoxFixture, AFailedRecordEndsIncompleteWithStopped) {
     }
 }
 
-// The player gives each record the next block handed to it; samples beyond the range are clipped
-// and flagged as an overload.
+// The player gives each record the next block handed to it (or the one set in place of those
+// queued); samples beyond the range are clipped and flagged as an overload.
 TEST_F(BoxFixture, TheSimulatedBoxPlaysBlocksAndClipsAtTheRange) {
     SimGenerator player;
     player.nKind = SimGenerator::kPlayer;
@@ -288,6 +288,20 @@ TEST_F(BoxFixture, TheSimulatedBoxPlaysBlocksAndClipsAtTheRange) {
                                                            : std::vector<float>(5, 0.0f);
         EXPECT_EQ(expected, std::vector<float>(values.begin(), values.begin() + 5)) << nRecord;
         EXPECT_EQ(nRecord == 0, box.CheckOverload() != FALSE) << nRecord;
+    }
+    // A block set for the next record takes the place of those queued: it plays, and then silence.
+    ASSERT_TRUE(Server().QueuePlayerBlock(1, 129, {0.1f}));
+    ASSERT_TRUE(Server().QueuePlayerBlock(1, 129, {0.2f}));
+    ASSERT_TRUE(Server().SetPlayerBlock(1, 129, {0.5f}));
+    EXPECT_FALSE(Server().SetPlayerBlock(1, 999, {0.5f}));
+    for (const float fExpected : {5.0f, 0.0f}) {
+        sink.Clear();
+        clock->Set(clock->Now() + 60000);
+        ASSERT_TRUE(box.Start());
+        sink.CollectUntil(daqtest::kMsgStopped);
+        box.StopWorker();
+        ASSERT_TRUE(box.GetData(1, values.data(), n, 0));
+        EXPECT_EQ(fExpected, values[0]);
     }
 }
 

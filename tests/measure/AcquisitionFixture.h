@@ -42,6 +42,10 @@ public:
     CAcqContext(const CAcqContext&) = delete;
     CAcqContext& operator=(const CAcqContext&) = delete;
     CHSEAData* GetExperimentalData() override { return pData; }
+    // The project's analytical model: none unless a test gives one (the structure a simulated
+    // box then plays).
+    CHSEAData* pAnalytical = nullptr;
+    CHSEAData* GetAnalyticalModel() override { return pAnalytical; }
     CWnd* CreateExcitationWindow(CMElement* p, EExcitationWindow n, CWnd* pParent, BOOL b) override {
         return createWindow ? createWindow(p, n, pParent, b) : nullptr;
     }

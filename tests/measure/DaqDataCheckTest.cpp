@@ -254,7 +254,7 @@ TEST(DaqDataCheck, OverloadRangeAndDoubleHitsOfAContinuousAndAnImpactExperiment)
         pQuiet->scaledMin = -900;
         pQuiet->doubleHit = TRUE;
 
-        // Without trigger levels there is no overload.
+        // Without trigger levels the records' own 10 V ranges are far from reached.
         CDaqDataCheck none(project.p, &access);
         EXPECT_EQ(0, none.GetError(1)->records.GetCount());
 
@@ -268,6 +268,39 @@ TEST(DaqDataCheck, OverloadRangeAndDoubleHitsOfAContinuousAndAnImpactExperiment)
         if (typeCode == 25) EXPECT_EQ(std::vector<CMElement*>{pQuiet}, Items_DaqDataCheck(check.GetError(2)->records));
         EXPECT_EQ(std::vector<CMElement*>{pSet}, Items_DaqDataCheck(check.dataSets));
     }
+}
+
+// Without trigger levels a record is an overload when its samples times the sensitivity (mV)
+// reach the overload fraction of its input range, either way: a record clipped at 0.1 V is one.
+TEST(DaqDataCheck, WithoutTriggerLevelsARecordNearItsInputRangeIsAnOverload) {
+    COutputContext_DaqDataCheck context;
+    CAccess_DaqDataCheck access;
+    access.hasInterface = true;  // an interface whose trigger levels are both 0
+    ReleasedProject_DaqDataCheck project{new CProject_DaqDataCheck(25)};
+    project->SetSlot(0, "A", 1);
+    auto* pSet = project->AddExcitation("A-LP1", 0, 0)->AddDataSet("Set1");
+    struct Case {
+        double range, scaledMax, scaledMin;
+        bool bFlagged;
+    };
+    const Case cases[] = {
+        {0.1, 100.0, -20.0, true},   // clipped at 0.1 V
+        {0.1, 94.0, -94.0, false},   // below 95 % of it
+        {0.1, 10.0, -95.0, true},    // the negative side
+        {1.0, 100.0, -100.0, false}, // the same volts on a 1 V range
+        {0.0, 1e6, -1e6, false},     // no range known
+    };
+    std::vector<CMElement*> expected;
+    for (const Case& c : cases) {
+        auto* p = pSet->AddRecord("R", 11, 0, static_cast<int>(&c - cases));
+        p->range = c.range;
+        p->scaledMax = c.scaledMax;
+        p->scaledMin = c.scaledMin;
+        if (c.bFlagged) expected.push_back(p);
+    }
+    CDaqDataCheck check(project.p, &access);
+    EXPECT_EQ(expected, Items_DaqDataCheck(check.GetError(1)->records));
+    EXPECT_EQ(std::vector<CMElement*>{pSet}, Items_DaqDataCheck(check.dataSets));
 }
 
 TEST(DaqDataCheck, ResponsesAboveTheDrivingPointMarkTheExcitation) {

@@ -16,10 +16,12 @@
 #include "daq/SensorProject.h"
 #include "expsea/HSEADaqData.h"
 #include "measure/DAQExperiment.h"
+#include "measure/DaqDataCheck.h"
 #include "measure/ExpAcquisition.h"
 #include "measure/ExpDataSet.h"
 #include "measure/ExpDoc.h"
 #include "measure/ExpProject.h"
+#include "measure/ExpProjectCheckAccess.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
 #include "platform/base/AtomicFile.h"
@@ -183,6 +185,37 @@ TEST(ExpAcquisition, ImpactRunOverTwoExcitations) {
     EXPECT_FALSE(f.acq->Start(f.Project()->GetExcitation(1)));
     EXPECT_TRUE(f.context.HasMessage(CExpAcquisition::kIdsAllDone));
     EXPECT_FALSE(f.windows.bPanel);
+}
+
+// The box clips what exceeds a channel's range and flags the overload; the data check of the
+// measured project finds every clipped record as an overload (category 1): the hammer (2 V on
+// its 0.1 V range) and plate A's responses (0.5 V on the source's 0.1 V), not the room's
+// microphone (0.5 V on 1 V).
+TEST(ExpAcquisition, ClippedRecordsAreOverloadsInTheDataCheck) {
+    Fixture f;
+    ASSERT_TRUE(f.acq->Start(f.Project()));
+    ASSERT_TRUE(f.Pump([&] { return f.doc.IsIdle() == 1; }));
+    EXPECT_TRUE(f.daq.CheckOverload());
+    CExpProjectCheckAccess::Install();
+    CDaqDataCheck check(f.Project());
+    std::set<CMElement*> flagged;
+    for (int r = 0; r < check.GetError(1)->records.GetCount(); r++) flagged.insert(check.GetError(1)->records.GetAt(r));
+    int nClipped = 0;
+    for (int e = 0; e < 2; e++)
+        for (int d = 0; d < f.Project()->GetExcitation(e)->GetDataSetCount(); d++) {
+            CExpDataSet* pSet = f.Project()->GetExcitation(e)->GetDataSet(d);
+            for (CExpData* pClipped : {pSet->GetSourceRecord(), pSet->FindResponseData(0, 0), pSet->FindResponseData(0, 1)}) {
+                ASSERT_NE(nullptr, pClipped);
+                EXPECT_FLOAT_EQ(0.1f, pClipped->GetSensorInfo().m_fRange);
+                EXPECT_TRUE(flagged.count(pClipped)) << pClipped->GetName().GetString();
+                nClipped++;
+            }
+            CExpData* pRoom = pSet->FindResponseData(1, 0);
+            ASSERT_NE(nullptr, pRoom);
+            EXPECT_FALSE(flagged.count(pRoom));
+        }
+    EXPECT_EQ(nClipped, static_cast<int>(flagged.size()));
+    EXPECT_EQ(6, check.dataSets.GetCount());
 }
 
 // A save that fails before the next excitation names the file and stops the run: the second

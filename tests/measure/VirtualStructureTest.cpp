@@ -34,15 +34,13 @@
 #include "platform/ui/UiDefs.h"
 #include "solver/ASEAModelData.h"
 #include "support/MeasuredProjectBuilder.h"
-#include "support/VirtualStructure.h"
+#include "support/StructureOnBoxes.h"
+#include "measure/VirtualStructure.h"
 
 namespace VirtualStructureTest_cpp {
 
 using kvtest::CMeasuredProjectBuilder;
 using kvtest::CMeasuredTestContext;
-using kvtest::CVirtualStructure;
-using kvtest::VirtualChannel;
-using kvtest::VirtualSettings;
 
 // The example's analytical model, read from its model file and its values' script as the
 // project reads them.
@@ -91,7 +89,7 @@ public:
         m_builder.Options()->DlfCalcMethod = 1;  // power injection
         // The channels: the source, then every slot's local points.
         VirtualChannel source;
-        source.nRole = kvtest::EVirtualRole::kForce;
+        source.nRole = EVirtualRole::kForce;
         source.dSensitivity = 1000.0;  // volts = physical units
         m_channels.push_back(source);
         for (const MeasuredSlotOf& slot : m_slots)
@@ -152,7 +150,7 @@ private:
     static std::vector<kvtest::MeasuredSlot> MakeSlots(CVirtualStructure& vs, const std::vector<MeasuredSlotOf>& slots) {
         std::vector<kvtest::MeasuredSlot> list;
         for (const auto& slot : slots) {
-            const kvtest::VirtualSubsystem& sub = vs.GetSubsystem(vs.FindSubsystem(slot.name.c_str()));
+            const VirtualSubsystem& sub = vs.GetSubsystem(vs.FindSubsystem(slot.name.c_str()));
             list.push_back({slot.name, sub.bAcoustic, slot.nPoints, sub.bAcoustic ? sub.dVolume : sub.dMass});
         }
         return list;
@@ -474,10 +472,13 @@ public:
     void RebuildProjects() override {}
 };
 
-// The power injection of the plates measured on the simulated box: the virtual structure
-// installed as the setup of new boxes plays the hammer on channel 0 and four accelerometers per
-// plate on channels 1 to 8, and the measurement window's run acquires every excitation.
-void RunThroughTheBox(bool bNoiseFree, double dLimit) {
+// The power injection of the plates measured on the simulated box: the hammer on channel 0 and
+// four accelerometers per plate on channels 1 to 8, and the measurement window's run acquires
+// every excitation. The box plays the virtual structure installed as the setup of new boxes, or,
+// with bProgramPlays, what the run hands it before each record from the project's analytical
+// model (the whole model, the room too: the plates' energy ratios are then the whole model's,
+// their pair's loss factors take the path through the room for part of the direct coupling).
+void RunThroughTheBox(bool bNoiseFree, double dLimit, bool bProgramPlays = false) {
     namespace fs = std::filesystem;
     CScriptedHost host;
     acqtest::CAcqContext context;
@@ -493,7 +494,7 @@ void RunThroughTheBox(bool bNoiseFree, double dLimit) {
     // The run gives the excited plate the source range (0.1 V): the drive point must stay in it.
     const float fHammer = 1.0f, fAccelerometer = 0.1f;  // mV/N, mV/(m/s^2)
     std::vector<VirtualChannel> channels(1);
-    channels[0].nRole = kvtest::EVirtualRole::kForce;
+    channels[0].nRole = EVirtualRole::kForce;
     channels[0].nAddress = 128;
     channels[0].dSensitivity = fHammer;
     for (int s = 0; s < 2; s++)
@@ -514,7 +515,15 @@ void RunThroughTheBox(bool bNoiseFree, double dLimit) {
     daqtest::CSimBoxes sims{{CSimBoxServer::DefaultLayout(1)}, clock};
     std::vector<kvtest::VirtualExcitation> plan;
     for (auto [s, e] : excitations) plan.push_back({s, e, nRepeats});
-    vs->Install(channels, plan);
+    kvtest::CStructureOnBoxes installed(*vs);
+    std::unique_ptr<CVirtualStructure> whole;
+    if (bProgramPlays) {
+        context.pAnalytical = example.pModel;
+        whole = CVirtualStructure::FromModel(example.pModel, nullptr, "", &strError);
+        ASSERT_TRUE(whole) << strError;
+    } else {
+        installed.Install(channels, plan);
+    }
 
     const fs::path folder = fs::temp_directory_path() / ("kv_vs_" + std::to_string(::getpid()) + "_" + std::to_string(std::rand()));
     fs::create_directories(folder);
@@ -620,6 +629,22 @@ void RunThroughTheBox(bool bNoiseFree, double dLimit) {
             for (int b = 0; b < vs->GetBandCount(); b++) {
                 const int r = builder.BandIndex(vs->GetBand(b).dCentre);
                 if (!bNoiseFree && (vs->GetModeCount(0, b) < 5.0 || vs->GetModeCount(1, b) < 5.0)) continue;
+                if (bProgramPlays) {
+                    const int f = whole->FindSubsystem("FLOOR"), w = whole->FindSubsystem("WALL");
+                    const std::pair<std::string, double> ratios[] = {
+                        {"ER", Db(pEnergy->GetEnergyRatio(0, 1, r), whole->GetEnergyRatio(f, w, b))},
+                        {"ER", Db(pEnergy->GetEnergyRatio(1, 0, r), whole->GetEnergyRatio(w, f, b))},
+                    };
+                    for (const auto& [name, d] : ratios) {
+                        worst.Add(name, d);
+                        EXPECT_LT(std::fabs(d), dLimit) << name << " at " << vs->GetBand(b).dCentre << " Hz";
+                    }
+                    // The input power is the excited point's: the pair's loss factors follow the
+                    // model's within a decibel.
+                    for (const double d : {Db(pLoss->GetValue(0, 1, r), vs->GetClf(0, 1, b)), Db(pLoss->GetValue(1, 0, r), vs->GetClf(1, 0, b))})
+                        EXPECT_LT(std::fabs(d), 1.0) << "CLF at " << vs->GetBand(b).dCentre << " Hz";
+                    continue;
+                }
                 const std::pair<std::string, double> rows[] = {
                     {"ER", Db(pEnergy->GetEnergyRatio(0, 1, r), vs->GetEnergyRatio(0, 1, b))},
                     {"ER", Db(pEnergy->GetEnergyRatio(1, 0, r), vs->GetEnergyRatio(1, 0, b))},
@@ -633,7 +658,7 @@ void RunThroughTheBox(bool bNoiseFree, double dLimit) {
                     EXPECT_LT(std::fabs(d), dLimit) << name << " at " << vs->GetBand(b).dCentre << " Hz";
                 }
             }
-            worst.Print(bNoiseFree ? "noise-free, through the box" : "noisy, through the box");
+            worst.Print(bProgramPlays ? "played by the run, through the box" : bNoiseFree ? "noise-free, through the box" : "noisy, through the box");
         }
         daq.Stop();
         daq.SetNotify(nullptr, 0, 0, 0);
@@ -642,7 +667,7 @@ void RunThroughTheBox(bool bNoiseFree, double dLimit) {
         acqtest::TheInterface() = nullptr;
         delete pDoc;
     }
-    vs->Uninstall();
+    installed.Uninstall();
     pExp->ReleaseProject();
     pExp->InternalRelease();
     std::error_code ec;
@@ -656,20 +681,28 @@ TEST(VirtualStructure, AcquiredThroughTheSimulatedBox) {
     VirtualStructureTest_cpp::RunThroughTheBox(false, 1.0);
 }
 
+// A run on a simulated box of a project with an analytical model: before each record the run
+// hands the box what the model's structure records when the point the progress panel names is
+// hit, within the channels' ranges and above the excitation level; the energy ratios are the
+// model's.
+TEST(VirtualStructure, TheRunPlaysTheProjectsModelOnASimulatedBox) {
+    VirtualStructureTest_cpp::RunThroughTheBox(true, VirtualStructureTest_cpp::kNoiseFreeLimit, true);
+}
+
 namespace VirtualStructureTest_cpp {
 
 // Two coupled plates described by plain values, one band.
 std::unique_ptr<CVirtualStructure> TwoPlates() {
-    kvtest::VirtualSubsystem plate;
+    VirtualSubsystem plate;
     plate.strName = "A";
     plate.strRow = "A-F";
     plate.dMass = 10.0;
     plate.dMassPerArea = 10.0;
     plate.dBendingStiffness = 100.0;
-    kvtest::VirtualSubsystem other = plate;
+    VirtualSubsystem other = plate;
     other.strName = "B";
     other.strRow = "B-F";
-    kvtest::VirtualModelBand m;
+    VirtualModelBand m;
     m.modalDensity = {0.02, 0.02};
     m.totalDlf = {0.03, 0.02};
     m.clf = {{0.0, 0.01}, {0.01, 0.0}};
@@ -677,9 +710,9 @@ std::unique_ptr<CVirtualStructure> TwoPlates() {
     s.dSamplingRate = 12800.0;
     s.nSamples = 4096;
     s.bNoiseFree = true;
-    return std::make_unique<CVirtualStructure>(std::vector<kvtest::VirtualSubsystem>{plate, other},
-                                               std::vector<kvtest::VirtualBand>{{1000.0, 891.0, 1122.0}},
-                                               std::vector<kvtest::VirtualModelBand>{m}, s);
+    return std::make_unique<CVirtualStructure>(std::vector<VirtualSubsystem>{plate, other},
+                                               std::vector<VirtualBand>{{1000.0, 891.0, 1122.0}},
+                                               std::vector<VirtualModelBand>{m}, s);
 }
 
 }  // namespace VirtualStructureTest_cpp
@@ -699,7 +732,7 @@ TEST(VirtualStructure, ModelValuesAndTheirChecks) {
     EXPECT_NEAR(0.02 * 2.0 * M_PI * 231.0, vs->GetModeCount(0, 0), 1e-9);
     EXPECT_EQ(1, vs->FindSubsystem("b"));
     EXPECT_EQ(-1, vs->FindSubsystem("C"));
-    kvtest::VirtualModelBand bad;
+    VirtualModelBand bad;
     bad.modalDensity = {0.02};
     bad.totalDlf = {0.03, 0.02};
     bad.clf = {{0.0, 0.01}, {0.01, 0.0}};
@@ -716,7 +749,7 @@ TEST(VirtualStructure, RecordsAndInstallation) {
     using namespace VirtualStructureTest_cpp;
     auto vs = TwoPlates();
     std::vector<VirtualChannel> channels(3);
-    channels[0].nRole = kvtest::EVirtualRole::kForce;
+    channels[0].nRole = EVirtualRole::kForce;
     channels[1].nSubsystem = 0;
     channels[1].nPoint = 1;
     channels[2] = channels[1];
@@ -740,17 +773,18 @@ TEST(VirtualStructure, RecordsAndInstallation) {
 
     int nOther = 0;
     const CSimBoxServer::Setup before = CSimBoxServer::SetInstanceSetup([&nOther](CSimBoxServer&) { nOther++; });
-    vs->Install({channels[0], channels[1]}, {{0, 0, 2}});
-    EXPECT_TRUE(vs->IsInstalled());
+    kvtest::CStructureOnBoxes installed(*vs);
+    installed.Install({channels[0], channels[1]}, {{0, 0, 2}});
+    EXPECT_TRUE(installed.IsInstalled());
     IQbxServer* pBox = CSimBoxServer::CreateInstance();
     EXPECT_EQ(1, nOther) << "the setup installed before still lays the box out";
-    EXPECT_EQ(1, vs->QueueInstalled(1, 0, 1));
-    vs->Uninstall();
-    EXPECT_FALSE(vs->IsInstalled());
+    EXPECT_EQ(1, installed.QueueInstalled(1, 0, 1));
+    installed.Uninstall();
+    EXPECT_FALSE(installed.IsInstalled());
     pBox->Release();
     IQbxServer* pAnother = CSimBoxServer::CreateInstance();
     EXPECT_EQ(2, nOther);
-    EXPECT_EQ(0, vs->QueueInstalled(1, 0, 1));
+    EXPECT_EQ(0, installed.QueueInstalled(1, 0, 1));
     pAnother->Release();
     CSimBoxServer::SetInstanceSetup(before);
 }

@@ -57,8 +57,9 @@ def on_project(app, doc, expected):
     examples = os.path.join(SOURCE, "examples")
     folder = app.DAQDir()
     os.makedirs(folder, exist_ok=True)
-    runs = sorted(f for f in os.listdir(os.path.join(examples, "ExpData")) if f.endswith(".daq"))
-    check(len(runs) == 3, "the example's three runs: %r" % runs)
+    # The measured pairs' runs: the ER runs' files belong to the example's own ER runs.
+    runs = sorted(f for f in os.listdir(os.path.join(examples, "ExpData")) if f.startswith("CD") and f.endswith(".daq"))
+    check(len(runs) == 3, "the example's three measured pairs: %r" % runs)
     for name in runs:
         shutil.copy(os.path.join(examples, "ExpData", name), folder)
     project = doc.Project()

@@ -79,11 +79,12 @@ TEST(MeasuredSaveAsScenario, SaveAsIntoANewFolderTakesTheMeasuredDataAlong) {
     const fs::path oldFolder = fs::path(dir) / "Acquired";
     fs::create_directories(oldFolder / "ExpData");
     fs::copy_file(examples / "two_plates_room_acquired.orv", oldFolder / "two_plates_room_acquired.orv");
+    // The measured pairs' runs (the other files are the ER runs made of them).
     int nRuns = 0;
     for (const auto& entry : fs::directory_iterator(examples / "ExpData"))
         if (entry.path().extension() == ".daq") {
             fs::copy_file(entry.path(), oldFolder / "ExpData" / entry.path().filename());
-            nRuns++;
+            if (entry.path().filename().string().rfind("CD", 0) == 0) nRuns++;
         }
     ASSERT_GT(nRuns, 0);
 

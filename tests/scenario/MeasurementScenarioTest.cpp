@@ -1,5 +1,6 @@
-// A measurement as an engineer makes it, through the windows, on the simulated acquisition box
-// whose channels play a virtual structure made from the example's analytical model: the example
+// A measurement as an engineer makes it, through the windows, on the simulated acquisition box,
+// which plays the structure the project's analytical model describes (the program's virtual
+// structure, hit where the progress panel asks): the example
 // project is opened; the experimental SEA data and the floor's experiment set with its
 // energy-ratio experiments to the wall and to the room are made in the data tree; a simulated box
 // is added in the box list and its terminal units read into the slot registration; the sensors
@@ -25,7 +26,7 @@
 #include <vector>
 
 #include "ScenarioSupport.h"
-#include "support/VirtualStructure.h"
+#include "measure/VirtualStructure.h"
 #include "qt/ProgramStart.h"
 #include "app/MainFrm.h"
 #include "app/OrvaneApp.h"
@@ -206,34 +207,14 @@ TEST(MeasurementScenario, PlanBoxRunAndMeasurementWindowSaveAndReopen) {
         b.SetClock(clock);
         sims.push_back(&b);
     });
-    // The structure the box measures: the example's analytical model played into the channels
-    // the plan wires (the hammer on the first, the accelerometers and the microphone after it).
+    // The structure the box measures, as the program plays it: the example's analytical model
+    // (noise-free), hit where the progress panel asks. Its band solve gives the expected values.
     std::string strError;
-    std::unique_ptr<kvtest::CVirtualStructure> structure =
-        kvtest::CVirtualStructure::FromModel(doc->GetProject()->GetASEAModelData(FALSE), nullptr, "FLOOR,WALL,ROOM", &strError);
+    std::unique_ptr<CVirtualStructure> structure =
+        CVirtualStructure::FromModel(doc->GetProject()->GetASEAModelData(FALSE), nullptr, "FLOOR,WALL,ROOM", &strError);
     ASSERT_NE(structure, nullptr) << strError;
     const int nFloor = structure->FindSubsystem("FLOOR"), nWall = structure->FindSubsystem("WALL"),
               nRoom = structure->FindSubsystem("ROOM");
-    {
-        using kvtest::EVirtualRole;
-        std::vector<kvtest::VirtualChannel> wiring;
-        auto wire = [&](WORD nAddress, EVirtualRole nRole, int nSub, int nPoint, double dSensitivity) {
-            kvtest::VirtualChannel c;
-            c.nAddress = nAddress;
-            c.nRole = nRole;
-            c.nSubsystem = nSub;
-            c.nPoint = nPoint;
-            c.dSensitivity = dSensitivity;
-            wiring.push_back(c);
-        };
-        wire(128, EVirtualRole::kForce, -1, -1, 2.0);
-        wire(130, EVirtualRole::kResponse, nFloor, 0, 1.0);
-        wire(131, EVirtualRole::kResponse, nFloor, 1, 1.0);
-        wire(132, EVirtualRole::kResponse, nWall, 0, 1.0);
-        wire(133, EVirtualRole::kResponse, nWall, 1, 1.0);
-        wire(134, EVirtualRole::kResponse, nRoom, 0, 50.0);
-        structure->Install(wiring);
-    }
 
     // 5. The box list: a simulated box added and connected.
     bool bBoxes = false;
@@ -261,7 +242,15 @@ TEST(MeasurementScenario, PlanBoxRunAndMeasurementWindowSaveAndReopen) {
     Settle();
     ASSERT_TRUE(bRegistered);
     CQBXQtuList& group = *(*data->GetQtuLists())[0];
-    for (int u = 0; u < 4; u++) EXPECT_EQ(group.GetSerial(0, u), CString(("0010" + std::to_string(u + 1)).c_str())) << u;
+    // Box n of the process has the serials n x 100 + 1, ... (a scenario before this one may have
+    // made a box).
+    ASSERT_FALSE(sims.empty());
+    auto serial = [nBox = sims.back()->GetBoxNumber()](int nUnit) {
+        CString s;
+        s.Format("%05d", nBox * 100 + nUnit + 1);
+        return s;
+    };
+    for (int u = 0; u < 4; u++) EXPECT_EQ(group.GetSerial(0, u), serial(u)) << u;
 
     // The sensors of the measurement, entered in the sensor window's new-sensor dialog: the
     // hammer, four accelerometers and the microphone (sensitivities in mV per unit).
@@ -372,7 +361,7 @@ TEST(MeasurementScenario, PlanBoxRunAndMeasurementWindowSaveAndReopen) {
             CString first;
             channels->GetLBText(0, first);
             ASSERT_TRUE(AfxUserSelectText(channels, first));
-            EXPECT_EQ(first, CString("00101-1"));
+            EXPECT_EQ(first, serial(0) + "-1");
             Type(Widget<QLineEdit>(cfg, CDlgDAQConfigBase::IDC_REPEAT_COUNT), "3");
             Type(Widget<QLineEdit>(cfg, CDlgDAQConfigBase::IDC_EXCITATION_LEVEL), "1");
             Settle();
@@ -411,17 +400,9 @@ TEST(MeasurementScenario, PlanBoxRunAndMeasurementWindowSaveAndReopen) {
         int nExcitations = 0;
         while (measured->GetExcitation(nExcitations)) nExcitations++;
         EXPECT_EQ(nExcitations, 2);  // the floor's two local points
-        // The structure's records at the acquisition's rate and length, noise-free: three for
-        // each of the floor's points (the taps of a point agree, so three are enough).
-        kvtest::VirtualSettings settings = structure->GetSettings();
-        settings.dSamplingRate = theApp.GetDAQInterface()->GetSamplingRate();
-        settings.nSamples = theApp.GetDAQInterface()->GetSampleCount();
-        settings.dForce = 2.0;
-        settings.bNoiseFree = true;
-        structure->SetSettings(settings);
         // In the first run the box fails to deliver its first record (every read of a channel
-        // fails): the message offers to repeat the point, OK arms it again (that record took the
-        // blocks of one tap, so the point gets one more) and the run goes on to the next point.
+        // fails): the message offers to repeat the point, OK arms it again and the run goes on to
+        // the next point.
         const bool bReadFailure = std::string(tag) == "wall";
         bool bRepeated = false;
         if (bReadFailure) {
@@ -433,8 +414,6 @@ TEST(MeasurementScenario, PlanBoxRunAndMeasurementWindowSaveAndReopen) {
                 Click(w, IDOK);
             }, &bRepeated, 3000);
         }
-        EXPECT_EQ(structure->QueueInstalled(nFloor, 0, bReadFailure ? 4 : 3), 1);
-        EXPECT_EQ(structure->QueueInstalled(nFloor, 1, 3), 1);
         expTree->SelectElement(measured);
         expTree->SendMessage(WM_COMMAND, CExpTreeView::kCmdStart, 0);
         CFormProgress* panel = expTree->GetProgressPanel();
@@ -632,7 +611,7 @@ TEST(MeasurementScenario, PlanBoxRunAndMeasurementWindowSaveAndReopen) {
     ASSERT_EQ(data->GetSensorMapList()->GetCount(), 1);
     EXPECT_EQ(data->GetSensorMapList()->GetPlan(0)->GetName(), CString("Plates and room"));
     EXPECT_EQ(data->GetQtuChDB()->GetItemList()->GetCount(), 5);
-    EXPECT_EQ((*data->GetQtuLists())[0]->GetSerial(0, 0), CString("00101"));
+    EXPECT_EQ((*data->GetQtuLists())[0]->GetSerial(0, 0), serial(0));
     EXPECT_NE(data->GetSensorProject()->FindSensor("M1"), nullptr);
     // The run's energy ratios and the model's, as their tables show them.
     const QStringList reopenedRun = PathOf(ItemAt(tree, PathOf(FindItem(tree, "ER000001-[FLOOR] -> [WALL]")) + QStringList{"#01"}));
@@ -663,7 +642,6 @@ TEST(MeasurementScenario, PlanBoxRunAndMeasurementWindowSaveAndReopen) {
     // The box goes, and the boxes made later get their usual setup and clock again.
     while (theApp.GetDAQInterface()->GetBoxCount() > 0) theApp.GetDAQInterface()->RemoveBox(0);
     theApp.GetDAQInterface()->SetClock(nullptr);
-    structure->Uninstall();
     CSimBoxServer::SetInstanceSetup(previousSetup);
     AfxSetShellOpenHandler(previousShell);
     std::error_code ec;

@@ -290,9 +290,10 @@ TEST_F(CommandWalk, EveryEnabledCommandOfTheExamplesDoesSomething) {
     while (!todo.empty() && !pRun) {
         CMElement* p = todo.back();
         todo.pop_back();
-        // A run with its measured data file (the walk may have added runs without one).
+        // A measured pair's run with its measured data file (the walk may have added runs without
+        // one; the ER runs made of the pairs hold copies).
         pRun = dynamic_cast<CDAQExperiment*>(p);
-        if (pRun && pRun->FindDAQFile(FALSE).IsEmpty()) pRun = nullptr;
+        if (pRun && (pRun->GetExpType() != 0 || pRun->FindDAQFile(FALSE).IsEmpty())) pRun = nullptr;
         for (int i = 0; i < p->GetChildCount(); i++) todo.push_back(p->GetChild(i));
     }
     ASSERT_NE(pRun, nullptr);

@@ -38,7 +38,7 @@
 #include "solver/ASEAModelData.h"
 #include "solver/HSEAGeneralData.h"
 #include "solver/HSEAModelData.h"
-#include "support/VirtualStructure.h"
+#include "measure/VirtualStructure.h"
 
 namespace kvexample {
 
@@ -49,18 +49,21 @@ namespace fs = std::filesystem;
 // 2026-01-05 09:00:00 UTC: the date of every element and run of the example.
 constexpr LONGLONG kExampleTime = 1767603600;
 
-// One sensor of the measurement: its ID, what it measures, its sensitivity (mV per unit) and the
-// channel of the box it is wired to.
+// One sensor of the measurement: its ID, what it measures, its sensitivity (mV per unit), its
+// limit (the largest value it measures, in its unit) and the channel of the box it is wired to.
 struct Sensor {
     const char* pszID;
     int nQuantity;
     float fSensitivity;
+    float fLimit;
     int nChannel;
 };
 
 // The hammer on channel 0, three accelerometers on each plate, two microphones in the room.
+// The accelerometers (about 5 mV/g) take the hit of the hammer at the default excitation level
+// (10 N) on the 2 mm plates within the 0.1 V range the acquisition gives the hit plate.
 constexpr int kHammerChannel = 0;
-const Sensor kHammer{"HAMMER", kSensorQtyForce, 2.25f, kHammerChannel};
+const Sensor kHammer{"HAMMER", kSensorQtyForce, 2.25f, 2200.0f, kHammerChannel};
 struct Group {
     const char* pszSubsystem;
     std::vector<Sensor> sensors;
@@ -68,17 +71,20 @@ struct Group {
 const std::vector<Group>& Groups() {
     static const std::vector<Group> groups{
         {"FLOOR",
-         {{"ACC01", kSensorQtyAcceleration, 10.2f, 1},
-          {"ACC02", kSensorQtyAcceleration, 9.87f, 2},
-          {"ACC03", kSensorQtyAcceleration, 10.05f, 3}}},
+         {{"ACC01", kSensorQtyAcceleration, 0.51f, 4900.0f, 1},
+          {"ACC02", kSensorQtyAcceleration, 0.494f, 4900.0f, 2},
+          {"ACC03", kSensorQtyAcceleration, 0.503f, 4900.0f, 3}}},
         {"WALL",
-         {{"ACC04", kSensorQtyAcceleration, 10.11f, 4},
-          {"ACC05", kSensorQtyAcceleration, 9.93f, 5},
-          {"ACC06", kSensorQtyAcceleration, 10.0f, 6}}},
-        {"ROOM", {{"MIC01", kSensorQtyPressure, 50.1f, 7}, {"MIC02", kSensorQtyPressure, 49.6f, 8}}},
+         {{"ACC04", kSensorQtyAcceleration, 0.506f, 4900.0f, 4},
+          {"ACC05", kSensorQtyAcceleration, 0.497f, 4900.0f, 5},
+          {"ACC06", kSensorQtyAcceleration, 0.5f, 4900.0f, 6}}},
+        {"ROOM", {{"MIC01", kSensorQtyPressure, 50.1f, 400.0f, 7}, {"MIC02", kSensorQtyPressure, 49.6f, 400.0f, 8}}},
     };
     return groups;
 }
+
+// The hammer's trigger level of the runs, N: the acquisition settings' default.
+constexpr float kExcitationLevel = 10.0f;
 const Group* FindGroup(const CString& strSubsystem) {
     for (const Group& g : Groups())
         if (strSubsystem == g.pszSubsystem) return &g;
@@ -143,6 +149,7 @@ void AddSensor(CSensorProject& db, const Sensor& s) {
     r.strSerial.Format("V%s", s.pszID);
     r.info.m_nQuantity = s.nQuantity;
     r.info.m_fSensitivity = s.fSensitivity;
+    r.info.m_fLimit = s.fLimit;
     db.AddSensor(r);
 }
 
@@ -220,6 +227,7 @@ BOOL CreateMeasuredProject(CDAQExperiment& run) {
     pProject->m_strSourceSensor = kHammer.pszID;
     pProject->m_nSourceChannel = kHammer.nChannel;
     pProject->m_nRepeatCount = kRepeatCount;
+    pProject->m_fSourceSetting = kExcitationLevel;
     pProject->m_fSamplingRate = static_cast<float>(kSamplingRate);
     pProject->m_fSamplingTime = static_cast<float>(kSampleCount) / static_cast<float>(kSamplingRate);
     return TRUE;
@@ -240,14 +248,14 @@ void SetBandRange(CDAQExperiment& run) {
 // The records of every excitation of the run, kRepeatCount data sets each, stored as the
 // acquisition stores the box's records: the source on the hammer's channel, then each slot's
 // sensors.
-BOOL Measure(CDAQExperiment& run, kvtest::CVirtualStructure& structure, std::string& strError) {
+BOOL Measure(CDAQExperiment& run, CVirtualStructure& structure, std::string& strError) {
     auto* pProject = dynamic_cast<CExpProject*>(run.GetProject());
     if (!pProject) return FALSE;
     // The channels of the run: the source first, then one per slot and local point.
-    std::vector<kvtest::VirtualChannel> channels;
+    std::vector<VirtualChannel> channels;
     std::vector<std::pair<int, int>> points;  // (slot, local point) of channels[1..]
-    kvtest::VirtualChannel source;
-    source.nRole = kvtest::EVirtualRole::kForce;
+    VirtualChannel source;
+    source.nRole = EVirtualRole::kForce;
     source.dSensitivity = kHammer.fSensitivity;
     channels.push_back(source);
     for (int j = 0; j < run.GetSubsystemCount(); j++) {
@@ -259,8 +267,8 @@ BOOL Measure(CDAQExperiment& run, kvtest::CVirtualStructure& structure, std::str
             return FALSE;
         }
         for (int m = 0; m < pSensors->GetMemberCount(); m++) {
-            kvtest::VirtualChannel c;
-            c.nRole = kvtest::EVirtualRole::kResponse;
+            VirtualChannel c;
+            c.nRole = EVirtualRole::kResponse;
             c.nSubsystem = nSubsystem;
             c.nPoint = pSensors->GetMemberLP(m);
             c.dSensitivity = pGroup->sensors[static_cast<std::size_t>(m)].fSensitivity;
@@ -392,16 +400,16 @@ bool WriteMeasuredExample(const std::string& strSourceDir, const std::string& st
 
     // The structure the measurement is made on: the analytical model, noise-free.
     std::string strWhy;
-    std::unique_ptr<kvtest::CVirtualStructure> pStructure =
-        kvtest::CVirtualStructure::FromModel(pModel, pProject->GetModelData(FALSE), "", &strWhy);
+    std::unique_ptr<CVirtualStructure> pStructure =
+        CVirtualStructure::FromModel(pModel, pProject->GetModelData(FALSE), "", &strWhy);
     if (!pStructure) {
         strError = "no virtual structure: " + strWhy;
         return false;
     }
-    kvtest::VirtualSettings settings = pStructure->GetSettings();
+    VirtualSettings settings = pStructure->GetSettings();
     settings.dSamplingRate = kSamplingRate;
     settings.nSamples = kSampleCount;
-    settings.nStructureExcitation = kvtest::EVirtualExcitation::kImpact;
+    settings.nStructureExcitation = EVirtualExcitation::kImpact;
     settings.bNoiseFree = true;
     settings.nSeed = 83;
     pStructure->SetSettings(settings);
@@ -471,7 +479,6 @@ bool WriteMeasuredExample(const std::string& strSourceDir, const std::string& st
             strError = "cannot write " + std::string(strFailed.GetString());
             return false;
         }
-        files.push_back((fs::path(kMeasuredDataFolder) / fs::path(pRun->GetDAQFilePath().GetString()).filename()).string());
         pRun->ReleaseProject();
         runs.push_back(pRun);
     }
@@ -503,6 +510,22 @@ bool WriteMeasuredExample(const std::string& strSourceDir, const std::string& st
         strError = "the project could not be saved";
         return false;
     }
+    // Every run's file: the measured pairs' and those of the ER runs made from them.
+    CMElementList all;
+    pData->CollectByClass(RUNTIME_CLASS(CDAQExperiment), all, -1);
+    std::vector<std::string> daqFiles;
+    for (int r = 0; r < all.GetCount(); r++) {
+        auto* pRun = static_cast<CDAQExperiment*>(all.GetAt(r));
+        const fs::path file = fs::path(kMeasuredDataFolder) / fs::path(pRun->GetDAQFilePath().GetString()).filename();
+        if (!fs::is_regular_file(folder / file)) {
+            strError = "the run " + std::string(pRun->GetName().GetString()) + " has no file " + file.string();
+            return false;
+        }
+        daqFiles.push_back(file.string());
+    }
+    std::sort(daqFiles.begin(), daqFiles.end());
+    daqFiles.erase(std::unique(daqFiles.begin(), daqFiles.end()), daqFiles.end());
+    files.insert(files.end(), daqFiles.begin(), daqFiles.end());
     if (pFiles) *pFiles = files;
     return true;
 }

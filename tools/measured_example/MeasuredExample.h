@@ -4,11 +4,13 @@
 // measurement plan (one accelerometer group per plate, a microphone group in the room, the
 // hammer on channel 0 of one simulated box), a general experiment set with the power-injection
 // experiments FLOOR-WALL, FLOOR-ROOM and WALL-ROOM, one measurement run each with its ".daq"
-// file, the SEA parameters of every run and the measured CLF/DLF matrix.
+// file, the energy-ratio runs the program makes of them (one per direction of each pair, each
+// with a ".daq" file of its own), the SEA parameters of every run and the measured CLF/DLF
+// matrix. Every sensor has its sensitivity and its limit.
 //
 // The runs hold what the program would acquire on a structure that behaves as the analytical
-// model says (the virtual structure of the tests, noise-free): the records are made for every
-// excitation and stored into the run's data sets as the acquisition stores the box's records
+// model says (its virtual structure, measure/VirtualStructure.h, noise-free): the records are
+// made for every excitation and stored into the run's data sets as the acquisition stores the box's records
 // (volts x 1000 / sensitivity). Every date is fixed and every signal comes from fixed seeds, so
 // the files are the same on every run.
 #pragma once
@@ -25,7 +27,7 @@ inline constexpr char kMeasuredDataFolder[] = "ExpData";
 
 // The records: the simulated box's lowest rate, 0.32 s (3.125 Hz lines, seven in the 100 Hz
 // third octave), one record per excitation (the structure is noise-free, so repeats would add
-// bytes, not information). The three ".daq" files take about 1.7 MB.
+// bytes, not information).
 inline constexpr int kSamplingRate = 12800;
 inline constexpr int kSampleCount = 4096;
 inline constexpr int kRepeatCount = 1;
@@ -33,7 +35,7 @@ inline constexpr int kRepeatCount = 1;
 // Writes the example into the folder (made when missing; the program's project folders,
 // "LogFiles", "WorkFiles", "TempFiles" and "ExpData/Pictures", are made there too): the project
 // file and the ".daq" files. pFiles receives the paths of the files that make the example,
-// relative to the folder (the project file first). FALSE with the reason in strError.
+// relative to the folder: the project file first, then every run's ".daq" file in name order. FALSE with the reason in strError.
 // The project is made and closed through the application object (theApp), whose project
 // name and folders are changed; the caller owns the process's settings folder.
 bool WriteMeasuredExample(const std::string& strSourceDir, const std::string& strFolder,

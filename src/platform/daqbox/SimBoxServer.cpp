@@ -175,6 +175,16 @@ BOOL CSimBoxServer::QueuePlayerBlock(LONG nModule, WORD nAddress, std::vector<fl
     return TRUE;
 }
 
+BOOL CSimBoxServer::SetPlayerBlock(LONG nModule, WORD nAddress, std::vector<float> samples) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Channel* pChannel = FindChannel(nModule, nAddress);
+    if (pChannel == nullptr)
+        return FALSE;
+    pChannel->blocks.clear();
+    pChannel->blocks.push_back(std::move(samples));
+    return TRUE;
+}
+
 void CSimBoxServer::SetHammerDelay(LONG nMilliseconds) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_nHammerDelay = nMilliseconds;

@@ -107,6 +107,8 @@ public:
     // Hands a block to the channel's player: each record plays the next block (silence when
     // none is left, zeros after a block's end).
     BOOL QueuePlayerBlock(LONG nModule, WORD nAddress, std::vector<float> samples);
+    // The block the channel's player plays in the next record, in place of any queued before.
+    BOOL SetPlayerBlock(LONG nModule, WORD nAddress, std::vector<float> samples);
     // The hammer hits this long after arming; negative: only on the software trigger.
     void SetHammerDelay(LONG nMilliseconds);
     // The samples a triggered record keeps before its trigger, as a fraction of the record

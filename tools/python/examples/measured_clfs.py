@@ -2,8 +2,9 @@
 """The measured example's runs in a new project, and their CLFs beside the model's.
 
 Starts KELVOR2 for automation (hidden), makes a new project from examples/two_plates_room.ntf,
-copies the ".daq" files of the measured example (examples/ExpData) into the project's
-experimental data folder, adds the power-injection pair experiments FLOOR-WALL, FLOOR-ROOM and
+copies the measured pairs' ".daq" files of the measured example (examples/ExpData/CD*.daq; the
+ER runs' files there belong to the example's own ER runs) into the project's experimental data
+folder, adds the power-injection pair experiments FLOOR-WALL, FLOOR-ROOM and
 WALL-ROOM with one run each, imports each run's measured data (ImportDaqData), gives each run the
 calculation options of the measurement (the band range the program gives a new run, the
 power-injection method),
@@ -105,7 +106,7 @@ def run(program, examples, folder, octave=False):
             raise RuntimeError("no new project was made")
         data_folder = app.DAQDir()
         os.makedirs(data_folder, exist_ok=True)
-        files = sorted(glob.glob(os.path.join(examples, "ExpData", "*.daq")))
+        files = sorted(glob.glob(os.path.join(examples, "ExpData", "CD*.daq")))
         if not files:
             raise RuntimeError("no .daq files in " + os.path.join(examples, "ExpData"))
         for path in files:

@@ -1,9 +1,10 @@
-#include "support/VirtualStructure.h"
+#include "measure/VirtualStructure.h"
 
 #include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 
@@ -19,8 +20,6 @@
 #include "solver/ASEAModelData.h"
 #include "solver/CGMSolver.h"
 #include "solver/SEAModelData.h"
-
-namespace kvtest {
 
 namespace VirtualStructure_cpp {
 
@@ -120,11 +119,6 @@ struct CVirtualStructure::Impl {
     VirtualSettings settings;
     // energy[b][i][k]: energy of k for 1 W into i.
     std::vector<std::vector<std::vector<double>>> energy;
-    std::map<std::pair<int, int>, int> queued;  // records queued so far per excitation
-    bool bInstalled = false;
-    CSimBoxServer::Setup previous;
-    std::vector<CSimBoxServer*> boxes;
-    std::vector<VirtualChannel> installedChannels;
 
     void Solve();
 
@@ -542,7 +536,7 @@ CVirtualStructure::CVirtualStructure(std::vector<VirtualSubsystem> subsystems, s
     m_p->Solve();
 }
 
-CVirtualStructure::~CVirtualStructure() { Uninstall(); }
+CVirtualStructure::~CVirtualStructure() = default;
 
 std::unique_ptr<CVirtualStructure> CVirtualStructure::FromModel(CSEAModelData* pModel, CModelData* pImported,
                                                                 const char* lpszNames, std::string* pError) {
@@ -684,71 +678,11 @@ void CVirtualStructure::SetSettings(const VirtualSettings& settings) {
 }
 
 std::vector<std::vector<float>> CVirtualStructure::MakeRecord(int i, int e, const std::vector<VirtualChannel>& channels,
-                                                              int nRecord) const {
+                                                              int nRecord, int nSegments) const {
     if (i < 0 || i >= GetSubsystemCount() || e < 0) return std::vector<std::vector<float>>(channels.size());
-    return m_p->Record(i, e, channels, nRecord, 1);
+    return m_p->Record(i, e, channels, nRecord, m_p->IsImpact(i) ? 1 : std::max(nSegments, 1));
 }
 
-BOOL CVirtualStructure::QueueExcitation(CSimBoxServer& box, const std::vector<VirtualChannel>& channels, int i, int e,
-                                        int nRecords) {
-    if (i < 0 || i >= GetSubsystemCount() || e < 0 || nRecords < 0) return FALSE;
-    SimGenerator player;
-    player.nKind = SimGenerator::kPlayer;
-    for (const VirtualChannel& ch : channels)
-        if (!box.SetGenerator(ch.nModule, ch.nAddress, player)) return FALSE;
-    int& nNext = m_p->queued[{i, e}];
-    if (m_p->IsImpact(i)) {
-        for (int r = 0; r < nRecords; r++) {
-            auto blocks = m_p->Record(i, e, channels, nNext + r, 1);
-            for (size_t c = 0; c < channels.size(); c++)
-                box.QueuePlayerBlock(channels[c].nModule, channels[c].nAddress, std::move(blocks[c]));
-        }
-    } else if (nRecords > 0) {
-        // A continuous run is one record of all repeats, cut into them afterwards.
-        auto blocks = m_p->Record(i, e, channels, nNext, nRecords);
-        for (size_t c = 0; c < channels.size(); c++)
-            box.QueuePlayerBlock(channels[c].nModule, channels[c].nAddress, std::move(blocks[c]));
-    }
-    nNext += nRecords;
-    return TRUE;
-}
+bool CVirtualStructure::IsImpact(int i) const { return i >= 0 && i < GetSubsystemCount() && m_p->IsImpact(i); }
 
-void CVirtualStructure::Install(std::vector<VirtualChannel> channels, std::vector<VirtualExcitation> plan) {
-    Uninstall();
-    m_p->installedChannels = std::move(channels);
-    m_p->bInstalled = true;
-    CVirtualStructure* pThis = this;
-    m_p->previous = CSimBoxServer::SetInstanceSetup([pThis, plan](CSimBoxServer& box) {
-        if (pThis->m_p->previous) pThis->m_p->previous(box);
-        box.AddRef();
-        pThis->m_p->boxes.push_back(&box);
-        SimGenerator player;
-        player.nKind = SimGenerator::kPlayer;
-        for (const VirtualChannel& ch : pThis->m_p->installedChannels) box.SetGenerator(ch.nModule, ch.nAddress, player);
-        for (const VirtualExcitation& x : plan) pThis->QueueExcitation(box, pThis->m_p->installedChannels, x.nSubsystem, x.nPoint, x.nRecords);
-    });
-}
 
-int CVirtualStructure::QueueInstalled(int i, int e, int nRecords) {
-    int n = 0;
-    for (CSimBoxServer* pBox : m_p->boxes) {
-        // Each box plays the same records: the count is taken back for the next box.
-        const int nBefore = m_p->queued[{i, e}];
-        if (QueueExcitation(*pBox, m_p->installedChannels, i, e, nRecords)) n++;
-        if (pBox != m_p->boxes.back()) m_p->queued[{i, e}] = nBefore;
-    }
-    return n;
-}
-
-void CVirtualStructure::Uninstall() {
-    if (!m_p || !m_p->bInstalled) return;
-    CSimBoxServer::SetInstanceSetup(m_p->previous);
-    m_p->previous = nullptr;
-    for (CSimBoxServer* pBox : m_p->boxes) pBox->Release();
-    m_p->boxes.clear();
-    m_p->bInstalled = false;
-}
-
-BOOL CVirtualStructure::IsInstalled() const { return m_p->bInstalled; }
-
-}  // namespace kvtest

@@ -33,20 +33,19 @@
 // mV per unit as the measurement's channel information holds it (N, m/s^2, Pa, m^3/s). Where the
 // value exceeds the channel's input range the box clips it and flags the overload.
 //
-// Test support on the measurement layer: link it where tests/measure or tests/expsea link.
+// The measurement window plays it into simulated boxes (VirtualStructurePlayer.h); the measured
+// example's writer (tools/) and the tests measure it directly (tests/support/StructureOnBoxes.h
+// queues its records on boxes).
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/daqbox/SimBoxServer.h"
+#include "platform/base/Types.h"
 
 class CSEAModelData;
 class CModelData;
-
-namespace kvtest {
 
 // One band: centre, lower and upper edge, Hz.
 struct VirtualBand {
@@ -114,13 +113,6 @@ struct VirtualSettings {
     unsigned nSeed = 1;              // the random numbers of the noisy mode
 };
 
-// One excitation and its number of records, for the plans handed to Install.
-struct VirtualExcitation {
-    int nSubsystem = 0;
-    int nPoint = 0;
-    int nRecords = 1;
-};
-
 class CVirtualStructure {
 public:
     // A structure of the subsystems with the model's values per band (one entry per band);
@@ -166,31 +158,16 @@ public:
     const VirtualSettings& GetSettings() const;
     void SetSettings(const VirtualSettings& settings);
     // Record nRecord (0, 1, ...) of excitation (i, e): one block of volts per channel, in the
-    // channels' order. Channels of unknown subsystems record silence (or the noise floor).
+    // channels' order. Channels of unknown subsystems record silence (or the noise floor). With
+    // nSegments > 1 a random source's block holds the records nRecord, nRecord + 1, ... one after
+    // another, as a continuous record of that many repeats (an impact's block holds one record).
     std::vector<std::vector<float>> MakeRecord(int i, int e, const std::vector<VirtualChannel>& channels,
-                                               int nRecord) const;
-    // Sets the channels of the map to play blocks (SimGenerator::kPlayer) and queues the next
-    // nRecords records of excitation (i, e), numbered on from the records queued before for that
-    // excitation: one block per record for an impact, one block of all nRecords records for a
-    // random source (the acquisition cuts a continuous record into its repeats). FALSE when the
-    // box has no such channel or i or e is out of range.
-    BOOL QueueExcitation(CSimBoxServer& box, const std::vector<VirtualChannel>& channels, int i, int e,
-                         int nRecords);
-
-    // Installs the structure as the setup of every new simulated box (CSimBoxServer::SetInstanceSetup):
-    // each box made from then on gets the channel map and the plan's records queued in order, and
-    // is kept (one reference) for QueueInstalled until Uninstall. The structure must stay alive
-    // while installed; the destructor uninstalls it.
-    void Install(std::vector<VirtualChannel> channels, std::vector<VirtualExcitation> plan = {});
-    // Queues records of excitation (i, e) on every box made since Install; the number of boxes.
-    int QueueInstalled(int i, int e, int nRecords);
-    // Puts back the setup installed before Install and releases the boxes kept.
-    void Uninstall();
-    BOOL IsInstalled() const;
+                                               int nRecord, int nSegments = 1) const;
+    // Whether the source of subsystem i hits (an impact), rather than playing random noise.
+    bool IsImpact(int i) const;
 
 private:
     struct Impl;
     std::unique_ptr<Impl> m_p;
 };
 
-}  // namespace kvtest
