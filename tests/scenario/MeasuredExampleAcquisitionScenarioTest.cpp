@@ -268,7 +268,9 @@ TEST(MeasuredExampleAcquisitionScenario, ASecondRunOnTheSimulatedBoxAgreesWithTh
     EXPECT_EQ(measured->GetExperiment()->GetOptions()->DlfCalcMethod, example->GetOptions()->DlfCalcMethod);
 
     // 6. Closing the window computes the run's SEA parameters (Yes); closing it again hands
-    //    them to the run.
+    //    them to the run, which is kept beside the example's run in use (No to the question
+    //    that names the run it would replace).
+    boxes.Answer("replaces the measured values", QMessageBox::No);
     expFrame->SendMessage(WM_CLOSE);
     Settle();
     if (frame->MDIGetActive() == expFrame) {
