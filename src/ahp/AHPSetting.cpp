@@ -9,6 +9,7 @@
 
 #include "ahp/AHPRequest.h"
 #include "automation/ExcelWrapper.h"
+#include "core/AutomationArgs.h"
 #include "core/GfxUtil.h"
 #include "core/SystemContext.h"
 #include "core/TextChecks.h"
@@ -132,6 +133,10 @@ int CAHPSetting::ImportFile(LPCTSTR lpszPath) {
     const CString strPath(lpszPath ? lpszPath : "");
     if (strPath.IsEmpty()) {
         ShowSettingMessage(IDS_NO_PATH, nullptr);
+        return 0;
+    }
+    if (IsPathTooLong(strPath)) {
+        ShowSettingMessage(kIdsPathTooLong, PathForMessage(strPath));
         return 0;
     }
     if (!CGfxUtil::FileExists(strPath)) {

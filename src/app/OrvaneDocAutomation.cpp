@@ -67,8 +67,6 @@ namespace {
 constexpr LPARAM kHintAdded = 2002;
 constexpr LPARAM kHintRemoved = 2003;
 constexpr LPARAM kHintReset = 2230;
-constexpr WORD kDispErrFileMissing = 7;
-constexpr UINT kIdsFileMissing = 7613;
 constexpr WORD kDispErrSaveFailed = 10;
 constexpr UINT kIdsSaveFailed = 7620;
 constexpr WORD kOrvaneDocAutomationDispErrMissing = 11;
@@ -322,7 +320,7 @@ BOOL COrvaneDoc::AutoReplaceASEAModel(LPCTSTR lpszPath, BOOL bFlag, BOOL bReplac
     const CString path = lpszPath ? lpszPath : "";
     if (path.IsEmpty()) ThrowArgumentError(kDispErrBadValue, 1);
     CFileStatus status;
-    if (!CFile::GetStatus(path, status)) ThrowDispatchError(kDispErrFileMissing, kIdsFileMissing, 0, path.GetString());
+    if (!CFile::GetStatus(path, status)) ThrowFileMissing(path);
     if (!m_pProject) return FALSE;
     CASEAModelData* pModel = m_pProject->GetASEAModelData(TRUE);
     if (!pModel) return FALSE;

@@ -210,10 +210,15 @@ def unwritable_folders(root, read_only_mount):
         os.symlink(root, os.path.join(links, "to_folder.xls"))
         os.symlink(os.path.join(links, "loop_b.xls"), os.path.join(links, "loop_a.xls"))
         os.symlink(os.path.join(links, "loop_a.xls"), os.path.join(links, "loop_b.xls"))
-        for what, path_, text in (("a folder", root, "is a folder"),
-                                  ("a link to a folder", os.path.join(links, "to_folder.xls"), "is a folder"),
-                                  ("a link loop", os.path.join(links, "loop_a.xls"), "leads back to itself")):
-            check(refused(lambda: doc.RunAHP(model, path_), 2, path_, text), "%s: refused saying what it is" % what)
+        # what | the path | what the refusal says (a path too long to show whole by its start)
+        too_long = os.path.join(root, "s" * 300 + ".xls")
+        for what, path_, texts in (("a folder", root, (root, "is a folder")),
+                                   ("a link to a folder", os.path.join(links, "to_folder.xls"),
+                                    (os.path.join(links, "to_folder.xls"), "is a folder")),
+                                   ("a link loop", os.path.join(links, "loop_a.xls"),
+                                    (os.path.join(links, "loop_a.xls"), "leads back to itself")),
+                                   ("a name too long", too_long, (root, "too long"))):
+            check(refused(lambda: doc.RunAHP(model, path_), 2, *texts), "%s: refused saying what it is" % what)
         added = set(os.listdir(temp)) - before
         check(not added, "a refused start writes no log, got %r" % sorted(added))
         # A valid workbook named .XLS, or written as .xlsx, runs.
