@@ -190,12 +190,13 @@ BOOL COrvaneDoc::AutoRunAHP(const VARIANT& model, LPCTSTR lpszSettings) {
     return pRun(pModel, lpszSettings);
 }
 
-// A run that failed is reported once, to the poll that first sees it ended. A run has ended once
-// its worker has returned from its last message: the next start is then accepted at once.
+// A run that failed is reported to every poll after its end, of whichever client, until the next
+// start. A run has ended once its worker has returned from its last message: the next start is
+// then accepted at once.
 BOOL COrvaneDoc::AutoIsAHPRunning() {
     if (IsAHPRunUnderWay()) return TRUE;
     CString strReason;
-    if (TakeAHPRunFailure(strReason)) {
+    if (GetAHPRunFailure(strReason)) {
         CAHPRequestScope request;
         RefuseAHPRequestText(0, 0, strReason);
     }
