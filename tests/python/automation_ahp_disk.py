@@ -217,7 +217,8 @@ def temp_files_replaced(root):
         doc = app.OpenProjectFile(path)
         _, model = prepared_model(doc, ("FLOOR", "WALL"))
         check(doc.RunAHP(model, LONG_WORKBOOK) is True, "TempFiles replaced: the run started")
-        shutil.rmtree(temp)
+        # Moved away at once (the run keeps writing into it), a file in its place.
+        os.rename(temp, temp + ".moved")
         with open(temp, "w") as f:
             f.write("a file, not a folder")
         reason = run_failure(doc)
@@ -247,7 +248,10 @@ def safety_copy(root):
     try:
         doc = app.OpenProjectFile(path)
         project, model = prepared_model(doc, ("FLOOR", "WALL"))
+        # A change just before the start, which no save has written.
+        model.UpdateTotalDlf("ROOM", 0, 0.0234)
         count = project.HSEAModelData().Count()
+        children = [project.Child(i).Name() for i in range(project.ChildCount())]
         digest = model_digest(model)
         before = set(glob.glob(os.path.join(temp, "*.orv")))
         check(doc.RunAHP(model, WORKBOOK) is True, "safety copy: the run started")
@@ -265,6 +269,10 @@ def safety_copy(root):
     app, process = start(folder + "_reopen")
     try:
         doc = app.OpenProjectFile(copies[0])
+        copied_project = doc.Project()
+        check([copied_project.Child(i).Name() for i in range(copied_project.ChildCount())] == children,
+              "safety copy: it holds the data sets of the start, the new model and its 1 W results among them")
+        del copied_project
         models = doc.Project().HSEAModelData()
         check(models.Count() == count, "safety copy: it holds the new model (%d models, got %d)" % (count, models.Count()))
         if models.Count() == count:
