@@ -135,12 +135,20 @@ void ReleaseAHPRun() {
     g_ahpHoldChanged.notify_all();
 }
 
-void WaitWhileAHPRunHeld() {
+namespace {
+// The worker waits while the run is held and no abort is asked (the hold's lock held).
+void WaitForAHPHoldRelease(std::unique_lock<std::mutex>& lock) {
     if (AfxIsUiThread()) return;
-    std::unique_lock<std::mutex> lock(g_ahpHoldLock);
     g_bAHPWaitingAtHold = true;
     g_ahpHoldChanged.wait(lock, [] { return !g_bAHPHeld || g_bAHPAbort.load(); });
     g_bAHPWaitingAtHold = false;
+}
+}  // namespace
+
+void WaitWhileAHPRunHeld() {
+    if (AfxIsUiThread()) return;
+    std::unique_lock<std::mutex> lock(g_ahpHoldLock);
+    WaitForAHPHoldRelease(lock);
 }
 
 bool IsAHPRunWaitingAtHold() {
@@ -150,11 +158,7 @@ bool IsAHPRunWaitingAtHold() {
 
 void EndAHPRunSteps() {
     std::unique_lock<std::mutex> lock(g_ahpHoldLock);
-    if (!AfxIsUiThread()) {
-        g_bAHPWaitingAtHold = true;
-        g_ahpHoldChanged.wait(lock, [] { return !g_bAHPHeld || g_bAHPAbort.load(); });
-        g_bAHPWaitingAtHold = false;
-    }
+    WaitForAHPHoldRelease(lock);
     g_bAHPStepsEnded = true;
 }
 
