@@ -102,7 +102,7 @@ std::unique_ptr<CProjectLock> CProjectLock::Take(const CString& strProjectPath, 
         const int fd = ::open(strMark.GetString(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
         if (fd < 0) {
             // Planted between the look and the open.
-            if (errno == ELOOP || errno == EISDIR || errno == ENXIO || errno == ENOTDIR) holder.strNotAFile = strMark;
+            if (errno == ELOOP || errno == EISDIR || errno == ENXIO) holder.strNotAFile = strMark;
             return nullptr;
         }
         if (::fstat(fd, &found) != 0 || !IsOwnPlainFile(found)) {
