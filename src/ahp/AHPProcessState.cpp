@@ -1,9 +1,11 @@
 #include "ahp/AHPProcessState.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 
+#include "platform/ui/MessageQueue.h"
 #include "solver/HSEAResultData.h"
 #include "solver/SEAModelData.h"
 
@@ -54,11 +56,10 @@ void SetAHPRunFailure(const CString& strReason) {
     g_strAHPRunFailure = strReason;
 }
 
-bool TakeAHPRunFailure(CString& strReason) {
+bool GetAHPRunFailure(CString& strReason) {
     std::lock_guard<std::mutex> guard(g_ahpRunFailureLock);
     if (g_strAHPRunFailure.IsEmpty()) return false;
     strReason = g_strAHPRunFailure;
-    g_strAHPRunFailure.Empty();
     return true;
 }
 
@@ -95,6 +96,14 @@ void StampAHPProcessTime() {
 
 void PublishAHPProcessTime(long long tmStart) { g_tmAHPStart.store(tmStart); }
 
+namespace {
+std::mutex g_ahpHoldLock;
+std::condition_variable g_ahpHoldChanged;
+bool g_bAHPHeld = false;
+bool g_bAHPStepsEnded = true;
+bool g_bAHPWaitingAtHold = false;
+}  // namespace
+
 void RequestAHPAbort(EAHPAbortCause nCause) {
     if (nCause == kAHPAbortRepeatLimit) {
         int nNone = kAHPAbortNone;
@@ -103,7 +112,60 @@ void RequestAHPAbort(EAHPAbortCause nCause) {
     } else {
         g_nAHPAbortCause.store(nCause);
     }
-    g_bAHPAbort.store(1);
+    {
+        // A held worker goes on to see the abort.
+        std::lock_guard<std::mutex> guard(g_ahpHoldLock);
+        g_bAHPAbort.store(1);
+    }
+    g_ahpHoldChanged.notify_all();
+}
+
+bool HoldAHPRun() {
+    std::lock_guard<std::mutex> guard(g_ahpHoldLock);
+    if (g_bAHPStepsEnded || !IsAHPRunUnderWay()) return false;
+    g_bAHPHeld = true;
+    return true;
+}
+
+void ReleaseAHPRun() {
+    {
+        std::lock_guard<std::mutex> guard(g_ahpHoldLock);
+        g_bAHPHeld = false;
+    }
+    g_ahpHoldChanged.notify_all();
+}
+
+namespace {
+// The worker waits while the run is held and no abort is asked (the hold's lock held).
+void WaitForAHPHoldRelease(std::unique_lock<std::mutex>& lock) {
+    if (AfxIsUiThread()) return;
+    g_bAHPWaitingAtHold = true;
+    g_ahpHoldChanged.wait(lock, [] { return !g_bAHPHeld || g_bAHPAbort.load(); });
+    g_bAHPWaitingAtHold = false;
+}
+}  // namespace
+
+void WaitWhileAHPRunHeld() {
+    if (AfxIsUiThread()) return;
+    std::unique_lock<std::mutex> lock(g_ahpHoldLock);
+    WaitForAHPHoldRelease(lock);
+}
+
+bool IsAHPRunWaitingAtHold() {
+    std::lock_guard<std::mutex> guard(g_ahpHoldLock);
+    return g_bAHPWaitingAtHold;
+}
+
+void EndAHPRunSteps() {
+    std::unique_lock<std::mutex> lock(g_ahpHoldLock);
+    WaitForAHPHoldRelease(lock);
+    g_bAHPStepsEnded = true;
+}
+
+void BeginAHPRunSteps() {
+    std::lock_guard<std::mutex> guard(g_ahpHoldLock);
+    g_bAHPStepsEnded = false;
+    g_bAHPHeld = false;
 }
 
 void ClearAHPAbort() {

@@ -33,6 +33,25 @@ void RequestAHPAbort(EAHPAbortCause nCause);
 // Clears the abort and loop-abort flags and the cause (the start of a run).
 void ClearAHPAbort();
 
+// The user's question whether to stop the run holds it: while the question is open the worker
+// waits at the start of its next step (a status line, a band, a band's save, the run's end), so
+// that the answer finds the run where the question found it. An abort, from anyone, lets a held
+// worker go on to its end.
+// Holds the run under way (user-interface thread); false when none is under way or it has
+// passed its last step (it is ending: there is nothing left to stop).
+bool HoldAHPRun();
+// Lets the held run go on.
+void ReleaseAHPRun();
+// The worker, at the start of a step: waits while the run is held and no abort is asked. Never
+// waits on the user-interface thread.
+void WaitWhileAHPRunHeld();
+// Whether the worker waits at a hold now.
+bool IsAHPRunWaitingAtHold();
+// The worker, after its last step: waits for a hold that came first, then refuses later ones.
+void EndAHPRunSteps();
+// The start of a run: its steps can be held again.
+void BeginAHPRunSteps();
+
 // The process time stamp and its form in log-file names.
 CTime GetAHPProcessTime();
 CString FormatAHPProcessTime();
@@ -104,7 +123,7 @@ void RereadAHPRunViews();
 // automation gate and the program's end.
 bool IsAHPRunUnderWay();
 
-// The reason a run failed, kept for a client that polls the run: the next poll takes it (once).
-// A start clears it.
+// The reason the last run failed, kept for every client that polls the run, the one that
+// started it and any other, until the next start clears it.
 void SetAHPRunFailure(const CString& strReason);
-bool TakeAHPRunFailure(CString& strReason);
+bool GetAHPRunFailure(CString& strReason);

@@ -10,6 +10,7 @@
 
 #include "ahp/AHPRequest.h"
 #include "automation/ExcelWrapper.h"
+#include "core/AutomationArgs.h"
 #include "core/GfxUtil.h"
 #include "core/SystemContext.h"
 #include "core/TextChecks.h"
@@ -149,6 +150,10 @@ int CAHPSetting::ImportFile(LPCTSTR lpszPath) {
     const CString strPath(lpszPath ? lpszPath : "");
     if (strPath.IsEmpty()) {
         ShowSettingMessage(IDS_NO_PATH, nullptr);
+        return 0;
+    }
+    if (IsPathTooLong(strPath)) {
+        ShowSettingMessage(kIdsPathTooLong, PathForMessage(strPath));
         return 0;
     }
     if (!CGfxUtil::FileExists(strPath)) {

@@ -68,6 +68,9 @@ public:
         IDS_AHP_NO_WORK_SUBSYSTEMS = 8231,
         IDS_AHP_NO_MODEL = 8232,
         IDS_AHP_MODEL_UNCHANGED = 8245,  // %s: the model's update type
+        IDS_AHP_COPY_FAILED = 9179,      // %s the copy's path, %s the cause
+        IDS_AHP_FILE_NOT_WRITTEN = 9050,  // %s the file and the cause
+        IDS_AHP_TABLES_NO_FOLDER = 9180,  // %s the band, %s the log folder
     };
     enum : UINT {  // the balance stage
         IDS_AHP_BALANCE_START = 7765,
@@ -97,11 +100,19 @@ public:
     };
 
     // ---- the run --------------------------------------------------------------------------------
-    // Starts the worker (on the user-interface thread): 0 while any run is under way or when
-    // the thread cannot be made, else 1. The run takes a stamp of its own (the process time
-    // stamp), the project's experimental data as they are now, the flags, the trace counter and
-    // the shared logs.
+    // Starts the worker (on the user-interface thread): 0 while any run is under way, when the
+    // thread cannot be made, or when the copy of the project cannot be written (GetStartRefusal
+    // then says why), else 1. The run takes a stamp of its own (the process time stamp), the
+    // project's experimental data as they are now, the flags, the trace counter and the shared
+    // logs; before anything changes, the project as it stands is copied into the log folder as
+    // "<project name>_<stamp>.orv" (GetProjectCopy).
     int StartThread();
+    // Why the last StartThread did not start (empty when nothing but a run under way or the
+    // thread stood in its way).
+    const CString& GetStartRefusal() const { return m_strStartRefusal; }
+    // The copy of the project written at the last start; empty when there was no project file
+    // to copy.
+    const CString& GetProjectCopy() const { return m_strProjectCopy; }
     // Asks the run to stop (the user's stop): the worker ends at its next check.
     static void Abort();
     // Waits until the worker of this object has ended; on the user-interface thread it handles
@@ -1515,8 +1526,9 @@ private:
     void RemoveProcessLogIfEmpty();
     // The experimental data of the project as it is now.
     void TakeExperimentalData();
-    // Copies the project file into the log folder before anything changes, and logs it.
-    void BackUpProject();
+    // Writes the project as it stands into the log folder (user-interface thread, at the start):
+    // false when the copy could not be written, the reason in m_strStartRefusal.
+    bool CopyProjectAtStart();
     void ShowMessageV(LPCTSTR lpszFormat, va_list ap);
     // The model's source subsystems of one kind (IsStructure or IsAcoustic).
     int GetSubsystemsOfTypes(CHSEASubsystemTable& table, int nFirst, int nLast) const;
@@ -1529,6 +1541,8 @@ private:
     CString m_strStamp;              // the stamp as it names logs
     CString m_strOutputPath;         // the process log's file
     CString m_strFailure;            // the reason of a failed run
+    CString m_strStartRefusal;       // why the last start did not start
+    CString m_strProjectCopy;        // the copy of the project the last start wrote
     bool m_bSaveSSErrFlag = false;   // "SaveSSErr.flg" lay in the log folder at the run's start
     bool m_bOwnsSharedLogs = false;  // this object's run opened the time logs
     std::thread m_worker;

@@ -17,6 +17,7 @@
 #include "core/SystemContext.h"
 #include "expsea/HSEADaqData.h"
 #include "platform/base/Path.h"
+#include "platform/base/PathCheck.h"
 #include "platform/ui/MessageQueue.h"
 #include "solver/HSEAResultData.h"
 #include "solver/SEAModelData.h"
@@ -424,7 +425,21 @@ void CAutoHP::SaveTargetErr() {
             table.SetValueAt(i, mer.GetMERError(m_tblWorkSS.GetName(i)));
         }
         CAHPErrTbl errors(AutoHPQuerySource(p), m_nFreqIndex);
-        errors.SaveFrom(table);
+        CString strFailure;
+        if (errors.SaveFrom(table, &strFailure)) continue;
+        // A table that is not kept fails the run, saying why: the log folder has gone, or the
+        // file and the cause.
+        CString strReason;
+        const CString strFolder = GetAHPLogFolder();
+        if (const EFolderWrite nFolder = CheckWritableFolder(strFolder); nFolder == kNotAFolder || nFolder == kFolderMissing) {
+            CString strBand;
+            strBand.Format(IDS_AHP_BAND, GetBandCentre(m_nFreqIndex));
+            strReason.Format(IDS_AHP_TABLES_NO_FOLDER, strBand.GetString(), strFolder.GetString());
+        } else {
+            strReason.Format(IDS_AHP_FILE_NOT_WRITTEN, strFailure.GetString());
+        }
+        Fail(strReason);
+        return;
     }
 }
 

@@ -31,7 +31,6 @@ namespace {
 constexpr UINT kAutoHPRunLogFlags =
     CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite | CFile::shareDenyNone | CFile::typeText;
 constexpr UINT kAutoHPRunUnexpectedError = 8235;
-constexpr UINT kAutoHPRunFileError = 9050;   // "... a file could not be written: %s"
 constexpr UINT kAutoHPRunSaveFailed = 9052;  // "... the project could not be saved: %s"
 constexpr UINT kAutoHPRunProjectFolderReadOnly = 9053;  // %s: the project's folder
 constexpr UINT kAutoHPRunLogFolderMissing = 9054;       // %s: the log folder, no folder
@@ -82,6 +81,14 @@ int CAutoHP::StartThread() {
     // Each run has its own stamp and reads the project's experimental data as they are now.
     StampRun();
     TakeExperimentalData();
+    // The project as the run finds it, kept before the first band's save replaces the file.
+    if (!CopyProjectAtStart()) {
+        m_logOutput.Close();
+        RemoveProcessLogIfEmpty();
+        ReleaseTempFilesFolder();
+        g_bAHPRunning.store(0);
+        return 0;
+    }
     // The run takes the process-wide state: flags, stamp, trace counter and the shared logs.
     ClearAHPAbort();
     g_nTraceSeqNo.store(0);
@@ -97,6 +104,7 @@ int CAutoHP::StartThread() {
     m_bWorkerActive.store(true);
     g_nAHPWorkers.fetch_add(1);
     SetAHPRunModel(m_pModel);
+    BeginAHPRunSteps();
     try {
         m_worker = std::thread(&CAutoHP::ThreadProc, this);
     } catch (...) {
@@ -128,6 +136,8 @@ int CAutoHP::ThreadProc(CAutoHP* pAutoHP) {
     pAutoHP->SendToOwner(WM_AHP_STARTED);
     // Nothing leaves the worker: whatever a step throws ends the run as failed with its reason.
     pAutoHP->RunGuarded([](CAutoHP& ahp) { ahp.Main(); });
+    // A stop the user is being asked about is answered before the run tells how it ended.
+    EndAHPRunSteps();
     // The logs of the run are complete on disk before its end is announced; a log that cannot
     // be written now fails the run as well.
     pAutoHP->RunGuarded([](CAutoHP& ahp) {
@@ -180,6 +190,8 @@ void CAutoHP::ShowMessageID(UINT nID, ...) {
 }
 
 void CAutoHP::ShowMessageV(LPCTSTR lpszFormat, va_list ap) {
+    // Each step's line waits while the user is asked whether to stop.
+    WaitWhileAHPRunHeld();
     CString strText;
     strText.FormatV(lpszFormat, ap);
     SendToOwner(WM_AHP_STATUS, 0, reinterpret_cast<LPARAM>(strText.GetString()));
@@ -192,7 +204,7 @@ void CAutoHP::RunGuarded(void (*pStep)(CAutoHP& ahp)) {
         return;
     } catch (const CFileException& e) {
         // A file the run writes (a log, a table) could not be written: its name and the cause.
-        strReason.Format(kAutoHPRunFileError, e.what());
+        strReason.Format(IDS_AHP_FILE_NOT_WRITTEN, e.what());
     } catch (const std::exception& e) {
         strReason.Format(kAutoHPRunUnexpectedError, e.what());
     } catch (...) {
@@ -229,7 +241,10 @@ void CAutoHP::Main() {
               context.GetProgramFileName().GetString(), strDate.GetString());
     AHP_TRACE("MODEL TYPE=%s", AutoHPRunModelTypeName(m_pModel ? GetModelType() : -1));
     m_bSaveSSErrFlag = CheckLogFolderFile("SaveSSErr.flg") != FALSE;
-    BackUpProject();
+    if (!m_strProjectCopy.IsEmpty())
+        AHP_TRACE("The project as it was at the start was copied to %s.", m_strProjectCopy.GetString());
+    else
+        AHP_TRACE("The project has no file yet; no copy was made.");
     WriteAHPParams();
     if (!InitProcess()) return;
     PROCESS_OPTION = RunProcessOption();
@@ -243,6 +258,8 @@ void CAutoHP::Main() {
     TargetValueListCopy(m_mapTargetValueOrg, m_mapTargetValue);
 
     for (std::size_t i = 0; i < FREQ.size() && !g_bAHPAbort.load(); ++i) {
+        WaitWhileAHPRunHeld();
+        if (g_bAHPAbort.load()) break;
         const int nBand = static_cast<int>(FREQ[i]);
         CTimeLogScope band(FindNamedLog(kAHPTimeLogName), "CAutoHP::Main::freq_loop=%g", AutoHPRunCentre(m_pModel, nBand));
         CDbgFile::TraceTimeCode(&m_logLoopCheck, __LINE__, "Freq=%g", AutoHPRunCentre(m_pModel, nBand));
@@ -318,6 +335,9 @@ void CAutoHP::PostFreqProcess(int /*i*/, int bSaveTargetErr) {
     AHP_TRACE("Freq=%g end", AutoHPRunCentre(m_pModel, m_nFreqIndex));
     if (g_bAHPAbort.load()) return;
     const BOOL bFlag = CheckLogFolderFile("SaveSSErr.flg");
+    // The band's results and save wait while the user is asked whether to stop.
+    WaitWhileAHPRunHeld();
+    if (g_bAHPAbort.load()) return;
     UpdateAllResultData(m_nFreqIndex);
     if (!bFlag) SaveProject();
     if (bSaveTargetErr) SaveTargetErr();
@@ -339,26 +359,24 @@ void CAutoHP::SaveProject() {
     }
 }
 
-void CAutoHP::BackUpProject() {
-    const CString strProject = GetSystemContext().GetProjectPathName();
+bool CAutoHP::CopyProjectAtStart() {
+    m_strProjectCopy.Empty();
+    m_strStartRefusal.Empty();
+    ISystemContext& context = GetSystemContext();
+    const CString strProject = context.GetProjectPathName();
     const CString strFolder = GetAHPLogFolder();
-    if (strFolder.IsEmpty()) return;
-    if (strProject.IsEmpty()) {
-        AHP_TRACE("The project has no file yet; no copy was made.");
-        return;
-    }
+    if (strProject.IsEmpty() || strFolder.IsEmpty()) return true;
+    // The copy is written from the project in memory: the model as it stands now, with what was
+    // not saved yet, and the user's file stays as it is until the first band's save.
     const std::filesystem::path source(strProject.GetString());
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(source, ec)) {
-        AHP_TRACE("The project file %s was not found; no copy was made.", strProject.GetString());
-        return;
-    }
     const std::string strName = source.stem().string() + "_" + m_strStamp.str() + source.extension().string();
-    const std::filesystem::path target = std::filesystem::path(strFolder.GetString()) / strName;
-    if (std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, ec))
-        AHP_TRACE("The project was copied to %s.", target.string().c_str());
-    else
-        AHP_TRACE("The project could not be copied to %s.", target.string().c_str());
+    const CString strCopy = PathJoin(strFolder, strName.c_str());
+    CString strFailure;
+    switch (context.WriteProjectCopy(strCopy, strFailure)) {
+        case 1: m_strProjectCopy = strCopy; return true;
+        case 0: return true;
+        default: m_strStartRefusal.Format(IDS_AHP_COPY_FAILED, strCopy.GetString(), strFailure.GetString()); return false;
+    }
 }
 
 // ---- the stage branch and the post-process ------------------------------------------------------

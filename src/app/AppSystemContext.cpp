@@ -1,4 +1,5 @@
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
@@ -22,7 +23,10 @@
 #include "import/ModelData.h"
 #include "expsea/HSEADaqData.h"
 #include "import/ModelSubsystem.h"
+#include "platform/base/Archive.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/base/CrtFormat.h"
+#include "platform/base/File.h"
 #include "platform/settings/Registry.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/MessageQueue.h"
@@ -515,6 +519,34 @@ int CAppSystemContext::SaveProjectQuietly(CString& strFailure) {
         if (!pDoc || !pDoc->GetProject() || pDoc->GetProject() != GetCurrentProject() || pDoc->GetPathName().IsEmpty())
             return;
         nResult = pDoc->SaveWithoutBox(strFailure) ? 1 : -1;
+    });
+    return nResult;
+}
+
+int CAppSystemContext::WriteProjectCopy(LPCTSTR lpszPath, CString& strFailure) {
+    int nResult = 0;
+    strFailure.Empty();
+    AfxCallOnUiThread([lpszPath, &nResult, &strFailure] {
+        auto* pDoc = dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument());
+        if (!pDoc || !pDoc->GetProject() || pDoc->GetProject() != GetCurrentProject()) return;
+        nResult = -1;
+        CMemFile mem(64 * 1024);
+        try {
+            // The archive names no file: the project records no generation for a copy.
+            CArchive ar(&mem, CArchive::store | CArchive::bNoFlushOnDelete);
+            ar.m_pDocument = pDoc;
+            pDoc->Serialize(ar);
+            ar.Close();
+        } catch (CException& e) {
+            strFailure = e.what();
+            return;
+        }
+        if (!WriteFileAtomically(lpszPath, mem.GetData(), static_cast<std::size_t>(mem.GetLength()))) {
+            const int nError = errno;
+            strFailure = CFileException(CFileException::OsErrorToException(nError), nError, lpszPath).what();
+            return;
+        }
+        nResult = 1;
     });
     return nResult;
 }

@@ -190,6 +190,7 @@ public:
     // The main document saved under its path on the user-interface thread; a document without
     // a path is not saved (nothing asks for one).
     int SaveProjectQuietly(CString& strFailure) override;
+    int WriteProjectCopy(LPCTSTR lpszPath, CString& strFailure) override;
     // Message 9230 to the main document's data tree: the model's check opened, its target set
     // (the document's window hook) and the check run.
     int CheckModelAfterRun(CHSEAData* pModel, LPCTSTR lpszTarget) override;

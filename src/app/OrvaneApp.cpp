@@ -106,10 +106,12 @@ BOOL ServeAutomationConnection() {
     return g_pAutomationServer->Serve(static_cast<int>(fd));
 }
 
-// SIGTERM ends the program the way the end of the last client's connection does: a run under
-// way is stopped as AbortAHP stops it and waited for, then the program closes without asking
-// (the project file keeps its last save). The handler only writes to a pipe; a thread of its
-// own reads it and posts the request to the main window.
+// SIGTERM, SIGINT (an interrupt at the terminal) and SIGHUP (the terminal closed) end the program
+// the way the end of the last client's connection does: a run under way is stopped as AbortAHP
+// stops it and waited for, then the program closes without asking (the project file keeps its
+// last save). A signal that was ignored when the program started (nohup) stays ignored. The
+// handler only writes to a pipe; a thread of its own reads it and posts the request to the main
+// window.
 int g_terminationPipe[2] = {-1, -1};
 
 void OnTerminationSignal(int) {
@@ -137,7 +139,11 @@ void InstallTerminationHandler() {
     action.sa_handler = OnTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
+    for (const int nSignal : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction before {};
+        if (nSignal != SIGTERM && ::sigaction(nSignal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+        ::sigaction(nSignal, &action, nullptr);
+    }
 }
 
 } // namespace

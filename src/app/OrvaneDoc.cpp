@@ -1,10 +1,15 @@
 #include "app/OrvaneDoc.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <iterator>
 #include <cstring>
 #include <filesystem>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "ahp/AHPProcessState.h"
 #include "ahp/AHPRunGuard.h"
@@ -18,12 +23,14 @@
 #include "app/OrvaneApp.h"
 #include "app/ProjectVersion.h"
 #include "app/VerRes.h"
+#include "core/AutomationArgs.h"
 #include "core/ElementKinds.h"
 #include "core/HSEAData.h"
 #include "expsea/HSEADaqData.h"
 #include "expsea/HSEAExp.h"
 #include "platform/base/Archive.h"
 #include "platform/base/Path.h"
+#include "platform/base/PathCheck.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/FrameWnd.h"
@@ -131,6 +138,70 @@ constexpr UINT kIdsProjectNotSaved = 9051;      // "The project %s could not be 
 constexpr UINT kIdsProjectHeldAskReadOnly = 9060;  // path, pid, host: open read-only?
 constexpr UINT kIdsProjectHeldRefused = 9061;      // path, pid, host: a request's refusal
 constexpr UINT kIdsProjectHeldNoSave = 9062;       // path, pid, host: no save
+constexpr UINT kIdsProjectMarkNotAFile = 9171;     // path, the mark's path: no open, no save
+constexpr UINT kIdsNotAProjectFile = 9172;         // the file a save would replace
+constexpr UINT kIdsProjectsOwnFile = 9173;         // the file, the project's folder it lies in
+constexpr UINT kIdsSaveTargetUnreadable = 9174;    // the file, the cause
+constexpr UINT kIdsSaveTargetFolder = 9175;        // the folder a save would replace
+
+// The folders of the open project's own files: its log, measurement, work and temporary files
+// folders, and the measurement folders of the folders its runs read from.
+std::vector<CString> SaveTargetProjectFolders() {
+    std::vector<CString> folders = {theApp.GetLogFilesFolder(), theApp.GetExpDataFolder(-1), theApp.GetSystemFolder(),
+                                    theApp.GetLogFolder()};
+    if (CHSEAProject* pProject = theApp.GetCurrentProject())
+        for (int i = 0; i < pProject->GetExpDataFolderCount(); ++i) folders.push_back(theApp.GetExpDataFolder(i));
+    return folders;
+}
+
+// Whether the project may be written at the path. A file there is replaced only when it is a
+// project file of this program, judged by its first bytes (an empty file holds nothing to
+// lose), and not one of the open project's own files; a path the system cannot take is refused
+// for its length. strRefusal says which file and why.
+bool MayWriteProjectAt(LPCTSTR lpszPathName, CString& strRefusal) {
+    if (IsPathTooLong(lpszPathName)) {
+        strRefusal.Format(kIdsPathTooLong, PathForMessage(lpszPathName).GetString());
+        return false;
+    }
+    const int fd = ::open(lpszPathName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == EACCES) {
+            strRefusal.Format(kIdsSaveTargetUnreadable, lpszPathName, std::strerror(errno));
+            return false;
+        }
+        if (errno == EISDIR) {
+            strRefusal.Format(kIdsSaveTargetFolder, lpszPathName);
+            return false;
+        }
+        // Nothing there (or a path the save itself reports).
+        return true;
+    }
+    struct stat st {};
+    char magic[sizeof kFileMagic] = {};
+    const bool bStat = ::fstat(fd, &st) == 0;
+    const bool bFolder = bStat && S_ISDIR(st.st_mode);
+    const bool bEmpty = bStat && S_ISREG(st.st_mode) && st.st_size == 0;
+    const bool bProject = bStat && S_ISREG(st.st_mode) && ::pread(fd, magic, sizeof magic, 0) == sizeof magic &&
+                          std::memcmp(magic, kFileMagic, sizeof magic) == 0;
+    ::close(fd);
+    if (bFolder) {
+        strRefusal.Format(kIdsSaveTargetFolder, lpszPathName);
+        return false;
+    }
+    const CString strTarget = RealPathOf(lpszPathName);
+    for (const CString& strFolder : SaveTargetProjectFolders()) {
+        const CString strReal = strFolder.IsEmpty() ? CString() : RealPathOf(strFolder);
+        if (strReal.IsEmpty() || strReal == "/") continue;
+        if (strTarget.GetLength() > strReal.GetLength() && strTarget.Left(strReal.GetLength()) == strReal &&
+            strTarget[strReal.GetLength()] == '/') {
+            strRefusal.Format(kIdsProjectsOwnFile, lpszPathName, strFolder.GetString());
+            return false;
+        }
+    }
+    if (bEmpty || bProject) return true;
+    strRefusal.Format(kIdsNotAProjectFile, lpszPathName);
+    return false;
+}
 }  // namespace
 
 COrvaneDoc::~COrvaneDoc() {
@@ -318,9 +389,14 @@ BOOL COrvaneDoc::OnOpenDocument(LPCTSTR lpszPathName) {
 BOOL COrvaneDoc::OnSaveDocument(LPCTSTR lpszPathName) {
     if (!m_pProject || !lpszPathName || !*lpszPathName) return FALSE;
     // Another program holds the file: this one saves nothing over it.
-    const bool bOwnFile = m_pLock && m_pLock->GetProjectPath() == lpszPathName;
+    const bool bOwnFile = m_pLock && m_pLock->GetProjectPath() == CProjectLock::ResolvedPath(lpszPathName);
     if (m_bReadOnly && !bOwnFile && m_strHeldPath == lpszPathName) {
         ReportSaveRefusal(ReadOnlyText());
+        return FALSE;
+    }
+    // What is at the path is replaced only when it is a project, and none of this project's files.
+    if (CString strRefusal; !MayWriteProjectAt(lpszPathName, strRefusal)) {
+        ReportSaveRefusal(strRefusal);
         return FALSE;
     }
     // A file of another path gets its own mark first; one held elsewhere is not written.
@@ -329,9 +405,12 @@ BOOL COrvaneDoc::OnSaveDocument(LPCTSTR lpszPathName) {
         bool bHeld = false;
         CProjectLock::CHolder holder;
         pNewLock = CProjectLock::Take(lpszPathName, bHeld, holder);
-        if (bHeld) {
+        if (bHeld || !holder.strNotAFile.IsEmpty()) {
             CString strText;
-            strText.Format(kIdsProjectHeldNoSave, lpszPathName, holder.strPid.GetString(), holder.strHost.GetString());
+            if (bHeld)
+                strText.Format(kIdsProjectHeldNoSave, lpszPathName, holder.strPid.GetString(), holder.strHost.GetString());
+            else
+                strText.Format(kIdsProjectMarkNotAFile, lpszPathName, holder.strNotAFile.GetString());
             ReportSaveRefusal(strText);
             return FALSE;
         }
@@ -372,8 +451,14 @@ BOOL COrvaneDoc::TakeProjectLock(LPCTSTR lpszPathName) {
     bool bHeld = false;
     CProjectLock::CHolder holder;
     m_pLock = CProjectLock::Take(lpszPathName, bHeld, holder);
-    if (!bHeld) return TRUE;
     CString strText;
+    if (!holder.strNotAFile.IsEmpty()) {
+        // Opened without its mark, the project could be saved over by a second program.
+        strText.Format(kIdsProjectMarkNotAFile, lpszPathName, holder.strNotAFile.GetString());
+        AfxMessageBox(strText, MB_OK | MB_ICONERROR);
+        return FALSE;
+    }
+    if (!bHeld) return TRUE;
     if (theApp.IsQuiet() && !s_bOpenReadOnly) {
         // A request of another program: refused unless it asked for read-only.
         strText.Format(kIdsProjectHeldRefused, lpszPathName, holder.strPid.GetString(), holder.strHost.GetString());

@@ -67,8 +67,6 @@ namespace {
 constexpr LPARAM kHintAdded = 2002;
 constexpr LPARAM kHintRemoved = 2003;
 constexpr LPARAM kHintReset = 2230;
-constexpr WORD kDispErrFileMissing = 7;
-constexpr UINT kIdsFileMissing = 7613;
 constexpr WORD kDispErrSaveFailed = 10;
 constexpr UINT kIdsSaveFailed = 7620;
 constexpr WORD kOrvaneDocAutomationDispErrMissing = 11;
@@ -192,12 +190,13 @@ BOOL COrvaneDoc::AutoRunAHP(const VARIANT& model, LPCTSTR lpszSettings) {
     return pRun(pModel, lpszSettings);
 }
 
-// A run that failed is reported once, to the poll that first sees it ended. A run has ended once
-// its worker has returned from its last message: the next start is then accepted at once.
+// A run that failed is reported to every poll after its end, of whichever client, until the next
+// start. A run has ended once its worker has returned from its last message: the next start is
+// then accepted at once.
 BOOL COrvaneDoc::AutoIsAHPRunning() {
     if (IsAHPRunUnderWay()) return TRUE;
     CString strReason;
-    if (TakeAHPRunFailure(strReason)) {
+    if (GetAHPRunFailure(strReason)) {
         CAHPRequestScope request;
         RefuseAHPRequestText(0, 0, strReason);
     }
@@ -322,7 +321,7 @@ BOOL COrvaneDoc::AutoReplaceASEAModel(LPCTSTR lpszPath, BOOL bFlag, BOOL bReplac
     const CString path = lpszPath ? lpszPath : "";
     if (path.IsEmpty()) ThrowArgumentError(kDispErrBadValue, 1);
     CFileStatus status;
-    if (!CFile::GetStatus(path, status)) ThrowDispatchError(kDispErrFileMissing, kIdsFileMissing, 0, path.GetString());
+    if (!CFile::GetStatus(path, status)) ThrowFileMissing(path);
     if (!m_pProject) return FALSE;
     CASEAModelData* pModel = m_pProject->GetASEAModelData(TRUE);
     if (!pModel) return FALSE;

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/base/PathCheck.h"
+
 namespace {
 
 CString ThisHost() {
@@ -35,6 +37,10 @@ CString MarkValue(const std::string& text, const char* key) {
     }
     return CString();
 }
+
+// Whether the status is of a plain file with no other name: the only kind of file a mark is
+// written into, since writing the mark replaces what the file holds.
+bool IsOwnPlainFile(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_nlink == 1; }
 
 std::string ReadMark(int fd) {
     std::string text;
@@ -62,7 +68,12 @@ std::mutex g_marksLock;
 std::map<std::string, std::weak_ptr<CProjectLock::CMark>> g_marks;
 }  // namespace
 
-CString CProjectLock::MarkPath(const CString& strProjectPath) { return strProjectPath + ".lock"; }
+CString CProjectLock::ResolvedPath(const CString& strProjectPath) {
+    const CString strResolved = RealPathOf(strProjectPath.GetString());
+    return strResolved.IsEmpty() ? strProjectPath : strResolved;
+}
+
+CString CProjectLock::MarkPath(const CString& strProjectPath) { return ResolvedPath(strProjectPath) + ".lock"; }
 
 CProjectLock::CProjectLock(std::shared_ptr<CMark> pMark)
     : m_pMark(std::move(pMark)), m_strProject(m_pMark->strPath.Left(m_pMark->strPath.GetLength() - 5)) {}
@@ -81,8 +92,24 @@ std::unique_ptr<CProjectLock> CProjectLock::Take(const CString& strProjectPath, 
         return std::unique_ptr<CProjectLock>(new CProjectLock(pOwn));
     // A holder that lets go between our open and our lock removes the file we opened: try again.
     for (int nTry = 0; nTry < 5; ++nTry) {
-        const int fd = ::open(strMark.GetString(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-        if (fd < 0) return nullptr;
+        // A folder, a link or another file that stands at the mark's path is neither written
+        // into nor passed by: the project stays closed, and the path is named.
+        struct stat found {};
+        if (::lstat(strMark.GetString(), &found) == 0 && !IsOwnPlainFile(found)) {
+            holder.strNotAFile = strMark;
+            return nullptr;
+        }
+        const int fd = ::open(strMark.GetString(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+        if (fd < 0) {
+            // Planted between the look and the open.
+            if (errno == ELOOP || errno == EISDIR || errno == ENXIO) holder.strNotAFile = strMark;
+            return nullptr;
+        }
+        if (::fstat(fd, &found) != 0 || !IsOwnPlainFile(found)) {
+            ::close(fd);
+            holder.strNotAFile = strMark;
+            return nullptr;
+        }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const std::string text = ReadMark(fd);
             ::close(fd);
@@ -92,7 +119,7 @@ std::unique_ptr<CProjectLock> CProjectLock::Take(const CString& strProjectPath, 
             return nullptr;
         }
         struct stat opened {}, now {};
-        if (::fstat(fd, &opened) != 0 || ::stat(strMark.GetString(), &now) != 0 || opened.st_ino != now.st_ino ||
+        if (::fstat(fd, &opened) != 0 || ::lstat(strMark.GetString(), &now) != 0 || opened.st_ino != now.st_ino ||
             opened.st_dev != now.st_dev) {
             ::close(fd);
             continue;

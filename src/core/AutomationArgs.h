@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/VariantConvert.h"
+#include "platform/base/PathCheck.h"
 
 enum : WORD {
     kDispErrNoObject = 1,      // 7612: a needed object is not available
@@ -11,7 +12,11 @@ enum : WORD {
     kDispErrNull = 4,          // 7609: null object (+ position)
     kDispErrConvert = 5,       // 7610: not convertible (+ position)
     kDispErrNotSupported = 6,  // 7611: not supported
+    kDispErrFileMissing = 7,   // 7613: no file at the path (+ path)
 };
+
+inline constexpr UINT kIdsFileMissing = 7613;
+inline constexpr UINT kIdsPathTooLong = 9176;  // the path (PathForMessage)
 
 constexpr UINT DispatchErrorResource(WORD wCode) {
     switch (wCode) {
@@ -28,6 +33,14 @@ constexpr UINT DispatchErrorResource(WORD wCode) {
 [[noreturn]] inline void ThrowArgumentError(WORD wCode) { ThrowDispatchError(wCode, DispatchErrorResource(wCode), 0); }
 [[noreturn]] inline void ThrowArgumentError(WORD wCode, int nPosition) {
     ThrowDispatchError(wCode, DispatchErrorResource(wCode), 0, nPosition);
+}
+
+// The file-missing error (code 7) for a path that names no file: 7613 with the path, or 9176
+// when the path is longer than the system takes (then it names no file whatever is meant).
+[[noreturn]] inline void ThrowFileMissing(const CString& strPath) {
+    if (IsPathTooLong(strPath.GetString()))
+        ThrowDispatchError(kDispErrFileMissing, kIdsPathTooLong, 0, PathForMessage(strPath.GetString()).GetString());
+    ThrowDispatchError(kDispErrFileMissing, kIdsFileMissing, 0, strPath.GetString());
 }
 
 // An optional argument the client left out arrives as VT_ERROR holding DISP_E_PARAMNOTFOUND.

@@ -345,6 +345,14 @@ public:
         strFailure.Empty();
         return 0;
     }
+    // Writes the project as it stands, in memory, to a file of its own on the user-interface
+    // thread (the caller waits), as a save would write it but leaving the document, its file,
+    // its path and its modified flag as they are: 1 written, 0 when there is no project
+    // document, -1 when the file could not be written, with strFailure saying why.
+    virtual int WriteProjectCopy(LPCTSTR /*lpszPath*/, CString& strFailure) {
+        strFailure.Empty();
+        return 0;
+    }
     // The model check after a run, on the user-interface thread (the caller waits): the data
     // tree opens the model's experimental CLF check (message 9230, WPARAM 0) and, when it is
     // open, the check gets the target and runs (WPARAM 1). 1 when the check ran, 0 when none.

@@ -44,12 +44,17 @@ CAHPErrTbl::CAHPErrTbl(LPCTSTR lpszSubsystem, int nBand)
 
 CAHPErrTbl::~CAHPErrTbl() = default;
 
-int CAHPErrTbl::Write() {
+int CAHPErrTbl::Write(CString* pFailure) {
     const CString strPath = GetName();
     if (strPath.IsEmpty()) return 0;
     try {
         CStdioFile file;
-        if (!file.Open(strPath, CFile::modeCreate | CFile::modeWrite | CFile::typeText)) return 0;
+        CFileException error;
+        if (!file.Open(strPath, CFile::modeCreate | CFile::modeWrite | CFile::typeText, &error)) {
+            error.m_strFileName = strPath;
+            if (pFailure) *pFailure = error.what();
+            return 0;
+        }
         CHSEASubsystemTable* pTable = GetSubsystemTable();
         for (int i = 0; pTable && i < pTable->GetCount(); ++i) {
             CString strLine;
@@ -60,7 +65,8 @@ int CAHPErrTbl::Write() {
         const int nResult = WriteText(file);
         file.Close();
         return nResult;
-    } catch (CFileException&) {
+    } catch (CFileException& e) {
+        if (pFailure) *pFailure = e.what();
         return 0;
     }
 }
@@ -95,7 +101,7 @@ int CAHPErrTbl::Read() {
     return nResult;
 }
 
-int CAHPErrTbl::SaveFrom(const CSSTbl1D& table) {
+int CAHPErrTbl::SaveFrom(const CSSTbl1D& table, CString* pFailure) {
     CHSEASubsystemTable* pTable = GetSubsystemTable();
     pTable->RemoveAll();
     for (int i = 0; i < table.GetCount(); ++i) pTable->Add(table.GetName(i));
@@ -105,7 +111,7 @@ int CAHPErrTbl::SaveFrom(const CSSTbl1D& table) {
         table.GetValueAt(i, d);
         *GetValuePtr(0, i) = d;
     }
-    return Write();
+    return Write(pFailure);
 }
 
 int CAHPErrTbl::SaveFromLayers(const std::vector<CSSTbl1D*>& layers) {

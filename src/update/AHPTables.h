@@ -28,12 +28,13 @@ public:
     ~CAHPErrTbl() override;
 
     const CString& GetFilePath() const { return GetName(); }
-    // The names, an empty line and the values; 0 on a file error.
-    int Write();
+    // The names, an empty line and the values; 0 on a file error, which pFailure (when given)
+    // then names: the file and the cause.
+    int Write(CString* pFailure = nullptr);
     // 0 on a file error or when the file ends before the empty line after the names.
     int Read();
-    // The table takes the names and values of the given table, then writes.
-    int SaveFrom(const CSSTbl1D& table);
+    // The table takes the names and values of the given table, then writes (Write).
+    int SaveFrom(const CSSTbl1D& table, CString* pFailure = nullptr);
     // The names of every non-empty table in order and their values, then writes.
     int SaveFromLayers(const std::vector<CSSTbl1D*>& layers);
     // Every name of the table gets its stored value (0 when not stored); all 0 when the file

@@ -339,7 +339,7 @@ TEST(AutoHPRun, EveryStageOptionEndsAndLowersTheErrorOfTheTarget) {
     }
 }
 
-TEST(AutoHPRun, UnsavedProjectIsNotSavedAndTheProjectFileIsCopiedAtTheStart) {
+TEST(AutoHPRun, UnsavedProjectIsNotSavedAndTheProjectIsCopiedAtTheStart) {
     AutoHPRun run;
     // Never saved: the band's save asks nothing and the log says so.
     run.f.onSaveProjectQuietly = [&run] { return ++run.saves, 0; };
@@ -353,15 +353,44 @@ TEST(AutoHPRun, UnsavedProjectIsNotSavedAndTheProjectFileIsCopiedAtTheStart) {
         EXPECT_NE(out.find("The project has no file yet; it was not saved.\r\n"), std::string::npos);
         EXPECT_EQ(run.saves, 1);
     }
-    // A project on file is copied into the log folder under the run's stamp.
+    // A project on file is copied into the log folder under the run's stamp, as it stands at
+    // the start (before the worker runs), and the log names the copy.
     const std::filesystem::path project = run.f.folder / "work" / "ship.orv";
-    std::filesystem::create_directories(project.parent_path());
-    std::ofstream(project, std::ios::binary) << "project bytes";
     run.f.projectPathName = CString(project.c_str());
+    std::vector<std::string> copies;
+    bool bWorkerRanFirst = false;
+    run.f.onWriteProjectCopy = [&](LPCTSTR lpszPath, CString&) {
+        bWorkerRanFirst = !run.owner.got.empty();
+        copies.push_back(lpszPath);
+        return 1;
+    };
+    run.owner.got.clear();
+    {
+        CAutoHP ahp(&run.owner);
+        run.Configure(ahp, run.f.full, {0});
+        run.Run(ahp);
+        const std::string copy = (run.f.folder / ("ship_" + ahp.GetStamp().str() + ".orv")).string();
+        EXPECT_EQ(copies, std::vector<std::string>{copy});
+        EXPECT_FALSE(bWorkerRanFirst);
+        EXPECT_EQ(ahp.GetProjectCopy().str(), copy);
+        EXPECT_NE(RunFile(run.f.folder / ("Output_" + ahp.GetStamp().str() + ".txt")).find("The project as it was at the start was copied to " + copy + ".\r\n"),
+                  std::string::npos);
+    }
+    // A copy that cannot be written refuses the start with the copy and the cause: the run would
+    // replace the only file of the project as it is.
+    run.f.onWriteProjectCopy = [](LPCTSTR, CString& strFailure) {
+        strFailure = "The disk is full.";
+        return -1;
+    };
+    run.owner.got.clear();
     CAutoHP ahp(&run.owner);
     run.Configure(ahp, run.f.full, {0});
-    run.Run(ahp);
-    EXPECT_EQ(RunFile(run.f.folder / ("ship_" + ahp.GetStamp().str() + ".orv")), "project bytes");
+    EXPECT_EQ(ahp.StartThread(), 0);
+    EXPECT_NE(ahp.GetStartRefusal().Find("The disk is full."), -1) << ahp.GetStartRefusal().str();
+    EXPECT_NE(ahp.GetStartRefusal().Find(("ship_" + ahp.GetStamp().str() + ".orv").c_str()), -1);
+    EXPECT_TRUE(run.owner.got.empty());
+    EXPECT_EQ(g_bAHPRunning.load(), 0);
+    EXPECT_FALSE(IsAHPRunUnderWay());
 }
 
 // A run writes its logs and tables into the log folder of its start: a folder given meanwhile
@@ -461,11 +490,10 @@ TEST(AutoHPRun, FailedRunEndsAsFinishedWithItsReasonAsTheLastLine) {
         EXPECT_EQ(run.Output().find("Freq=630"), std::string::npos) << c.name;
         // The missing results are shown once in the run, not again by the dip removal.
         EXPECT_EQ(run.f.CountMessages(8183), c.sourceWithoutResults ? 1 : 0) << c.name;
-        // The reason waits for the client that polls the run, once.
+        // The reason waits for every client that polls the run.
         CString strReason;
-        EXPECT_TRUE(TakeAHPRunFailure(strReason)) << c.name;
+        EXPECT_TRUE(GetAHPRunFailure(strReason)) << c.name;
         EXPECT_EQ(strReason.str(), c.reason) << c.name;
-        EXPECT_FALSE(TakeAHPRunFailure(strReason)) << c.name;
     }
 }
 
@@ -580,7 +608,7 @@ TEST(AutoHPRun, AFullDiskEndsTheRunWithTheFileAndTheCause) {
     EXPECT_EQ(reason.rfind(RunText(9050).substr(0, 40), 0), 0u) << reason;
     EXPECT_EQ(run.owner.Lines().back(), reason);
     CString strReason;
-    EXPECT_TRUE(TakeAHPRunFailure(strReason));
+    EXPECT_TRUE(GetAHPRunFailure(strReason));
     EXPECT_EQ(strReason.str(), reason);
     EXPECT_EQ(g_bAHPRunning.load(), 0);
 
@@ -610,5 +638,5 @@ TEST(AutoHPRun, AFailedSaveEndsTheRunWithItsReason) {
     EXPECT_TRUE(run.checkedTargets.empty());
     EXPECT_EQ(run.Output().find("Freq=1000 start"), std::string::npos);
     CString strReason;
-    EXPECT_TRUE(TakeAHPRunFailure(strReason));
+    EXPECT_TRUE(GetAHPRunFailure(strReason));
 }

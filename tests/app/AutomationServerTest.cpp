@@ -695,29 +695,22 @@ TEST_F(Automation, RunAHPStartsOneRunPerModelAndAbortAHPEndsIt) {
     EXPECT_EQ(d.CallMethodBool("IsAHPRunning"), TRUE);
     EXPECT_EQ(DispatchCode([&] { d.CallMethodBool("RunAHP", &args); }), 15);
     d.CallMethod("AbortAHP");
-    // One posted message at a time, so that the dialog's last status line is seen before it
-    // closes: a look at the queue handles every message the worker sent meanwhile (its status
-    // line and its end, which posts the close), so the status is read again before the close.
-    // A poll that sees the run ended finds its worker gone: a start right after it is accepted.
-    std::string strLastStatus;
+    // The stopped run's dialog stays open, its last line saying that the run was stopped. A
+    // poll that sees the run ended finds its worker gone: a start right after it is accepted.
+    CDlgAutoHP* pStopped = CDlgAutoHP::FindForModel(model);
+    ASSERT_NE(pStopped, nullptr);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (CDlgAutoHP* pDlg = CDlgAutoHP::FindForModel(model)) {
-        strLastStatus = pDlg->m_strStatus.str();
-        if (!d.CallMethodBool("IsAHPRunning")) EXPECT_FALSE(pDlg->IsRunActive());
-        if (std::chrono::steady_clock::now() > until) break;
-        MSG msg;
-        if (::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-            if (CDlgAutoHP* pOpen = CDlgAutoHP::FindForModel(model)) strLastStatus = pOpen->m_strStatus.str();
-            AfxPumpMessage();
-        } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+    while (d.CallMethodBool("IsAHPRunning") && std::chrono::steady_clock::now() < until) {
+        AfxPumpMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    EXPECT_EQ(CDlgAutoHP::FindForModel(model), nullptr);
+    EXPECT_FALSE(pStopped->IsRunActive());
+    AfxPumpMessages();
+    EXPECT_EQ(CDlgAutoHP::FindForModel(model), pStopped);
     EXPECT_EQ(d.CallMethodBool("IsAHPRunning"), FALSE);
     CString strStopped;
     strStopped.LoadString(CAutoHP::IDS_AHP_STOPPED);
-    EXPECT_EQ(strLastStatus, strStopped.str());
+    EXPECT_EQ(pStopped->m_strStatus.str(), strStopped.str());
     EXPECT_EQ(GetAHPRunModel(), nullptr);  // no worker is left
 
     // The model runs again, to its end: the dialog stays open with the finish line.
@@ -739,13 +732,14 @@ TEST_F(Automation, RunAHPStartsOneRunPerModelAndAbortAHPEndsIt) {
     EXPECT_EQ(d.CallMethodBool("RunAHP", &args), TRUE);
     EXPECT_EQ(CDlgAutoHP::FindForModel(model), pDlg);
     d.CallMethod("AbortAHP");
-    // The stopped run's dialog closes itself once its worker has gone.
     const auto stopped = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (CDlgAutoHP::FindForModel(model) && std::chrono::steady_clock::now() < stopped) {
+    while (pDlg->IsRunActive() && std::chrono::steady_clock::now() < stopped) {
         AfxPumpMessages();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    EXPECT_EQ(CDlgAutoHP::FindForModel(model), nullptr);
+    AfxPumpMessages();
+    EXPECT_EQ(CDlgAutoHP::FindForModel(model), pDlg);
+    EXPECT_EQ(pDlg->m_strStatus.str(), strStopped.str());
     EXPECT_EQ(d.CallMethodBool("IsAHPRunning"), FALSE);
     // Without a run there is nothing to stop: the reason, as the state's error.
     CString strNoRun;

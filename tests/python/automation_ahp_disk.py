@@ -4,16 +4,21 @@ programs open, on copies of the measured example in programs started for automat
 display:
 
 - the disk of the project fills during a run: the client's next IsAHPRunning raises an error
-  that says the disk is full, the program answers on and ends with status 0, and the project
-  file reloads (the script mounts a small file system of its own where the machine lets it:
-  unshare and tmpfs; otherwise it says so and skips this case);
+  that says the disk is full, and so does every later poll; the program answers on and ends with
+  status 0, and the project file reloads (the script mounts a small file system of its own where
+  the machine lets it: unshare and tmpfs; otherwise it says so and skips this case);
+- TempFiles replaced by a file during a run ends the run with a reason that names it, raised by
+  every poll until the next start;
+- the copy of the project a run keeps in TempFiles holds the project as it was at the start:
+  the new Hybrid SEA model and its results, never saved, and the model before the run;
 - a read-only project folder (a read-only mount, where the machine lets the script make one) and
   a TempFiles that is a file are refused at the start, with the folder named, and the refused
   start writes no log;
 - a second program on an open project is told which process has it; asked for read-only it opens
   the project, and its saves are refused naming that process; the first program's run keeps its
   work;
-- SIGTERM during a run stops the run and ends the program with status 0; the project reloads.
+- SIGTERM, SIGINT and SIGHUP during a run stop the run and end the program with status 0; the
+  project reloads.
 
 Usage: automation_ahp_disk.py PROGRAM SOURCE
 """
@@ -163,12 +168,120 @@ def full_disk(root):
             time.sleep(0.02)
         print("full disk: the run ended with %r" % reason, flush=True)
         check(reason is not None and "disk is full" in reason, "full disk: the client is told the disk is full")
-        check(doc.IsAHPRunning() is False, "full disk: the program answers after the failed run")
+        check(polls_fail_with(doc, reason), "full disk: a later poll is told the same")
         del model, doc
     finally:
         end(app, process, "full disk")
     os.remove(os.path.join(disk, "filler"))
     check(reloads(path, "full disk"), "full disk: the project file reloads")
+
+
+def run_failure(doc):
+    """Polls the run until it ends: the reason a poll raises, or None when it ended without."""
+    begin = time.time()
+    while time.time() - begin < RUN_TIMEOUT:
+        try:
+            if not doc.IsAHPRunning():
+                return None
+        except kv.ComError as e:
+            return e.description
+        time.sleep(0.02)
+    check(False, "the run ended within %d s" % RUN_TIMEOUT)
+    return None
+
+
+def polls_fail_with(doc, reason, polls=3):
+    """Whether every one of a few polls after a failed run raises its reason: the poll of the
+    client that started the run and that of any other are alike (the program keeps the reason
+    until the next start)."""
+    for _ in range(polls):
+        try:
+            doc.IsAHPRunning()
+            return False
+        except kv.ComError as e:
+            if e.description != reason:
+                print("a later poll raised %r" % e.description, flush=True)
+                return False
+    return True
+
+
+def temp_files_replaced(root):
+    """TempFiles becomes a file during a run: the run cannot keep its error tables and ends with
+    the reason, naming the folder; every poll is told until the next start."""
+    folder = os.path.join(root, "replaced")
+    os.mkdir(folder)
+    path = copy_measured_example(folder)
+    temp = os.path.join(os.path.dirname(path), "TempFiles")
+    app, process = start(folder)
+    try:
+        doc = app.OpenProjectFile(path)
+        _, model = prepared_model(doc, ("FLOOR", "WALL"))
+        check(doc.RunAHP(model, LONG_WORKBOOK) is True, "TempFiles replaced: the run started")
+        # Moved away at once (the run keeps writing into it), a file in its place.
+        os.rename(temp, temp + ".moved")
+        with open(temp, "w") as f:
+            f.write("a file, not a folder")
+        reason = run_failure(doc)
+        print("TempFiles replaced: the run ended with %r" % reason, flush=True)
+        check(reason is not None and temp in reason, "TempFiles replaced: the run ends naming the folder")
+        if reason is not None:
+            check(polls_fail_with(doc, reason), "TempFiles replaced: every later poll is told the same")
+        # With the folder back, the next start clears the reason.
+        os.remove(temp)
+        os.mkdir(temp)
+        check(doc.RunAHP(model, WORKBOOK) is True, "TempFiles replaced: a later run started")
+        check(wait_idle(doc, RUN_TIMEOUT) is not None, "TempFiles replaced: the later run ended without a failure")
+        del model, doc
+    finally:
+        end(app, process, "TempFiles replaced")
+
+
+def safety_copy(root):
+    """The copy a run keeps in TempFiles is the project as it was at the start: with the new
+    Hybrid SEA model and its results that were never saved, the model before the run changed it."""
+    folder = os.path.join(root, "copy")
+    os.mkdir(folder)
+    path = copy_measured_example(folder)
+    temp = os.path.join(os.path.dirname(path), "TempFiles")
+    saved = open(path, "rb").read()
+    app, process = start(folder)
+    try:
+        doc = app.OpenProjectFile(path)
+        project, model = prepared_model(doc, ("FLOOR", "WALL"))
+        # A change just before the start, which no save has written.
+        model.UpdateTotalDlf("ROOM", 0, 0.0234)
+        count = project.HSEAModelData().Count()
+        children = [project.Child(i).Name() for i in range(project.ChildCount())]
+        digest = model_digest(model)
+        before = set(glob.glob(os.path.join(temp, "*.orv")))
+        check(doc.RunAHP(model, WORKBOOK) is True, "safety copy: the run started")
+        check(wait_idle(doc, RUN_TIMEOUT) is not None, "safety copy: the run ended")
+        check(model_digest(model) != digest, "safety copy: the run changed the model")
+        del model, project, doc
+    finally:
+        end(app, process, "safety copy")
+    copies = sorted(set(glob.glob(os.path.join(temp, "*.orv"))) - before)
+    check(len(copies) == 1 and os.path.basename(copies[0]).startswith("two_plates_room_acquired_"),
+          "safety copy: one copy named after the project in TempFiles, got %r" % copies)
+    check(open(path, "rb").read() != saved, "safety copy: the run saved the project")
+    if len(copies) != 1:
+        return
+    app, process = start(folder + "_reopen")
+    try:
+        doc = app.OpenProjectFile(copies[0])
+        copied_project = doc.Project()
+        check([copied_project.Child(i).Name() for i in range(copied_project.ChildCount())] == children,
+              "safety copy: it holds the data sets of the start, the new model and its 1 W results among them")
+        del copied_project
+        models = doc.Project().HSEAModelData()
+        check(models.Count() == count, "safety copy: it holds the new model (%d models, got %d)" % (count, models.Count()))
+        if models.Count() == count:
+            copied = models.Item(count - 1)
+            check(model_digest(copied) == digest, "safety copy: it holds the model as it was at the start")
+            del copied
+        del models, doc
+    finally:
+        end(app, process, "safety copy (reopen)")
 
 
 def unwritable_folders(root, read_only_mount):
@@ -210,10 +323,15 @@ def unwritable_folders(root, read_only_mount):
         os.symlink(root, os.path.join(links, "to_folder.xls"))
         os.symlink(os.path.join(links, "loop_b.xls"), os.path.join(links, "loop_a.xls"))
         os.symlink(os.path.join(links, "loop_a.xls"), os.path.join(links, "loop_b.xls"))
-        for what, path_, text in (("a folder", root, "is a folder"),
-                                  ("a link to a folder", os.path.join(links, "to_folder.xls"), "is a folder"),
-                                  ("a link loop", os.path.join(links, "loop_a.xls"), "leads back to itself")):
-            check(refused(lambda: doc.RunAHP(model, path_), 2, path_, text), "%s: refused saying what it is" % what)
+        # what | the path | what the refusal says (a path too long to show whole by its start)
+        too_long = os.path.join(root, "s" * 300 + ".xls")
+        for what, path_, texts in (("a folder", root, (root, "is a folder")),
+                                   ("a link to a folder", os.path.join(links, "to_folder.xls"),
+                                    (os.path.join(links, "to_folder.xls"), "is a folder")),
+                                   ("a link loop", os.path.join(links, "loop_a.xls"),
+                                    (os.path.join(links, "loop_a.xls"), "leads back to itself")),
+                                   ("a name too long", too_long, (root, "too long"))):
+            check(refused(lambda: doc.RunAHP(model, path_), 2, *texts), "%s: refused saying what it is" % what)
         added = set(os.listdir(temp)) - before
         check(not added, "a refused start writes no log, got %r" % sorted(added))
         # A valid workbook named .XLS, or written as .xlsx, runs.
@@ -315,29 +433,30 @@ def saves_refused(doc, pid):
         return pid in e.description
 
 
-def terminated(root):
-    folder = os.path.join(root, "sigterm")
+def terminated(root, number):
+    name = signal.Signals(number).name
+    folder = os.path.join(root, name.lower())
     os.mkdir(folder)
     path = copy_measured_example(folder)
     app, process = start(folder)
     doc = app.OpenProjectFile(path)
     _, model = prepared_model(doc, ("FLOOR", "WALL"))
-    check(doc.Save() is True, "SIGTERM: the prepared project saved")
-    check(doc.RunAHP(model, LONG_WORKBOOK) is True, "SIGTERM: the run started")
+    check(doc.Save() is True, "%s: the prepared project saved" % name)
+    check(doc.RunAHP(model, LONG_WORKBOOK) is True, "%s: the run started" % name)
     time.sleep(0.3)
-    process.send_signal(signal.SIGTERM)
+    process.send_signal(number)
     try:
         process.wait(60)
-        check(process.returncode == 0, "SIGTERM: exit status 0, got %d" % process.returncode)
+        check(process.returncode == 0, "%s: exit status 0, got %d" % (name, process.returncode))
     except subprocess.TimeoutExpired:
-        check(False, "SIGTERM: the program did not end")
+        check(False, "%s: the program did not end" % name)
         kill_hung(process)
     app._conn.close()
     del model, doc
-    # Ended by the signal's default, the status would be -15.
-    check(bool(glob.glob(os.path.join(os.path.dirname(path), "TempFiles", "Output_*.txt"))), "SIGTERM: the run wrote its log")
-    check(not os.path.exists(path + ".lock"), "SIGTERM: the program let go of the project")
-    check(reloads(path, "SIGTERM"), "SIGTERM: the project file reloads")
+    # Ended by the signal's default, the status would be the signal's number, negative.
+    check(bool(glob.glob(os.path.join(os.path.dirname(path), "TempFiles", "Output_*.txt"))), "%s: the run wrote its log" % name)
+    check(not os.path.exists(path + ".lock"), "%s: the program let go of the project" % name)
+    check(reloads(path, name), "%s: the project file reloads" % name)
 
 
 def inner(root):
@@ -351,10 +470,19 @@ def inner(root):
               "the test mount (unshare -rm, tmpfs)", flush=True)
     print("-- folders a run cannot write into", flush=True)
     unwritable_folders(root, mounts)
+    print("-- TempFiles replaced by a file during a run", flush=True)
+    temp_files_replaced(root)
+    print("-- the copy of the project a run keeps", flush=True)
+    safety_copy(root)
     print("-- two programs on one project", flush=True)
     two_programs(root)
-    print("-- SIGTERM during a run", flush=True)
-    terminated(root)
+    for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        print("-- %s during a run" % signal.Signals(number).name, flush=True)
+        # A signal this script was started ignoring (nohup) the program inherits, and keeps.
+        if number != signal.SIGTERM and signal.getsignal(number) == signal.SIG_IGN:
+            print("SKIPPED: this script runs with %s ignored" % signal.Signals(number).name, flush=True)
+            continue
+        terminated(root, number)
 
 
 if __name__ == "__main__":

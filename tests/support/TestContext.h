@@ -210,6 +210,12 @@ public:
         strFailure = nResult < 0 ? saveFailure : CString();
         return nResult;
     }
+    // The copy of the project a run writes at its start: the path it is written to, and what
+    // the copy answers (the reason of a failed one in strFailure).
+    std::function<int(LPCTSTR lpszPath, CString& strFailure)> onWriteProjectCopy;
+    int WriteProjectCopy(LPCTSTR lpszPath, CString& strFailure) override {
+        return onWriteProjectCopy ? onWriteProjectCopy(lpszPath, strFailure) : m_inner.WriteProjectCopy(lpszPath, strFailure);
+    }
     int CheckModelAfterRun(CHSEAData* pModel, LPCTSTR lpszTarget) override {
         return onCheckModelAfterRun ? onCheckModelAfterRun(pModel, lpszTarget) : m_inner.CheckModelAfterRun(pModel, lpszTarget);
     }

@@ -151,6 +151,45 @@ TEST_F(ProjectWindows, ProjectFileOpensIntoTheDataTree) {
     EXPECT_TRUE(host.MessageBoxes().empty());
 }
 
+// File > Save As replaces only a project file of this program: a measured run of the project and
+// a text file named ".orv" are refused with the file and the reason, and stay as they were.
+TEST_F(ProjectWindows, SaveAsReplacesOnlyAProjectFile) {
+    CScriptedHost host;
+    COrvaneDoc* doc = NewProject("Deck");
+    ASSERT_NE(doc, nullptr);
+    const CString path = doc->GetPathName();
+    const std::string run = (theApp.GetExpDataFolder(-1) + "/CD000001_01-FLOOR-WALL.daq").str();
+    const std::string text = Path("notes.orv");
+    std::ofstream(run, std::ios::binary) << "a measured run";
+    std::ofstream(text, std::ios::binary) << "notes, not a project";
+    struct Case {
+        const char* what;
+        std::string target;
+        const char* says;
+    } cases[] = {
+        {"a run of the project", run, "own files"},
+        {"a text file", text, "not a project file"},
+    };
+    for (const Case& c : cases) {
+        const std::string before = ReadBytes(c.target);
+        host.AnswerFileDialog({c.target.c_str()});
+        host.AnswerMessageBox(c.target.c_str(), IDOK);
+        const std::size_t nBoxes = host.MessageBoxes().size();
+        Frame()->SendMessage(WM_COMMAND, ID_FILE_SAVE_AS);
+        ASSERT_EQ(host.MessageBoxes().size(), nBoxes + 1) << c.what;
+        const std::string shown = host.MessageBoxes().back().text.str();
+        EXPECT_NE(shown.find(c.says), std::string::npos) << c.what << ": " << shown;
+        EXPECT_EQ(ReadBytes(c.target), before) << c.what;
+        EXPECT_EQ(doc->GetPathName(), path) << c.what;
+    }
+    // Another project file is replaced.
+    const std::string other = Path("Other.orv");
+    fs::copy_file(path.GetString(), other);
+    host.AnswerFileDialog({other.c_str()});
+    Frame()->SendMessage(WM_COMMAND, ID_FILE_SAVE_AS);
+    EXPECT_EQ(doc->GetPathName(), CString(other.c_str()));
+}
+
 // A text pad opens once, keeps its text when its window closes, follows renames in its title,
 // marks the project modified on edits and writes its text to files.
 TEST_F(ProjectWindows, TextPadWindow) {

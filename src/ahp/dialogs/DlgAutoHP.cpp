@@ -70,10 +70,6 @@ void ReleaseRunRecord(CRunRecordBefore& before) {
     before.children.clear();
 }
 
-// Posted to itself by the abort message: the dialog closes once the worker's send has returned,
-// so that the worker never waits for a handler that waits for the worker.
-constexpr UINT kMsgCloseAfterAbort = 0x8000 + 0x1490;
-
 // The automation's run: the dialog with the main window as parent, the workbook imported and
 // the run started.
 // A model whose dialog is idle (a run finished, stopped or refused before) runs again in it; a
@@ -122,7 +118,6 @@ BEGIN_MESSAGE_MAP(CDlgAutoHP, CDialog)
     ON_MESSAGE(CAutoHP::WM_AHP_STARTED, &CDlgAutoHP::OnAHPStarted)
     ON_MESSAGE(CAutoHP::WM_AHP_FINISHED, &CDlgAutoHP::OnAHPFinished)
     ON_MESSAGE(CAutoHP::WM_AHP_ABORTED, &CDlgAutoHP::OnAHPAborted)
-    ON_MESSAGE(DlgAutoHP_cpp::kMsgCloseAfterAbort, &CDlgAutoHP::OnCloseAfterAbort)
 END_MESSAGE_MAP()
 
 CDlgAutoHP::CDlgAutoHP(CWnd* pParent) : CDialog(IDD, pParent), m_pAutoHP(std::make_unique<CAutoHP>(this)) {}
@@ -173,7 +168,17 @@ BOOL CDlgAutoHP::OnInitDialog() {
     AC_SRC_GROUP.push_back(std::move(pAcoustic));
     CHSEAProject* pProject = GetCurrentProject();
     SLAVE_MODE = pProject && pProject->HasExpDataFolders() ? 1 : 0;
+    ShowSaveNote();
     return TRUE;
+}
+
+void CDlgAutoHP::ShowSaveNote() {
+    CString strNote;
+    if (m_pAutoHP && !m_pAutoHP->GetProjectCopy().IsEmpty())
+        strNote.Format(IDS_SAVE_NOTE_COPY, m_pAutoHP->GetProjectCopy().GetString());
+    else
+        strNote.Format(IDS_SAVE_NOTE_BEFORE, GetSystemContext().GetTempFilesFolder().GetString());
+    SetDlgItemText(IDC_SAVE_NOTE, strNote);
 }
 
 void CDlgAutoHP::DoDataExchange(CDataExchange* pDX) {
@@ -286,9 +291,12 @@ int CDlgAutoHP::Start() {
     RecordRun();
     if (!ahp.StartThread()) {
         DlgAutoHP_cpp::RestoreRunRecord(before);
+        if (!ahp.GetStartRefusal().IsEmpty())
+            return RefuseAHPRequestText(CAutoHP::IDS_AHP_COPY_FAILED, 0, ahp.GetStartRefusal());
         return RefuseAHPRequest(IDS_NOT_STARTED, 0);
     }
     DlgAutoHP_cpp::ReleaseRunRecord(before);
+    ShowSaveNote();
     return 1;
 }
 
@@ -350,7 +358,12 @@ void CDlgAutoHP::OnClose() { OnCancel(); }
 
 void CDlgAutoHP::OnStop() {
     if (!m_pAutoHP) return;
-    if (AfxMessageBox(IDS_ASK_STOP, MB_YESNO | MB_ICONQUESTION) == IDYES) CAutoHP::Abort();
+    // The run waits at its next step while the question is open, so that Yes stops it where it
+    // stood. A run past its last step is ending: there is nothing left to stop, and no question.
+    if (!HoldAHPRun()) return;
+    const int nAnswer = AfxMessageBox(IDS_ASK_STOP, MB_YESNO | MB_ICONQUESTION);
+    if (nAnswer == IDYES) CAutoHP::Abort();
+    ReleaseAHPRun();
 }
 
 void CDlgAutoHP::OnVersion() { AfxMessageBox(GetAHPVersionMessage(), MB_OK | MB_ICONINFORMATION); }
@@ -448,18 +461,8 @@ LRESULT CDlgAutoHP::OnAHPFinished(WPARAM, LPARAM) {
 }
 
 LRESULT CDlgAutoHP::OnAHPAborted(WPARAM, LPARAM) {
+    // A stopped run leaves the dialog open, its last line saying that the run was stopped.
     EnableRunButtons(FALSE, TRUE);
     RereadAHPRunViews();
-    PostMessage(DlgAutoHP_cpp::kMsgCloseAfterAbort);
-    return 0;
-}
-
-LRESULT CDlgAutoHP::OnCloseAfterAbort(WPARAM, LPARAM) {
-    // The worker has sent its last message; its object ends with the dialog once it is gone. A
-    // run started in the dialog since the stop (a client that saw the end) keeps it open.
-    if (!m_pAutoHP) return 0;
-    if (m_pAutoHP->IsRunning() && IsAHPRunningOn(m_pModel)) return 0;
-    m_pAutoHP->WaitForFinish();
-    DestroyForModel(m_pModel);
     return 0;
 }

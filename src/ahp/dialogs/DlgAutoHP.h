@@ -2,8 +2,9 @@
 // one per model, registered with the model's windows so that it goes with its model. It holds
 // the settings of the next run (from a settings workbook or the setup sheet), checks them,
 // copies them into its CAutoHP and starts the worker; while the worker runs it shows the
-// worker's status line, offers Stop and refuses to close. The worker reaches it only through
-// the sent messages 0x8200 to 0x8203.
+// worker's status line, offers Stop and refuses to close. A run that ends, finished, failed or
+// stopped, leaves it open with the last line saying so. The worker reaches it only through the
+// sent messages 0x8200 to 0x8203.
 #pragma once
 
 #include <map>
@@ -19,7 +20,15 @@ class CSEAModelData;
 
 class CDlgAutoHP : public CDialog {
 public:
-    enum { IDD = 5280, IDC_STATUS = 4793, IDC_STOP = 4019, IDC_SETUP = 4787, IDC_VERSION = 4859, IDC_IMPORT = 4863 };
+    enum {
+        IDD = 5280,
+        IDC_STATUS = 4793,
+        IDC_STOP = 4019,
+        IDC_SETUP = 4787,
+        IDC_VERSION = 4859,
+        IDC_IMPORT = 4863,
+        IDC_SAVE_NOTE = 4797,  // what a run does to the project file and where its copy goes
+    };
     enum : UINT {
         IDS_ASK_IMPORT = 7596,
         IDS_IMPORT_INCOMPLETE = 7597,
@@ -42,6 +51,8 @@ public:
         IDS_MODEL_IN_RUN = 8580,
         // Sources of the groups without results of the model (one name a line).
         IDS_MISSING_RESULTS = 8183,
+        IDS_SAVE_NOTE_BEFORE = 9177,  // %s the folder the copy goes into
+        IDS_SAVE_NOTE_COPY = 9178,    // %s the copy of the project the run started from
     };
     // The most cycles a repeat count asks, and the most rows that name one band: the setup
     // sheet's edits take the counts 0 to 10, and a workbook asks no more.
@@ -113,6 +124,9 @@ protected:
     void EnableRunButtons(BOOL bRunning, BOOL bOK);
     // Writes "IMPORTED FILE\AHP SETTING" of the model's property tree for a started run.
     void RecordRun();
+    // The note under the status: the run saves the project after each band, and where the copy
+    // of the project as it was at the start goes (before a start) or went (after it).
+    void ShowSaveNote();
 
     afx_msg void OnClose();
     afx_msg void OnStop();
@@ -123,6 +137,5 @@ protected:
     afx_msg LRESULT OnAHPStarted(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnAHPFinished(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnAHPAborted(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnCloseAfterAbort(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 };

@@ -77,8 +77,6 @@ END_INTERFACE_MAP()
 namespace {
 
 constexpr UINT kIdsAppName = 7606;
-constexpr WORD kDispErrFileMissing = 7;
-constexpr UINT kIdsFileMissing = 7613;
 constexpr WORD kDispErrProjectOpen = 9;
 constexpr UINT kIdsProjectOpen = 7615;
 constexpr WORD kDispErrFailed = 10;
@@ -251,7 +249,7 @@ IDispatch* CAppProxy::AutoOpenProjectFile(LPCTSTR lpszPath, const VARIANT& readO
     if (IsArgumentGiven(readOnly) && FAILED(VariantToBool(&readOnly, &bReadOnly, TRUE))) ThrowArgumentError(kDispErrConvert, 2);
     CFileStatus status;
     if (!CFile::GetStatus(path, status) || (status.m_attribute & CFile::directory))
-        ThrowDispatchError(kDispErrFileMissing, kIdsFileMissing, 0, path.GetString());
+        ThrowFileMissing(path);
     if (theApp.GetMainDocument()) ThrowDispatchError(kDispErrProjectOpen, kIdsProjectOpen, 0);
     {
         CQuietRequest quiet;
@@ -293,7 +291,7 @@ IDispatch* CAppProxy::AutoNewDocument(LPCTSTR lpszProjectPath, LPCTSTR lpszModel
     if (project.IsEmpty()) ThrowArgumentError(kDispErrBadValue, 1);
     if (model.IsEmpty()) ThrowArgumentError(kDispErrBadValue, 2);
     CFileStatus status;
-    if (!CFile::GetStatus(model, status)) ThrowDispatchError(kDispErrFileMissing, kIdsFileMissing, 0, model.GetString());
+    if (!CFile::GetStatus(model, status)) ThrowFileMissing(model);
     if (nMode < 0 || nMode > 2) ThrowArgumentError(kDispErrBadValue, 4);
     CObject* pNew = theApp.NewProjectFromFile(project, model, bFlag ? 1 : 0, static_cast<int>(nMode));
     auto* pDoc = dynamic_cast<CDocument*>(pNew);

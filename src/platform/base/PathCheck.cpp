@@ -25,10 +25,13 @@ std::string RealLocation(const std::string& path) {
             std::free(p);
             return tail.empty() ? real : real + (real == "/" ? "" : "/") + tail;
         }
+        if (head.empty() || head == "/") return {};
+        // The last name goes to the rest; a relative path ends at the working folder, an
+        // absolute one at the root.
         const std::size_t slash = head.rfind('/');
-        if (slash == std::string::npos || slash == 0) return {};
-        tail = head.substr(slash + 1) + (tail.empty() ? "" : "/" + tail);
-        head.resize(slash);
+        const std::size_t from = slash == std::string::npos ? 0 : slash + 1;
+        tail = head.substr(from) + (tail.empty() ? "" : "/" + tail);
+        head.resize(slash == std::string::npos ? 0 : slash == 0 ? 1 : slash);
     }
 }
 
@@ -109,4 +112,29 @@ EFolderWrite CheckWritableFolder(const char* pszFolder) {
     ::close(fd);
     ::unlink(probe.c_str());
     return kFolderWritable;
+}
+
+CString RealPathOf(const char* pszPath) {
+    if (!pszPath || !*pszPath) return CString();
+    return CString(RealLocation(pszPath).c_str());
+}
+
+bool IsPathTooLong(const char* pszPath) {
+    if (!pszPath) return false;
+    const std::string_view path(pszPath);
+    if (path.size() >= PATH_MAX) return true;
+    std::size_t nName = 0;
+    for (char c : path) {
+        nName = c == '/' ? 0 : nName + 1;
+        if (nName > NAME_MAX) return true;
+    }
+    return false;
+}
+
+CString PathForMessage(const char* pszPath) {
+    constexpr std::size_t kShown = 120;
+    const std::string_view path(pszPath ? pszPath : "");
+    if (path.size() <= kShown + 20) return CString(std::string(path).c_str());
+    const std::string text = std::string(path.substr(0, kShown)) + "... (" + std::to_string(path.size()) + " bytes)";
+    return CString(text.c_str());
 }

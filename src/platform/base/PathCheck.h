@@ -23,3 +23,16 @@ bool ResolveInsideFolder(const char* pszFolder, const char* pszRelative, CString
 // one) is, kFolderReadOnly when it is a folder that takes no new file.
 enum EFolderWrite { kFolderWritable, kFolderMissing, kNotAFolder, kFolderReadOnly };
 EFolderWrite CheckWritableFolder(const char* pszFolder);
+
+// The real location of a path: the symbolic links of the part that exists resolved, the rest
+// appended as given; empty when nothing of it resolves (a relative path is taken from the
+// working folder).
+CString RealPathOf(const char* pszPath);
+
+// TRUE when the system cannot take the path by its length: PATH_MAX bytes or more in all, or
+// a name in it (between separators) of more than NAME_MAX bytes. Such a path names no file,
+// whether or not one is meant.
+bool IsPathTooLong(const char* pszPath);
+// A path as a message shows it: whole when it is short, else its first bytes, "..." and its
+// length in bytes.
+CString PathForMessage(const char* pszPath);

@@ -1,7 +1,7 @@
 // The run dialog of the automatic hybrid process and its setup sheet, driven through the
 // scripted host on the run fixture: refused starts, the workbook import, the buttons of a run,
-// Stop and the abort that closes the dialog, a finished run and what it records, and the pages
-// of the setup sheet.
+// Stop, its question that holds the run and the stopped run's dialog, a finished run and what it
+// records, and the pages of the setup sheet.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -131,8 +131,8 @@ struct AutoHPDialogs : ::testing::Test {
 }  // namespace
 
 // No band refuses the start; the workbook enables OK; a start changes the buttons, the dialog
-// refuses to close during the run, and Stop with Yes ends the run with 7772 and closes it.
-TEST_F(AutoHPDialogs, RunDialogStartsFromTheWorkbookAndStopClosesIt) {
+// refuses to close during the run, and Stop with Yes ends the run with 7772, the dialog open.
+TEST_F(AutoHPDialogs, RunDialogStartsFromTheWorkbookAndStopEndsTheRun) {
     CDlgAutoHP* pDlg = CDlgAutoHP::OpenForModel(f.full, nullptr);
     ASSERT_NE(pDlg, nullptr);
     EXPECT_EQ(CDlgAutoHP::OpenForModel(f.full, nullptr), nullptr);  // one dialog per model
@@ -200,12 +200,64 @@ TEST_F(AutoHPDialogs, RunDialogStartsFromTheWorkbookAndStopClosesIt) {
     CScriptedHost::Click(dlg, CDlgAutoHP::IDC_STOP);
     EXPECT_EQ(g_bAHPAbort.load(), 1);
     gate.Release();
-    EXPECT_TRUE(PumpUntil([&] { return CDlgAutoHP::FindForModel(f.full) == nullptr; }));
+    // The stopped run leaves the dialog open, saying so, ready for another start.
+    ASSERT_TRUE(PumpUntil([&] { return !dlg.IsRunActive() && !IsAHPRunUnderWay(); }));
+    EXPECT_EQ(CDlgAutoHP::FindForModel(f.full), &dlg);
+    EXPECT_EQ(dlg.m_strStatus.str(), AutoHPDialogText(CAutoHP::IDS_AHP_STOPPED));
+    EXPECT_TRUE(Enabled(dlg, IDOK));
+    EXPECT_TRUE(Enabled(dlg, IDCANCEL));
+    EXPECT_FALSE(Enabled(dlg, CDlgAutoHP::IDC_STOP));
     EXPECT_EQ(g_bAHPRunning.load(), 0);
     EXPECT_EQ(GetAHPRunModel(), nullptr);
     const std::string out = AutoHPDialogFile(f.LogFiles("Output_").at(0));
     EXPECT_NE(out.find("Freq=630 end"), std::string::npos);
     EXPECT_EQ(out.find("Freq=1000 start"), std::string::npos);
+    CScriptedHost::Click(dlg, IDCANCEL);
+    EXPECT_EQ(CDlgAutoHP::FindForModel(f.full), nullptr);
+}
+
+// The question of Stop holds the run: a run let go while the question is open waits for the
+// answer, and Yes stops it before the next band; No lets it go on to its end.
+TEST_F(AutoHPDialogs, StopsQuestionHoldsTheRun) {
+    for (const int nAnswer : {IDYES, IDNO}) {
+        SCOPED_TRACE(nAnswer == IDYES ? "Yes" : "No");
+        CAutoHPDialogGate bandGate;
+        f.onSaveProjectQuietly = [&bandGate] {
+            bandGate.Hold();
+            return 1;
+        };
+        CDlgAutoHP* pDlg = CDlgAutoHP::OpenForModel(f.full, nullptr);
+        ASSERT_NE(pDlg, nullptr);
+        CDlgAutoHP& dlg = *pDlg;
+        Import(dlg, CDlgAutoHP::IDS_IMPORTED);
+        host.AnswerMessageBox(AutoHPAskUnchanged("FULL").c_str(), IDYES);
+        CScriptedHost::Click(dlg, IDOK);
+        ASSERT_TRUE(PumpUntil([&] { return bandGate.Reached(); }));
+        // While the question is open the first band's save returns and the run goes on as far
+        // as it may, handling what it sends meanwhile.
+        bool bHeld = false, bEnded = false;
+        host.AnswerMessageBox(AutoHPDialogText(CDlgAutoHP::IDS_ASK_STOP).c_str(), nAnswer, [&] {
+            bandGate.Release();
+            PumpUntil([&] { return IsAHPRunWaitingAtHold() || !IsAHPRunUnderWay(); });
+            bHeld = IsAHPRunWaitingAtHold();
+            bEnded = !IsAHPRunUnderWay();
+        });
+        CScriptedHost::Click(dlg, CDlgAutoHP::IDC_STOP);
+        EXPECT_TRUE(bHeld);
+        EXPECT_FALSE(bEnded);
+        ASSERT_TRUE(PumpUntil([&] { return !dlg.IsRunActive() && !IsAHPRunUnderWay(); }));
+        const std::string out = AutoHPDialogFile(f.folder / ("Output_" + dlg.GetAutoHP()->GetStamp().str() + ".txt"));
+        EXPECT_NE(out.find("Freq=630 end"), std::string::npos);
+        if (nAnswer == IDYES) {
+            EXPECT_EQ(out.find("Freq=1000 start"), std::string::npos);
+            EXPECT_EQ(dlg.m_strStatus.str(), AutoHPDialogText(CAutoHP::IDS_AHP_STOPPED));
+        } else {
+            EXPECT_NE(out.find("Freq=1000 end"), std::string::npos);
+            EXPECT_EQ(dlg.m_strStatus.str(), AutoHPDialogText(CAutoHP::IDS_AHP_FINISHED));
+        }
+        CScriptedHost::Click(dlg, IDCANCEL);
+        ClearAHPAbort();
+    }
 }
 
 // The import of a damaged settings workbook (the example's, with one of the one-byte changes that
@@ -277,10 +329,31 @@ TEST_F(AutoHPDialogs, TheStartRefusesCountsAndBandRowsBeyondTheBound) {
 // with OK enabled and records the run in the model's property tree; a failed one stays open.
 TEST_F(AutoHPDialogs, FinishedRunStaysOpenAndRecordsItsSettings) {
     gate.Release();
+    std::vector<std::string> copies;
+    f.onWriteProjectCopy = [&copies](LPCTSTR lpszPath, CString&) {
+        copies.push_back(lpszPath);
+        return 1;
+    };
     CDlgAutoHP* pDlg = CDlgAutoHP::OpenForModel(f.sacs, nullptr);
     ASSERT_NE(pDlg, nullptr);
     CDlgAutoHP& dlg = *pDlg;
+    // The dialog says that a run saves the project after each band and where the project as it
+    // was at the start goes: the log folder before the start, the copy once started.
+    auto note = [&dlg] {
+        CString s;
+        dlg.GetDlgItemText(CDlgAutoHP::IDC_SAVE_NOTE, s);
+        return s.str();
+    };
+    CString strBefore;
+    strBefore.Format(CDlgAutoHP::IDS_SAVE_NOTE_BEFORE, f.folder.string().c_str());
+    EXPECT_EQ(note(), strBefore.str());
+    EXPECT_NE(note().find("after each band"), std::string::npos);
     ASSERT_EQ(dlg.ImportAndStart(kRunWorkbook), 1);
+    ASSERT_EQ(copies.size(), 1u);
+    CString strCopy;
+    strCopy.Format(CDlgAutoHP::IDS_SAVE_NOTE_COPY, copies[0].c_str());
+    EXPECT_EQ(note(), strCopy.str());
+    EXPECT_EQ(copies[0], (f.folder / ("ahp_project_" + dlg.GetAutoHP()->GetStamp().str() + ".orv")).string());
     ASSERT_TRUE(PumpUntil([&] { return !dlg.IsRunActive(); }));
     EXPECT_EQ(CDlgAutoHP::FindForModel(f.sacs), &dlg);
     EXPECT_TRUE(Enabled(dlg, IDOK));
