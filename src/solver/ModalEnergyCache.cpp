@@ -23,7 +23,7 @@
 #include "solver/CGMSolver.h"
 #include "solver/ResultSupport.h"
 #include "solver/SEAModelData.h"
-#include "solver/SolveStamp.h"
+#include "core/SolveStamp.h"
 
 namespace {
 
@@ -108,15 +108,13 @@ void CSEAModelData::StampSolverMatrix(CHSEAMatrixFunction* pMatrix, std::vector<
     const int nBands = GetBandCount();
     const CSolveStamp names = StampOfNames(pMatrix);
     const int nMatrixBands = static_cast<int>(pMatrix->GetFrequencyCount());
-    const std::size_t nCells = static_cast<std::size_t>(pMatrix->GetRowCount()) * pMatrix->GetColCount();
     stamps.resize(static_cast<std::size_t>(nBands));
     for (int b = 0; b < nBands; ++b) {
         CSolveStamp stamp = names;
         stamp.Add(GetOctaveManager()->GetFrequency(b));
         if (b < nMatrixBands) {
             stamp.Add(*pMatrix->GetFrequencyPtr(static_cast<UINT>(b)));
-            if (nCells > 0)
-                stamp.Add(pMatrix->GetValuePtr(b, 0, 0), nCells);
+            stamp.Add(pMatrix->GetBandValueStamp(b));
         }
         stamps[static_cast<std::size_t>(b)] = stamp.Get();
     }
