@@ -7,7 +7,9 @@
 // place of its 1 W source, and a band whose stamp the model no longer gives is solved again.
 // The stamps are taken from the values themselves, so that no way of changing the model
 // (update logs and their undo, the setters, a merge, new bands, table edits, input groups) can
-// leave a solution in use that no longer fits it. A vector read with the project has no stamps:
+// leave a solution in use that no longer fits it; a matrix band's fingerprint is taken anew
+// whenever the band may have changed (CHSEAMatrixFunction::GetBandValueStamp), so that an
+// unchanged band costs no pass over its values. A vector read with the project has no stamps:
 // at its first use each band is checked against the system it must solve, and only the bands
 // that solve it are taken as current.
 #include <algorithm>
