@@ -211,15 +211,16 @@ constexpr int kChangedBand = 17;
 template <class Recalc>
 void ChangeOneBandAndRecalc(benchmark::State& state, Recalc recalc) {
     Fixture& f = TheFixture();
-    double* pCell = f.model->GetEtaMatrix(FALSE)->GetValuePtr(kChangedBand, 40, 40);
-    const double dOld = *pCell;
+    CHSEAMatrixFunction* M = f.model->GetEtaMatrix(FALSE);
+    const double dOld = M->GetBandValues(kChangedBand)[40 * M->GetColCount() + 40];
     long nChanges = 0;
     for (auto _ : state) {
-        *pCell = ++nChanges % 2 ? dOld * 1.001 : dOld;
+        // A change takes the cell's address anew (an address is for the change at hand).
+        *M->GetValuePtr(kChangedBand, 40, 40) = ++nChanges % 2 ? dOld * 1.001 : dOld;
         if (!recalc())
             state.SkipWithError("recalculation failed");
     }
-    *pCell = dOld;
+    *M->GetValuePtr(kChangedBand, 40, 40) = dOld;
     state.counters["changes"] = static_cast<double>(nChanges);
 }
 
@@ -311,11 +312,14 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     kvbench::PrintRatioHeader();
     std::printf("a result of %d bands, %d subsystems, %d sources:\n", kBands, kSubsystems, kSources);
-    kvbench::PrintRatio(reporter, "  superposition, cache valid / direct", "BM_RecalcSuperposition",
-                        "BM_RecalcDirect", 1);
+    kvbench::PrintRatio(reporter, "  recalc, bands current / direct", "BM_RecalcSuperposition",
+                        "BM_SolveDirect", 0.2);
+    kvbench::PrintRatio(reporter, "  recalc direct / direct", "BM_RecalcDirect", "BM_SolveDirect", 1.5);
+    kvbench::PrintRatio(reporter, "  one band changed / recalc direct", "BM_OneBandChangedSuperposition",
+                        "BM_RecalcDirect", 0.25);
+    kvbench::PrintRatio(reporter, "  read result checked / direct", "BM_ReadCheck", "BM_SolveDirect", 0.5);
     kvbench::PrintRatio(reporter, "  solve alone: superposition / direct", "BM_SolveSuperposition", "BM_SolveDirect",
-                        1);
-    kvbench::PrintRatio(reporter, "  read result checked / direct solve", "BM_ReadCheck", "BM_SolveDirect", 0);
+                        0);
     kvbench::PrintRatio(reporter, "  one band changed: superposition / direct", "BM_OneBandChangedSuperposition",
                         "BM_OneBandChangedDirect", 0);
     benchmark::Shutdown();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <new>
+#include <unordered_map>
 
 #include "core/AttrAutomation.h"
 #include "core/AutomationArgs.h"
@@ -324,6 +325,7 @@ void CHSEAData::OnSubsystemTableChange(CHSEASubsystemTable* pTable, int nChange,
 
 void CHSEAData::FreeConnectionFlags() {
     std::vector<BYTE>().swap(m_ConnectionFlags);
+    m_ConnectionBandKeys.clear();
     m_nConnectionCount = 0;
     m_nConnectionBands = 0;
 }
@@ -336,17 +338,20 @@ BOOL CHSEAData::BuildConnectionFlags() {
     if (n <= 0 || nBands <= 0) return FALSE;
     m_ConnectionFlags.assign(
         static_cast<std::size_t>(n) * static_cast<std::size_t>(n) * static_cast<std::size_t>(nBands), 0);
+    m_ConnectionBandKeys.assign(static_cast<std::size_t>(nBands), 0);
     m_nConnectionCount = n;
     m_nConnectionBands = nBands;
     return TRUE;
 }
 
 namespace {
-// The copy of a cube that RecomputeConnectionFlags has its thread fill; other threads keep
+// The changes that RecomputeConnectionFlags has its thread make: the flags and band keys that
+// differ from the cube's, kept apart until the recompute has run, while other threads keep
 // reading the cube itself.
 struct FlagStage {
     const CHSEAData* pOwner = nullptr;
-    std::vector<BYTE>* pFlags = nullptr;
+    std::unordered_map<std::size_t, BYTE>* pFlags = nullptr;
+    std::vector<std::uint64_t>* pKeys = nullptr;
 };
 thread_local FlagStage t_flagStage;
 
@@ -356,17 +361,23 @@ std::recursive_mutex& ConnectionFlagsMutex() {
 }
 } // namespace
 
+std::size_t CHSEAData::FlagIndex(int i, int j, int nBand) const {
+    // Band by band, so that a band's flags lie together.
+    const std::size_t n = static_cast<std::size_t>(m_nConnectionCount);
+    return (static_cast<std::size_t>(nBand) * n + static_cast<std::size_t>(i)) * n + static_cast<std::size_t>(j);
+}
+
 BYTE CHSEAData::GetConnectionFlag(int i, int j, int nBand) const {
     if (static_cast<unsigned>(i) >= static_cast<unsigned>(m_nConnectionCount) ||
         static_cast<unsigned>(j) >= static_cast<unsigned>(m_nConnectionCount) ||
         static_cast<unsigned>(nBand) >= static_cast<unsigned>(m_nConnectionBands))
         return 0;
-    const std::vector<BYTE>& flags = t_flagStage.pOwner == this ? *t_flagStage.pFlags : m_ConnectionFlags;
-    std::size_t n = static_cast<std::size_t>(m_nConnectionCount);
-    const std::size_t nIndex = (static_cast<std::size_t>(i) * n + static_cast<std::size_t>(j)) *
-                                   static_cast<std::size_t>(m_nConnectionBands) +
-                               static_cast<std::size_t>(nBand);
-    return nIndex < flags.size() ? flags[nIndex] : 0;
+    const std::size_t nIndex = FlagIndex(i, j, nBand);
+    if (t_flagStage.pOwner == this && !t_flagStage.pFlags->empty()) {
+        const auto it = t_flagStage.pFlags->find(nIndex);
+        if (it != t_flagStage.pFlags->end()) return it->second;
+    }
+    return nIndex < m_ConnectionFlags.size() ? m_ConnectionFlags[nIndex] : 0;
 }
 
 void CHSEAData::SetConnectionFlag(int i, int j, int nBand, BYTE nFlag) {
@@ -374,20 +385,71 @@ void CHSEAData::SetConnectionFlag(int i, int j, int nBand, BYTE nFlag) {
         static_cast<unsigned>(j) >= static_cast<unsigned>(m_nConnectionCount) ||
         static_cast<unsigned>(nBand) >= static_cast<unsigned>(m_nConnectionBands))
         return;
-    std::vector<BYTE>& flags = t_flagStage.pOwner == this ? *t_flagStage.pFlags : m_ConnectionFlags;
-    std::size_t n = static_cast<std::size_t>(m_nConnectionCount);
-    const std::size_t nIndex = (static_cast<std::size_t>(i) * n + static_cast<std::size_t>(j)) *
-                                   static_cast<std::size_t>(m_nConnectionBands) +
-                               static_cast<std::size_t>(nBand);
-    if (nIndex < flags.size()) flags[nIndex] = nFlag;
+    const std::size_t nIndex = FlagIndex(i, j, nBand);
+    if (nIndex >= m_ConnectionFlags.size()) return;
+    if (t_flagStage.pOwner != this) {
+        m_ConnectionFlags[nIndex] = nFlag;
+        return;
+    }
+    if (m_ConnectionFlags[nIndex] == nFlag)
+        t_flagStage.pFlags->erase(nIndex);
+    else
+        (*t_flagStage.pFlags)[nIndex] = nFlag;
+}
+
+void CHSEAData::GetConnectionBandFlags(int nBand, std::vector<BYTE>& flags) const {
+    flags.clear();
+    if (static_cast<unsigned>(nBand) >= static_cast<unsigned>(m_nConnectionBands)) return;
+    const std::size_t n = static_cast<std::size_t>(m_nConnectionCount), nBands = static_cast<std::size_t>(m_nConnectionBands);
+    if (n * n * nBands != m_ConnectionFlags.size()) return;
+    const std::size_t nFirst = FlagIndex(0, 0, nBand);
+    flags.assign(m_ConnectionFlags.begin() + static_cast<std::ptrdiff_t>(nFirst),
+                 m_ConnectionFlags.begin() + static_cast<std::ptrdiff_t>(nFirst + n * n));
+    if (t_flagStage.pOwner != this || t_flagStage.pFlags->empty()) return;
+    for (const auto& [nIndex, nFlag] : *t_flagStage.pFlags)
+        if (nIndex >= nFirst && nIndex < nFirst + n * n) flags[nIndex - nFirst] = nFlag;
+}
+
+void CHSEAData::SetConnectionBandFlags(int nBand, const std::vector<BYTE>& flags) {
+    if (static_cast<unsigned>(nBand) >= static_cast<unsigned>(m_nConnectionBands)) return;
+    const std::size_t n = static_cast<std::size_t>(m_nConnectionCount), nBands = static_cast<std::size_t>(m_nConnectionBands);
+    if (n * n * nBands != m_ConnectionFlags.size() || flags.size() != n * n) return;
+    const std::size_t nFirst = FlagIndex(0, 0, nBand);
+    const bool bStaged = t_flagStage.pOwner == this;
+    if (!bStaged) {
+        std::copy(flags.begin(), flags.end(), m_ConnectionFlags.begin() + static_cast<std::ptrdiff_t>(nFirst));
+        return;
+    }
+    if (std::equal(flags.begin(), flags.end(), m_ConnectionFlags.begin() + static_cast<std::ptrdiff_t>(nFirst)) &&
+        t_flagStage.pFlags->empty())
+        return;
+    std::unordered_map<std::size_t, BYTE>& staged = *t_flagStage.pFlags;
+    for (std::size_t k = 0; k < n * n; ++k) {
+        const std::size_t nIndex = nFirst + k;
+        if (m_ConnectionFlags[nIndex] != flags[k])
+            staged[nIndex] = flags[k];
+        else if (!staged.empty())
+            staged.erase(nIndex);
+    }
+}
+
+std::uint64_t CHSEAData::GetConnectionBandKey(int nBand) const {
+    const std::vector<std::uint64_t>& keys = t_flagStage.pOwner == this ? *t_flagStage.pKeys : m_ConnectionBandKeys;
+    return static_cast<std::size_t>(nBand) < keys.size() ? keys[static_cast<std::size_t>(nBand)] : 0;
+}
+
+void CHSEAData::SetConnectionBandKey(int nBand, std::uint64_t nKey) {
+    std::vector<std::uint64_t>& keys = t_flagStage.pOwner == this ? *t_flagStage.pKeys : m_ConnectionBandKeys;
+    if (static_cast<std::size_t>(nBand) < keys.size()) keys[static_cast<std::size_t>(nBand)] = nKey;
 }
 
 BOOL CHSEAData::RecomputeConnectionFlags(CHSEASubsystemTable* pTableIfNone) {
     std::lock_guard<std::recursive_mutex> lock(ConnectionFlagsMutex());
     if (!m_pConnectionTable) return SetConnectionInfo(pTableIfNone);
-    std::vector<BYTE> stage = m_ConnectionFlags;
+    std::unordered_map<std::size_t, BYTE> flags;
+    std::vector<std::uint64_t> keys = m_ConnectionBandKeys;
     const FlagStage outer = t_flagStage;
-    t_flagStage = {this, &stage};
+    t_flagStage = {this, &flags, &keys};
     BOOL bOk = FALSE;
     try {
         bOk = Recompute();
@@ -396,10 +458,9 @@ BOOL CHSEAData::RecomputeConnectionFlags(CHSEASubsystemTable* pTableIfNone) {
         throw;
     }
     t_flagStage = outer;
-    if (stage.size() == m_ConnectionFlags.size()) {
-        for (std::size_t k = 0; k < stage.size(); k++)
-            if (m_ConnectionFlags[k] != stage[k]) m_ConnectionFlags[k] = stage[k];
-    }
+    for (const auto& [nIndex, nFlag] : flags)
+        if (nIndex < m_ConnectionFlags.size()) m_ConnectionFlags[nIndex] = nFlag;
+    if (keys.size() == m_ConnectionBandKeys.size()) m_ConnectionBandKeys = keys;
     return bOk;
 }
 

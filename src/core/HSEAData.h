@@ -15,6 +15,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <vector>
 
 #include "core/MElement.h"
@@ -100,6 +101,15 @@ public:
     // The flag byte of a pair of connection-table positions in a band; 0 outside the cube.
     BYTE GetConnectionFlag(int i, int j, int nBand) const;
     void SetConnectionFlag(int i, int j, int nBand, BYTE nFlag);
+    // A band's flags at once, [i][j] (n x n; empty outside the cube), and the band set from
+    // such a table: the same as GetConnectionFlag and SetConnectionFlag on every pair.
+    void GetConnectionBandFlags(int nBand, std::vector<BYTE>& flags) const;
+    void SetConnectionBandFlags(int nBand, const std::vector<BYTE>& flags);
+    // The fingerprint of what a band's flags were last made from, which Recompute keeps to
+    // pass over a band whose inputs have not changed since; 0 (none) for every band of a cube
+    // built anew. Staged with the flags during RecomputeConnectionFlags.
+    std::uint64_t GetConnectionBandKey(int nBand) const;
+    void SetConnectionBandKey(int nBand, std::uint64_t nKey);
 
     // ---- value queries (the base has no values) ---------------------------------------------
     virtual double GetDirectClf(LPCTSTR lpszSource, LPCTSTR lpszReceiver, int nBand);
@@ -160,7 +170,7 @@ public:
     virtual BOOL Recompute();
     // For data sets whose flags are used by solves on several threads: one run at a time in the
     // process, SetConnectionInfo(pTableIfNone) when there is no connection table yet, else
-    // Recompute into a copy of the cube of which only the bytes that change are stored. Flags
+    // Recompute with its changes kept apart, of which only the bytes that change are stored. Flags
     // that keep their values are never written again, so a thread that reads them after its
     // own run never meets another thread's writing.
     BOOL RecomputeConnectionFlags(CHSEASubsystemTable* pTableIfNone);
@@ -247,15 +257,18 @@ protected:
     int m_nMergeOrder = -1;
     CHSEASubsystemTable* m_pSubsystems = nullptr;      // owned (one reference)
     CHSEASubsystemTable* m_pConnectionTable = nullptr; // not owned; watched until it goes
-    std::vector<BYTE> m_ConnectionFlags;               // [i][j][band], n x n x B
+    std::vector<BYTE> m_ConnectionFlags;               // [band][i][j], B x n x n
     int m_nConnectionCount = 0;                        // n
     int m_nConnectionBands = 0;                        // B
+    std::vector<std::uint64_t> m_ConnectionBandKeys;   // B, 0: none
     int m_nSerialNumber = 0;
     CTime m_CreationTime;
     COctaveManager* m_pBands = nullptr; // owned (one reference), may be null
 
 private:
     void Construct();
+    // The place of a pair's flag of a band in the cube.
+    std::size_t FlagIndex(int i, int j, int nBand) const;
     void SetConnectionTable(CHSEASubsystemTable* pTable);
     // The cube follows the connection table: rebuilt (zeroed) when its names change, dropped
     // with the table when the table goes.

@@ -1,12 +1,16 @@
 #include "core/HSEAMatrixFunction.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 #include "core/AutomationArgs.h"
 #include "core/ElementKinds.h"
 #include "core/ExceptionToHResult.h"
 #include "core/GfxUtil.h"
+#include "core/SolveStamp.h"
 #include "core/SubsystemTable.h"
 #include "core/SystemContext.h"
 #include "core/TextFields.h"
@@ -23,11 +27,132 @@ IMPLEMENT_SERIAL(CHSEAMatrixFunction, CHSEAFunctionElement, VERSIONABLE_SCHEMA |
 namespace {
 constexpr DWORD kEndMarker = 0xFFFFFFFF;
 constexpr double kUncoupledMark = -1e-20;
+
+// Whether every band fingerprint is taken anew and checked against the kept one.
+bool CheckBandStamps() {
+    static const bool s_bCheck = std::getenv("KV_CHECK_BAND_STAMPS") != nullptr;
+    return s_bCheck;
+}
 } // namespace
+
+// The flags are set by whichever thread takes an address, without the mutex; the fingerprints
+// are taken and kept under it. A flag array that grows is kept until the matrix goes, since
+// another thread may still be setting a flag in it.
+struct CHSEAMatrixFunction::CBandStamps {
+    // The bits of a band's flag: what is to be taken anew.
+    static constexpr unsigned char kStamp = 1, kPattern = 2, kBoth = kStamp | kPattern;
+
+    std::mutex mutex;
+    std::atomic<std::atomic<unsigned char>*> pChanged{nullptr};
+    std::atomic<std::size_t> nCapacity{0};
+    std::vector<std::unique_ptr<std::atomic<unsigned char>[]>> arrays;
+    std::vector<std::uint64_t> stamps;  // 0: none kept
+    std::vector<std::shared_ptr<const CBandPattern>> patterns;
+    std::size_t nValues = 0;            // the size of the values they were taken of
+
+    // Every band counts as changed; at least nBands flags.
+    void MarkAll(std::size_t nBands) {
+        if (nBands > nCapacity.load(std::memory_order_relaxed)) {
+            const std::size_t nNew = std::max<std::size_t>(nBands, 2 * nCapacity.load(std::memory_order_relaxed));
+            arrays.emplace_back(new std::atomic<unsigned char>[nNew]);
+            for (std::size_t b = 0; b < nNew; ++b)
+                arrays.back()[b].store(kBoth, std::memory_order_relaxed);
+            pChanged.store(arrays.back().get(), std::memory_order_release);
+            nCapacity.store(nNew, std::memory_order_release);
+            stamps.resize(nNew, 0);
+            patterns.resize(nNew);
+        }
+        std::atomic<unsigned char>* p = pChanged.load(std::memory_order_relaxed);
+        for (std::size_t b = 0; b < nCapacity.load(std::memory_order_relaxed); ++b)
+            p[b].store(kBoth, std::memory_order_relaxed);
+    }
+    // Makes the kept forms fit values of that size; gives whether the band has a flag.
+    bool Fit(std::size_t nSize, std::size_t nBands, std::size_t nBand) {
+        if (nValues != nSize || nBand >= nCapacity.load(std::memory_order_relaxed)) {
+            MarkAll(nBands);
+            nValues = nSize;
+        }
+        return nBand < nCapacity.load(std::memory_order_relaxed);
+    }
+    // Clears the bit of the band's flag (before the values are read, so that a change made
+    // meanwhile is seen next time); gives whether it was set.
+    bool Take(std::size_t nBand, unsigned char nBit) {
+        return (pChanged.load(std::memory_order_relaxed)[nBand].fetch_and(static_cast<unsigned char>(~nBit)) & nBit) != 0;
+    }
+};
+
+void CHSEAMatrixFunction::BandChanged(int nBand) {
+    CBandStamps& s = *m_pBandStamps;
+    if (static_cast<std::size_t>(nBand) < s.nCapacity.load(std::memory_order_acquire))
+        s.pChanged.load(std::memory_order_acquire)[nBand].store(CBandStamps::kBoth, std::memory_order_relaxed);
+}
+
+void CHSEAMatrixFunction::ValuesChanged() {
+    std::lock_guard<std::mutex> lock(m_pBandStamps->mutex);
+    m_pBandStamps->MarkAll(m_Frequencies.size());
+}
+
+const double* CHSEAMatrixFunction::GetBandValues(int nBand) const {
+    if (nBand < 0 || static_cast<std::size_t>(nBand) >= m_Frequencies.size() || !HasValues() || m_Values.empty())
+        return nullptr;
+    return m_Values.data() + static_cast<std::ptrdiff_t>(nBand) * m_nRows * m_nCols;
+}
+
+std::uint64_t CHSEAMatrixFunction::GetBandValueStamp(int nBand) {
+    const double* pValues = GetBandValues(nBand);
+    if (!pValues)
+        return 0;
+    CBandStamps& s = *m_pBandStamps;
+    std::lock_guard<std::mutex> lock(s.mutex);
+    const std::size_t b = static_cast<std::size_t>(nBand);
+    if (!s.Fit(m_Values.size(), m_Frequencies.size(), b))
+        return 0;
+    const bool bChanged = s.Take(b, CBandStamps::kStamp) || s.stamps[b] == 0;
+    if (!bChanged && !CheckBandStamps())
+        return s.stamps[b];
+    CSolveStamp stamp;
+    stamp.Add(pValues, static_cast<std::size_t>(m_nRows) * m_nCols);
+    const std::uint64_t nStamp = stamp.Get();
+    if (!bChanged && nStamp != s.stamps[b]) {
+        std::fprintf(stderr, "%s: band %d was changed through an address taken before its last fingerprint\n",
+                     GetName().GetString(), nBand);
+        std::abort();
+    }
+    s.stamps[b] = nStamp;
+    return nStamp;
+}
+
+std::shared_ptr<const CHSEAMatrixFunction::CBandPattern> CHSEAMatrixFunction::GetBandPattern(int nBand) {
+    const double* pValues = GetBandValues(nBand);
+    if (!pValues)
+        return nullptr;
+    CBandStamps& s = *m_pBandStamps;
+    std::lock_guard<std::mutex> lock(s.mutex);
+    const std::size_t b = static_cast<std::size_t>(nBand);
+    if (!s.Fit(m_Values.size(), m_Frequencies.size(), b))
+        return nullptr;
+    if (!s.Take(b, CBandStamps::kPattern) && s.patterns[b])
+        return s.patterns[b];
+    auto pPattern = std::make_shared<CBandPattern>();
+    pPattern->rowStart.reserve(m_nRows + 1);
+    for (UINT r = 0; r < m_nRows; ++r) {
+        pPattern->rowStart.push_back(static_cast<int>(pPattern->cols.size()));
+        const double* pRow = pValues + static_cast<std::size_t>(r) * m_nCols;
+        for (UINT c = 0; c < m_nCols; ++c)
+            if (pRow[c] != 0.0) {
+                pPattern->cols.push_back(static_cast<int>(c));
+                pPattern->values.push_back(pRow[c]);
+            }
+    }
+    pPattern->rowStart.push_back(static_cast<int>(pPattern->cols.size()));
+    s.patterns[b] = pPattern;
+    return pPattern;
+}
 
 CHSEAMatrixFunction::CHSEAMatrixFunction()
     : m_ColTable([this](const std::vector<int>& map) { RemapColumns(map); }, [this](int i, int j) { SwapColumns(i, j); }),
-      m_RowTable([this](const std::vector<int>& map) { RemapRows(map); }, [this](int i, int j) { SwapRows(i, j); }) {
+      m_RowTable([this](const std::vector<int>& map) { RemapRows(map); }, [this](int i, int j) { SwapRows(i, j); }),
+      m_pBandStamps(new CBandStamps) {
     m_nTableDataType = typePaged;
 }
 
@@ -35,7 +160,8 @@ CHSEAMatrixFunction::CHSEAMatrixFunction(LPCTSTR lpszName, CHSEASubsystemTable* 
                                          CHSEASubsystemTable* pRowTable, UINT nBands, CMElement* pParent, int nID)
     : CHSEAFunctionElement(lpszName, nBands, pParent, nID),
       m_ColTable([this](const std::vector<int>& map) { RemapColumns(map); }, [this](int i, int j) { SwapColumns(i, j); }),
-      m_RowTable([this](const std::vector<int>& map) { RemapRows(map); }, [this](int i, int j) { SwapRows(i, j); }) {
+      m_RowTable([this](const std::vector<int>& map) { RemapRows(map); }, [this](int i, int j) { SwapRows(i, j); }),
+      m_pBandStamps(new CBandStamps) {
     m_nTableDataType = typePaged;
     m_ColTable.Bind(pColTable);
     m_RowTable.Bind(pRowTable);
@@ -96,6 +222,7 @@ UINT CHSEAMatrixFunction::GetRowCount() { return m_nRows; }
 UINT CHSEAMatrixFunction::GetColCount() { return m_nCols; }
 
 double* CHSEAMatrixFunction::GetValuePtr(int nBand, int nRow, int nColumn) {
+    BandChanged(nBand);
     return m_Values.data() + (static_cast<std::ptrdiff_t>(nBand) * m_nRows + nRow) * m_nCols + nColumn;
 }
 
@@ -124,6 +251,7 @@ void CHSEAMatrixFunction::RemapRows(const std::vector<int>& newToOld) {
             }
     m_Values.swap(values);
     m_nRows = static_cast<UINT>(nNew);
+    ValuesChanged();
     ClearUndoRecords();
 }
 
@@ -140,6 +268,7 @@ void CHSEAMatrixFunction::RemapColumns(const std::vector<int>& newToOld) {
             }
     m_Values.swap(values);
     m_nCols = static_cast<UINT>(nNew);
+    ValuesChanged();
     ClearUndoRecords();
 }
 
@@ -157,6 +286,7 @@ void CHSEAMatrixFunction::SwapColumns(int i, int j) {
     if (HasValues())
         for (std::size_t br = 0; br < m_Frequencies.size() * m_nRows; br++)
             std::swap(m_Values[br * m_nCols + static_cast<std::size_t>(i)], m_Values[br * m_nCols + static_cast<std::size_t>(j)]);
+    ValuesChanged();
     ClearUndoRecords();
 }
 
@@ -179,11 +309,13 @@ void CHSEAMatrixFunction::RemoveColumns(CHSEASubsystemTable* pNames) { RemoveNam
 void CHSEAMatrixFunction::AllocateValues() {
     if (m_Values.empty() && !m_Frequencies.empty())
         m_Values.assign(m_Frequencies.size() * m_nRows * m_nCols, 0.0);
+    ValuesChanged();
 }
 
 void CHSEAMatrixFunction::FreeValues() {
     m_Values.clear();
     m_Values.shrink_to_fit();
+    ValuesChanged();
 }
 
 CHSEAMatrixFunction* CHSEAMatrixFunction::CopyValues(CHSEAMatrixFunction* pOther) {
@@ -391,6 +523,7 @@ int CHSEAMatrixFunction::ReadText(CStdioFile& file) {
 void CHSEAMatrixFunction::SyncFrequencies(COctaveManager* pBands) {
     if (!HasValues()) m_Values.assign(m_Frequencies.size() * m_nRows * m_nCols, 0.0);
     SyncBandBlocks(pBands, m_Values, static_cast<std::size_t>(m_nRows) * m_nCols);
+    ValuesChanged();
 }
 
 // ---- archive ----------------------------------------------------------------------------------
@@ -440,6 +573,7 @@ void CHSEAMatrixFunction::TakeStoredMatrix(const CArchive& ar, const CStoredMatr
     m_Values = LayOutStoredBlocks(stored.blocks, static_cast<std::size_t>(stored.nRows) * stored.nCols, nBands);
     m_nRows = stored.nRows;
     m_nCols = stored.nCols;
+    ValuesChanged();
     ClearUndoRecords();
 }
 

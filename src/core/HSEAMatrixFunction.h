@@ -8,6 +8,9 @@
 // column-count values in a row. In the table view a page is a band.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+
 #include "core/HSEAFunctionElement.h"
 #include "core/SubsystemTableBinding.h"
 
@@ -60,7 +63,29 @@ public:
     virtual CString GetColSubsystem(int i);
     virtual UINT GetRowCount();
     virtual UINT GetColCount();
-    virtual double* GetValuePtr(int nBand, int nRow, int nColumn);  // no range check
+    // The address of a cell, for reading or writing (no range check). Handing it out counts as
+    // a change of the band (see GetBandValueStamp): it is for the change at hand, and a later
+    // change takes the address again. GetBandValues reads without that.
+    virtual double* GetValuePtr(int nBand, int nRow, int nColumn);
+    // The band's cells row by row, for reading only; null outside the bands or without values.
+    const double* GetBandValues(int nBand) const;
+    // A fingerprint (CSolveStamp) of the band's cells, taken anew only when the band may have
+    // changed since the last one: an address into it was handed out (GetValuePtr, Cell) or the
+    // matrix changed its values or shape itself. A value written through an address kept from
+    // before the last fingerprint is not seen (with KV_CHECK_BAND_STAMPS set in the environment
+    // every fingerprint is taken anew and one that differs from the kept one ends the program).
+    // 0 outside the bands or without values.
+    std::uint64_t GetBandValueStamp(int nBand);
+    // The band's non-zero cells, row by row: row r's columns, ascending, are cols[rowStart[r]]
+    // to cols[rowStart[r + 1] - 1], with their values at the same places of values. Taken anew
+    // only when the band may have changed, as the fingerprint is; null outside the bands or
+    // without values.
+    struct CBandPattern {
+        std::vector<int> rowStart;
+        std::vector<int> cols;
+        std::vector<double> values;
+    };
+    std::shared_ptr<const CBandPattern> GetBandPattern(int nBand);
 
     void AllocateValues();
     void FreeValues();
@@ -152,9 +177,18 @@ protected:
     void SwapColumns(int i, int j);
     static void RemoveNames(CHSEASubsystemTable* pTable, CHSEASubsystemTable* pNames);
 
+    // Every band may have changed: the values were laid out anew or changed in place.
+    void ValuesChanged();
+
     CSubsystemTableBinding m_ColTable;
     CSubsystemTableBinding m_RowTable;
     UINT m_nRows = 0;
     UINT m_nCols = 0;
     std::vector<double> m_Values;  // [band][row][column]
+
+private:
+    // The bands' fingerprints and whether each band may have changed since its last one.
+    struct CBandStamps;
+    void BandChanged(int nBand);
+    std::unique_ptr<CBandStamps> m_pBandStamps;
 };

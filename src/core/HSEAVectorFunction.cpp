@@ -80,6 +80,13 @@ double* CHSEAVectorFunction::GetValuePtr(int nBand, int nSubsystem) {
     return m_Values.data() + static_cast<std::ptrdiff_t>(nBand) * m_nSubsystems + nSubsystem;
 }
 
+const double* CHSEAVectorFunction::GetBandValues(int nBand) const {
+    if (nBand < 0 || static_cast<std::size_t>(nBand) >= m_Frequencies.size() ||
+        m_Values.size() != m_Frequencies.size() * m_nSubsystems || m_Values.empty())
+        return nullptr;
+    return m_Values.data() + static_cast<std::ptrdiff_t>(nBand) * m_nSubsystems;
+}
+
 double* CHSEAVectorFunction::Cell(int nBand, int nSubsystem) {
     if (nBand < 0 || nSubsystem < 0 || static_cast<UINT>(nSubsystem) >= m_nSubsystems ||
         static_cast<std::size_t>(nBand) >= m_Frequencies.size())

@@ -55,6 +55,8 @@ public:
     virtual CString GetSubsystemName(int i);
     virtual UINT GetSubsystemCount();
     virtual double* GetValuePtr(int nBand, int nSubsystem);  // no range check
+    // The band's values, for reading; null outside the bands or without values.
+    const double* GetBandValues(int nBand) const;
     // Removes each named subsystem from the bound table; every spectrum bound to the table
     // (this one included) drops its values.
     virtual void RemoveSubsystems(CHSEASubsystemTable* pNames);

@@ -1,7 +1,9 @@
 #include "solver/CGMSolver.h"
 
-#include <cstdarg>
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdarg>
 #include <cstdlib>
 #include <typeinfo>
 
@@ -151,22 +153,16 @@ void CCGMSolver::SolveLanes(CBandWork& work, const int* pBands, int nCount) {
 
 double GetMatrixSolverTolerance() { return GetSystemContext().GetSolverTolerance(); }
 
-void WriteSolverErrorLog(CCGMSolver* pSolver, LPCTSTR lpszFormat, ...) {
-    if (!pSolver)
-        return;
-    CString strDetail;
-    if (lpszFormat) {
-        va_list ap;
-        va_start(ap, lpszFormat);
-        strDetail = CString(CrtFormatV(lpszFormat, ap));
-        va_end(ap);
-    }
+namespace {
+
+void WriteSolverErrorLines(CCGMSolver* pSolver, int nFirst, int nEnd, const CString& strDetail) {
     CHSEAVectorFunction* pOutput = pSolver->GetOutput();
     const int nBands = pOutput ? static_cast<int>(pOutput->GetFrequencyCount()) : 0;
+    nEnd = std::min(nEnd, nBands);
     CStdioFile file;
     bool bOpen = false;
     CString strTime;
-    for (int i = 0; i < nBands; ++i) {
+    for (int i = std::max(nFirst, 0); i < nEnd; ++i) {
         const double dResidual = pSolver->GetResidual(i);
         if (!(dResidual > 0.0))
             continue;
@@ -196,4 +192,28 @@ void WriteSolverErrorLog(CCGMSolver* pSolver, LPCTSTR lpszFormat, ...) {
             break;
         }
     }
+}
+
+CString FormatDetail(LPCTSTR lpszFormat, va_list ap) { return lpszFormat ? CString(CrtFormatV(lpszFormat, ap)) : CString(); }
+
+}  // namespace
+
+void WriteSolverErrorLog(CCGMSolver* pSolver, LPCTSTR lpszFormat, ...) {
+    if (!pSolver)
+        return;
+    va_list ap;
+    va_start(ap, lpszFormat);
+    const CString strDetail = FormatDetail(lpszFormat, ap);
+    va_end(ap);
+    WriteSolverErrorLines(pSolver, 0, INT_MAX, strDetail);
+}
+
+void WriteSolverErrorLogBands(CCGMSolver* pSolver, int nFirst, int nEnd, LPCTSTR lpszFormat, ...) {
+    if (!pSolver)
+        return;
+    va_list ap;
+    va_start(ap, lpszFormat);
+    const CString strDetail = FormatDetail(lpszFormat, ap);
+    va_end(ap);
+    WriteSolverErrorLines(pSolver, nFirst, nEnd, strDetail);
 }

@@ -42,6 +42,8 @@ double GetMatrixSolverTolerance();
 // Appends a line for every band with a recorded residual to "solver_error.log" in the log-files
 // folder, with the detail text formatted from the arguments. Never fails the caller.
 void WriteSolverErrorLog(CCGMSolver* pSolver, LPCTSTR lpszFormat, ...);
+// The same for the bands nFirst to nEnd - 1 only.
+void WriteSolverErrorLogBands(CCGMSolver* pSolver, int nFirst, int nEnd, LPCTSTR lpszFormat, ...);
 
 // The solver-log serial number, shared by every solve and the automatic hybrid process.
 extern std::atomic<int> SolverLogSerialNumber;

@@ -10,6 +10,7 @@
 #include "core/HSEAMatrixFunction.h"
 #include "core/HSEAVectorFunction.h"
 #include "core/OctaveManager.h"
+#include "core/SolveStamp.h"
 #include "core/StringList.h"
 #include "core/SystemContext.h"
 #include "platform/base/Archive.h"
@@ -320,6 +321,36 @@ int CHSEAModelData::MarkGlobalClfConnections() {
         CGClfData::SetClfKind(f, GetConnectionFlag(s, r, 0));
     }
     return 1;
+}
+
+void CHSEAModelData::AddConnectionKeys(std::vector<std::uint64_t>& keys) {
+    CGClfData* pData = GetGClfData();
+    CHSEASubsystemTable* pTable = GetConnectionTable();
+    if (!pData || !pTable || GetConnectionCount() == 0) return;
+    const double dThreshold = GetSystemContext().IgnoresZeroClfs() ? kModelTinyClf : 0.0;
+    std::vector<CHSEAClfFunction*> functions;
+    pData->CollectClfs(functions);
+    std::vector<CSolveStamp> marks(keys.size());
+    for (CHSEAClfFunction* f : functions) {
+        const int s = pTable->Index(CGfxUtil::WithoutWaveSuffix(f->GetPairSubsystemName(0)), 0);
+        const int r = pTable->Index(CGfxUtil::WithoutWaveSuffix(f->GetPairSubsystemName(1)), 0);
+        if (s < 0 || r < 0) continue;
+        const int nBands = std::min(static_cast<int>(keys.size()), static_cast<int>(f->GetFrequencyCount()));
+        for (int k = 0; k < nBands; k++) {
+            const bool b0 = std::fabs(*f->GetClfValuePtr(k, 0)) >= dThreshold;
+            const bool b1 = std::fabs(*f->GetClfValuePtr(k, 1)) >= dThreshold;
+            if (b0 || b1) {
+                CSolveStamp& mark = marks[static_cast<std::size_t>(k)];
+                mark.Add(static_cast<std::uint64_t>(s));
+                mark.Add(static_cast<std::uint64_t>(r));
+                mark.Add(static_cast<std::uint64_t>((b0 ? 1 : 0) | (b1 ? 2 : 0)));
+            }
+        }
+    }
+    for (std::size_t k = 0; k < keys.size(); k++) {
+        marks[k].Add(keys[k]);
+        keys[k] = marks[k].Get();
+    }
 }
 
 void CHSEAModelData::PruneGlobalClfs(LPCTSTR lpszGroup) {

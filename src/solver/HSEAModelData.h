@@ -323,6 +323,9 @@ public:
 protected:
     friend class CLossFactorEdit;
 
+    // The global CLFs that MarkGlobalClfConnections marks in each band.
+    void AddConnectionKeys(std::vector<std::uint64_t>& keys) override;
+
     void Construct(BOOL bKeepReciprocity, BOOL bSymmetricCopy);
 
     // ---- data-set steps (each writes the open edit, or opens and commits one of its own) ------

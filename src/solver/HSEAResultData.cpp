@@ -811,6 +811,13 @@ int CSolver::Solve() {
 
 int CSolver::SolveSources() {
     const int nSources = m_Sources.GetCount();
+    // Without a progress window to show per source, the sources of a model that solves them
+    // all with its own loss-factor matrix are solved together.
+    if (!m_nShowProgress && nSources > 1) {
+        const int nJoint = SolveSourcesTogether();
+        if (nJoint >= 0)
+            return nJoint;
+    }
     if (m_nShowProgress) {
         GetSystemContext().SetMainProgressRange(0, nSources);
         GetSystemContext().BeginMainProgress();
@@ -891,6 +898,111 @@ int CSolver::SolveSource(const CString& strSource) {
     return 1;
 }
 
+int CSolver::SolveSourcesTogether() {
+    // Under the cache lock throughout, as a source's solve is: another thread's solve of a
+    // source of the model waits.
+    auto lock = CSEAModelData::Lock1WModalEnergies();
+    CHSEAMatrixFunction* pShared = m_pModel->GetEtaMatrix(FALSE);
+    struct CPending {
+        CString strSource;
+        std::vector<std::uint64_t> stamps;
+        std::vector<int> stale;
+        int nFirstUnit = 0;
+        int nEndUnit = 0;
+    };
+    std::vector<CPending> pending;
+    std::vector<std::pair<CString, CHSEAVectorFunction*>> current;
+    for (int i = 0; i < m_Sources.GetCount(); ++i) {
+        CPending p;
+        p.strSource = m_Sources.GetName(i);
+        if (p.strSource.IsEmpty())
+            return -1;
+        const CString strBare = CGfxUtil::WithoutWaveSuffix(p.strSource);
+        CHSEAMatrixFunction* pMatrix = m_pModel->GetSolverMatrix(strBare);
+        if (!pMatrix || pMatrix != pShared)
+            return -1;  // each source has a matrix of its own: solved one by one
+        StampsFor(strBare, p.stamps, pMatrix);
+        int nStale = 0;
+        CHSEAVectorFunction* pCached = m_pModel->Find1WModalEnergyBands(p.strSource, p.stamps, p.stale, nStale);
+        if (pCached && nStale == 0 && !p.stamps.empty())
+            current.emplace_back(p.strSource, pCached);
+        else
+            pending.push_back(std::move(p));
+    }
+    m_Current.insert(m_Current.end(), current.begin(), current.end());
+    if (pending.empty())
+        return 1;
+    // The temporary result is made for the model without a parent; it never joins the tree.
+    // Its input and energy vectors give the shape of each source's 1 W solve.
+    auto* pUnit = new CHSEAResultData(m_pModel, pending.front().strSource, pending.front().strSource, nullptr);
+    struct Release {
+        CHSEAResultData* p;
+        ~Release() { p->ExternalRelease(); }
+    } release{pUnit};
+    CHSEAVectorFunction* pInput = pUnit->GetInputPower(FALSE);
+    CHSEAVectorFunction* pEnergy = pUnit->GetModalEnergy(FALSE);
+    if (!pInput || !pEnergy)
+        return 0;
+    // One band of the solve for each stale band of each source, 1 W at the source, solved with
+    // the matrix band; a source unknown to the vectors ends the sources at it, as it fails its
+    // own solve.
+    const int nBands = static_cast<int>(pInput->GetFrequencyCount());
+    std::vector<int> places, matrixBands;
+    std::size_t nKnown = 0;
+    for (CPending& p : pending) {
+        const int nPlace = pInput->GetSubsystemIndex(p.strSource);
+        if (nPlace < 0)
+            break;
+        p.nFirstUnit = static_cast<int>(matrixBands.size());
+        for (int b = 0; b < nBands; ++b)
+            if (static_cast<std::size_t>(b) >= p.stale.size() || p.stale[static_cast<std::size_t>(b)]) {
+                matrixBands.push_back(b);
+                places.push_back(nPlace);
+            }
+        p.nEndUnit = static_cast<int>(matrixBands.size());
+        ++nKnown;
+    }
+    const UINT nUnits = static_cast<UINT>(matrixBands.size());
+    auto* pUnitsIn = new CHSEAVectorFunction("", pInput->GetSubsystemTable(), nUnits, nullptr, kKindInputPower);
+    auto* pUnitsOut = new CHSEAVectorFunction("", pEnergy->GetSubsystemTable(), nUnits, nullptr, kKindModalEnergy);
+    struct ReleaseVectors {
+        CHSEAVectorFunction* a;
+        CHSEAVectorFunction* b;
+        ~ReleaseVectors() {
+            a->ExternalRelease();
+            b->ExternalRelease();
+        }
+    } releaseVectors{pUnitsIn, pUnitsOut};
+    for (UINT u = 0; u < nUnits; ++u) {
+        const double f = *pInput->GetFrequencyPtr(static_cast<UINT>(matrixBands[u]));
+        *pUnitsIn->GetFrequencyPtr(u) = *pUnitsOut->GetFrequencyPtr(u) = f;
+        *pUnitsIn->GetValuePtr(static_cast<int>(u), places[u]) = 1.0;
+    }
+    CCGMSolver solver(pShared, pUnitsIn, pUnitsOut, FALSE);
+    solver.SetTolerance(GetMatrixSolverTolerance());
+    solver.SetProgressOptions(0, 1, nullptr);
+    solver.SetMatrixBands(matrixBands);
+    const BOOL bSolved = nUnits == 0 || solver.Solve();
+    const int nStored = nUnits == 0 ? 0 : solver.GetStoredBandEnd();
+    const UINT nSubsystems = pEnergy->GetSubsystemCount();
+    for (std::size_t i = 0; i < nKnown; ++i) {
+        const CPending& p = pending[i];
+        WriteSolverErrorLogBands(&solver, p.nFirstUnit, p.nEndUnit, "RESULT=%s,MODEL=%s", p.strSource.GetString(),
+                                 m_pModel->GetName().GetString());
+        if (p.nEndUnit > nStored)
+            return 0;
+        for (int u = p.nFirstUnit; u < p.nEndUnit; ++u)
+            if (nSubsystems > 0)
+                std::copy_n(pUnitsOut->GetBandValues(u), nSubsystems,
+                            pEnergy->GetValuePtr(matrixBands[static_cast<std::size_t>(u)], 0));
+        CHSEAVectorFunction* pCached = m_pModel->Store1WModalEnergyBands(p.strSource, pEnergy, p.stamps, p.stale);
+        if (!pCached)
+            return 0;
+        m_Current.emplace_back(p.strSource, pCached);
+    }
+    return bSolved && nKnown == pending.size() ? 1 : 0;
+}
+
 void CSolver::StampsFor(const CString& strBare, std::vector<std::uint64_t>& stamps, CHSEAMatrixFunction* pMatrix) {
     if (!pMatrix)
         pMatrix = m_pModel->GetSolverMatrix(strBare);
@@ -906,6 +1018,25 @@ void CSolver::StampsFor(const CString& strBare, std::vector<std::uint64_t>& stam
         m_SharedStamps = stamps;
 }
 
+void CSolver::MatchSubsystems(CHSEAVectorFunction* pEnergy, CHSEAVectorFunction* pUnit, std::vector<int>& place) {
+    const int nSubsystems = static_cast<int>(pEnergy->GetSubsystemCount());
+    const int nUnitSubsystems = static_cast<int>(pUnit->GetSubsystemCount());
+    place.assign(static_cast<std::size_t>(nSubsystems), -1);
+    std::unordered_map<CString, int> unitIndex;
+    for (int j = 0; j < nSubsystems; ++j) {
+        const CString strName = pEnergy->GetSubsystemName(j);
+        if (j < nUnitSubsystems && pUnit->GetSubsystemName(j) == strName) {
+            place[static_cast<std::size_t>(j)] = j;
+            continue;
+        }
+        if (unitIndex.empty())
+            for (int k = nUnitSubsystems; k-- > 0;)
+                unitIndex[pUnit->GetSubsystemName(k)] = k;
+        if (const auto it = unitIndex.find(strName); it != unitIndex.end())
+            place[static_cast<std::size_t>(j)] = it->second;
+    }
+}
+
 int CSolver::Superpose() {
     CHSEAVectorFunction* pEnergy = m_pResult->GetModalEnergy(FALSE);
     CHSEAVectorFunction* pInput = m_pResult->GetInputPower(FALSE);
@@ -917,6 +1048,9 @@ int CSolver::Superpose() {
     // The cached vectors are read under the cache lock, so that another thread's solve cannot
     // change the group meanwhile.
     auto lock = CSEAModelData::Lock1WModalEnergies();
+    std::vector<int> place;
+    const CHSEASubsystemTable* pPlaceTable = nullptr;
+    int nPlaceCount = -1;
     for (int i = 0; i < m_Sources.GetCount(); ++i) {
         const CString strSource = m_Sources.GetName(i);
         // The solution made current for the source, while it is still in the model's cache.
@@ -934,21 +1068,13 @@ int CSolver::Superpose() {
             continue;
         // The 1 W solution is over the model's table, which can have another order than the
         // result's (a model merge takes the other model's table): subsystems meet by name.
-        // The common case of one order is checked name by name without a look-up.
-        std::vector<int> place(static_cast<std::size_t>(nSubsystems), -1);
-        std::unordered_map<CString, int> unitIndex;
+        // The common case of one order is checked name by name without a look-up; solutions
+        // over one table share the places.
         const int nUnitSubsystems = static_cast<int>(pUnit->GetSubsystemCount());
-        for (int j = 0; j < nSubsystems; ++j) {
-            const CString strName = pEnergy->GetSubsystemName(j);
-            if (j < nUnitSubsystems && pUnit->GetSubsystemName(j) == strName) {
-                place[static_cast<std::size_t>(j)] = j;
-                continue;
-            }
-            if (unitIndex.empty())
-                for (int k = nUnitSubsystems; k-- > 0;)
-                    unitIndex[pUnit->GetSubsystemName(k)] = k;
-            if (const auto it = unitIndex.find(strName); it != unitIndex.end())
-                place[static_cast<std::size_t>(j)] = it->second;
+        if (pUnit->GetSubsystemTable() != pPlaceTable || nUnitSubsystems != nPlaceCount || !pPlaceTable) {
+            pPlaceTable = pUnit->GetSubsystemTable();
+            nPlaceCount = nUnitSubsystems;
+            MatchSubsystems(pEnergy, pUnit, place);
         }
         const int nUnitBands = std::min(nBands, static_cast<int>(pUnit->GetFrequencyCount()));
         for (int b = 0; b < nUnitBands; ++b) {

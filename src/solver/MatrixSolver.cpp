@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -203,9 +204,18 @@ void CMatrixSolver::AllocateBuffers() {
         // Direct mode: every subsystem is solved and the band rows are exactly those.
         m_bDirectMode = bAllSolved && m_bValidShape && nRows == m_nSize && nCols == m_nSize;
     }
-    if (m_bValidShape)
-        m_bValidShape = static_cast<int>(m_pMatrix->GetFrequencyCount()) >= m_nBands &&
-                        static_cast<int>(m_pOutput->GetFrequencyCount()) >= m_nBands;
+    if (m_bValidShape) {
+        int nMatrixBands = m_nBands;
+        if (!m_MatrixBands.empty()) {
+            nMatrixBands = 0;
+            for (const int b : m_MatrixBands)
+                nMatrixBands = std::max(nMatrixBands, b < 0 ? INT_MAX : b + 1);
+        }
+        m_bValidShape = static_cast<int>(m_pMatrix->GetFrequencyCount()) >= nMatrixBands &&
+                        static_cast<int>(m_pOutput->GetFrequencyCount()) >= m_nBands &&
+                        (m_MatrixBands.empty() || static_cast<int>(m_MatrixBands.size()) == m_nBands) &&
+                        (m_nBands == 0 || m_pMatrix->GetBandValues(0));
+    }
 }
 
 void CMatrixSolver::SetProgressOptions(int nShow, int nCancelFlag, CWnd* pParent) {
@@ -222,7 +232,13 @@ void CMatrixSolver::SetBandMask(const int* pMask, int nCount) {
         m_BandMask[static_cast<std::size_t>(i)] = pMask[i];
 }
 
+void CMatrixSolver::SetMatrixBands(std::vector<int> bands) {
+    m_MatrixBands = std::move(bands);
+    AllocateBuffers();
+}
+
 double CMatrixSolver::GetBandFrequency(int nBand) const {
+    nBand = MatrixBandOf(nBand);
     if (!m_pMatrix || nBand < 0 || nBand >= static_cast<int>(m_pMatrix->GetFrequencyCount()))
         return 0.0;
     return *m_pMatrix->GetFrequencyPtr(static_cast<UINT>(nBand));
@@ -283,8 +299,11 @@ BOOL CMatrixSolver::GatherBand(int nBand, std::vector<const double*>& rows, std:
     rows.resize(n);
     b.resize(n);
     bool bHasInput = false;
+    // Read without taking cell addresses, which would count as a change of the band.
+    const double* pBand = m_pMatrix->GetBandValues(MatrixBandOf(nBand));
+    const std::size_t nCols = m_pMatrix->GetColCount();
     for (std::size_t r = 0; r < n; ++r) {
-        rows[r] = m_pMatrix->GetValuePtr(nBand, m_RowIndex[r], 0);
+        rows[r] = pBand + static_cast<std::size_t>(m_RowIndex[r]) * nCols;
         b[r] = pInput[m_RowIndex[r]];
         bHasInput = bHasInput || b[r] != 0.0;
     }
@@ -350,6 +369,33 @@ double CMatrixSolver::BandBackwardError(int nBand, const std::vector<char>& solv
     for (double& v : x)
         v *= dToSolution;
     double dWorst = 0.0;
+    // Only the non-zero cells add to a row's sums: where the band's pattern is known, the
+    // rows are walked along it.
+    if (const auto pPattern = m_pMatrix->GetBandPattern(MatrixBandOf(nBand))) {
+        if (!std::all_of(x.begin(), x.end(), [](double v) { return std::isfinite(v); }))
+            return kNever;
+        std::vector<int> place(m_pMatrix->GetColCount(), -1);
+        for (std::size_t c = 0; c < n; ++c)
+            place[static_cast<std::size_t>(m_ColIndex[c])] = static_cast<int>(c);
+        for (std::size_t r = 0; r < n; ++r) {
+            double dSum = -b[r], dScale = std::fabs(b[r]);
+            const std::size_t nRow = static_cast<std::size_t>(m_RowIndex[r]);
+            for (int k = pPattern->rowStart[nRow]; k < pPattern->rowStart[nRow + 1]; ++k) {
+                const std::size_t e = static_cast<std::size_t>(k);
+                const int j = place[static_cast<std::size_t>(pPattern->cols[e])];
+                if (j < 0)
+                    continue;
+                const double t = pPattern->values[e] * x[static_cast<std::size_t>(j)];
+                dSum += t;
+                dScale += std::fabs(t);
+            }
+            if (!std::isfinite(dSum))
+                return kNever;
+            if (dScale > 0.0)
+                dWorst = std::max(dWorst, std::fabs(dSum) / dScale);
+        }
+        return dWorst;
+    }
     for (std::size_t r = 0; r < n; ++r) {
         double dSum = -b[r], dScale = std::fabs(b[r]);
         const double* pRow = rows[r];
@@ -470,6 +516,7 @@ void CMatrixSolver::ReportFailure(int nBand) {
 
 BOOL CMatrixSolver::FrequencyLoop() {
     m_Errors.clear();
+    m_nStoredBandEnd = 0;
     m_nCurrentBand = -1;
     if (!m_bValidShape) {
         CString strText("ERROR: CMatrixSolver: the loss matrix, the input powers and the output do not match.");
@@ -528,6 +575,7 @@ BOOL CMatrixSolver::FrequencyLoop() {
 BOOL CMatrixSolver::StoreInOrder() {
     // Store in band order up to the first band that failed.
     BOOL bResult = TRUE;
+    m_nStoredBandEnd = m_nBands;
     for (int i = 0; i < m_nBands; ++i) {
         m_nCurrentBand = i;
         const int state = m_BandState[static_cast<std::size_t>(i)];
@@ -539,6 +587,7 @@ BOOL CMatrixSolver::StoreInOrder() {
         }
         // A band that failed, or one not run because the solve was cancelled.
         ReportFailure(i);
+        m_nStoredBandEnd = i;
         bResult = FALSE;
         break;
     }

@@ -65,6 +65,10 @@ public:
     void SetProgressOptions(int nShow, int nCancelFlag, CWnd* pParent);
     // Copies nCount entries (at most the band count); 1 solves a band.
     void SetBandMask(const int* pMask, int nCount);
+    // The matrix band that each band of the input and output solves with (by default the band
+    // of the same index), so that several right-hand sides of one matrix band are solved side
+    // by side as bands of their own; one entry per input band.
+    void SetMatrixBands(std::vector<int> bands);
 
     // TRUE when every enabled band was solved or had no input.
     virtual BOOL Solve();
@@ -83,6 +87,9 @@ public:
     BOOL IsDirectMode() const { return m_bDirectMode; }
     // The failure texts of the last Solve, in the order they were reported.
     const std::vector<CString>& GetErrors() const { return m_Errors; }
+    // The bands the last Solve stored before it stopped at a failed or cancelled band: every
+    // band below this one (the band count when none failed).
+    int GetStoredBandEnd() const { return m_nStoredBandEnd; }
     CHSEAMatrixFunction* GetMatrix() const { return m_pMatrix; }
     CHSEAVectorFunction* GetInput() const { return m_pInput; }
     CHSEAVectorFunction* GetOutput() const { return m_pOutput; }
@@ -144,6 +151,15 @@ protected:
     std::vector<int> m_ColIndex;
     BOOL m_bValidShape = FALSE;
     int m_nIterationLimit = 0;
+    // The matrix band of each band (SetMatrixBands); empty: the same index.
+    std::vector<int> m_MatrixBands;
+    int m_nStoredBandEnd = 0;
+
+    int MatrixBandOf(int nBand) const {
+        return m_MatrixBands.empty() || nBand < 0 || nBand >= static_cast<int>(m_MatrixBands.size())
+                   ? nBand
+                   : m_MatrixBands[static_cast<std::size_t>(nBand)];
+    }
 
 private:
     enum EBandState : int { statePending, stateMasked, stateNoInput, stateSolved, stateFailed };

@@ -7,7 +7,9 @@
 // place of its 1 W source, and a band whose stamp the model no longer gives is solved again.
 // The stamps are taken from the values themselves, so that no way of changing the model
 // (update logs and their undo, the setters, a merge, new bands, table edits, input groups) can
-// leave a solution in use that no longer fits it. A vector read with the project has no stamps:
+// leave a solution in use that no longer fits it; a matrix band's fingerprint is taken anew
+// whenever the band may have changed (CHSEAMatrixFunction::GetBandValueStamp), so that an
+// unchanged band costs no pass over its values. A vector read with the project has no stamps:
 // at its first use each band is checked against the system it must solve, and only the bands
 // that solve it are taken as current.
 #include <algorithm>
@@ -23,7 +25,7 @@
 #include "solver/CGMSolver.h"
 #include "solver/ResultSupport.h"
 #include "solver/SEAModelData.h"
-#include "solver/SolveStamp.h"
+#include "core/SolveStamp.h"
 
 namespace {
 
@@ -108,15 +110,13 @@ void CSEAModelData::StampSolverMatrix(CHSEAMatrixFunction* pMatrix, std::vector<
     const int nBands = GetBandCount();
     const CSolveStamp names = StampOfNames(pMatrix);
     const int nMatrixBands = static_cast<int>(pMatrix->GetFrequencyCount());
-    const std::size_t nCells = static_cast<std::size_t>(pMatrix->GetRowCount()) * pMatrix->GetColCount();
     stamps.resize(static_cast<std::size_t>(nBands));
     for (int b = 0; b < nBands; ++b) {
         CSolveStamp stamp = names;
         stamp.Add(GetOctaveManager()->GetFrequency(b));
         if (b < nMatrixBands) {
             stamp.Add(*pMatrix->GetFrequencyPtr(static_cast<UINT>(b)));
-            if (nCells > 0)
-                stamp.Add(pMatrix->GetValuePtr(b, 0, 0), nCells);
+            stamp.Add(pMatrix->GetBandValueStamp(b));
         }
         stamps[static_cast<std::size_t>(b)] = stamp.Get();
     }

@@ -1,6 +1,8 @@
 #include "solver/SEAModelData.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "core/ElementKinds.h"
 #include "core/GfxCalc.h"
@@ -11,6 +13,7 @@
 #include "core/HSEAVectorFunction.h"
 #include "core/MultiMatrixFunction.h"
 #include "core/OctaveManager.h"
+#include "core/SolveStamp.h"
 #include "core/SystemContext.h"
 #include "core/TvDataList.h"
 #include "platform/base/Archive.h"
@@ -555,6 +558,8 @@ BOOL CSEAModelData::Recompute() {
     // Names take the wave signs of the project the model belongs to.
     const bool bInProject = GetParent() && GetParent() == GetSystemContext().GetProject();
     std::vector<int> index(static_cast<std::size_t>(nNames), -1);
+    CSolveStamp places;
+    places.Add(static_cast<std::uint64_t>(nNames));
     for (int i = 0; i < nNames; ++i) {
         CString strName = pTable->GetName(i);
         if (bInProject)
@@ -562,23 +567,52 @@ BOOL CSEAModelData::Recompute() {
         const int r = M->GetRowIndex(strName), c = M->GetColIndex(strName);
         const int v = n->GetSubsystemIndex(strName);
         index[static_cast<std::size_t>(i)] = (r >= 0 && c == r && v == r) ? r : -1;
+        places.Add(static_cast<std::uint64_t>(static_cast<std::int64_t>(index[static_cast<std::size_t>(i)])));
     }
-    for (int a = 0; a < nNames; ++a) {
-        const int ia = index[static_cast<std::size_t>(a)];
-        if (ia < 0)
+    // A band is made again only when what its flags follow has changed: the places of the
+    // names, the band's loss factors and modal densities, and what a derived model adds.
+    std::vector<std::uint64_t> keys(static_cast<std::size_t>(std::max(nBands, 0)), 0);
+    const UINT nDensities = n->GetSubsystemCount();
+    for (int k = 0; k < nBands; ++k) {
+        CSolveStamp key = places;
+        key.Add(M->GetBandValueStamp(k));
+        if (const double* pDensity = n->GetBandValues(k))
+            key.Add(pDensity, nDensities);
+        keys[static_cast<std::size_t>(k)] = key.Get();
+    }
+    AddConnectionKeys(keys);
+    const UINT nCols = M->GetColCount();
+    std::vector<BYTE> flags;
+    for (int k = 0; k < nBands; ++k) {
+        const std::uint64_t nKey = keys[static_cast<std::size_t>(k)];
+        if (GetConnectionBandKey(k) == nKey)
             continue;
-        for (int b = 0; b < nNames; ++b) {
-            const int ib = index[static_cast<std::size_t>(b)];
-            if (ib < 0)
+        const double* pBand = M->GetBandValues(k);
+        const double* pDensity = n->GetBandValues(k);
+        GetConnectionBandFlags(k, flags);
+        if (!pBand || !pDensity || flags.size() != static_cast<std::size_t>(nNames) * nNames)
+            continue;
+        for (int a = 0; a < nNames; ++a) {
+            const int ia = index[static_cast<std::size_t>(a)];
+            if (ia < 0)
                 continue;
-            for (int k = 0; k < nBands; ++k) {
-                const double dRatio = *M->GetValuePtr(k, ia, ib) / *n->GetValuePtr(k, ib);
-                SetConnectionFlag(a, b, k, std::fabs(dRatio) >= 1e-19 ? 1 : 0);
+            const double* pRow = pBand + static_cast<std::size_t>(ia) * nCols;
+            BYTE* pFlags = flags.data() + static_cast<std::size_t>(a) * nNames;
+            for (int b = 0; b < nNames; ++b) {
+                const int ib = index[static_cast<std::size_t>(b)];
+                if (ib < 0)
+                    continue;
+                const double dRatio = pRow[ib] / pDensity[ib];
+                pFlags[b] = std::fabs(dRatio) >= 1e-19 ? 1 : 0;
             }
         }
+        SetConnectionBandFlags(k, flags);
+        SetConnectionBandKey(k, nKey);
     }
     return 1;
 }
+
+void CSEAModelData::AddConnectionKeys(std::vector<std::uint64_t>&) {}
 
 // ---------------------------------------------------------------------------------------------
 // Text form

@@ -266,6 +266,10 @@ public:
     void Serialize(CArchive& ar) override;
 
 protected:
+    // Mixes into each band's key (one per band Recompute makes) what a derived model adds to
+    // the band's connection flags after Recompute, so that a band whose additions change is
+    // made again. The base adds nothing.
+    virtual void AddConnectionKeys(std::vector<std::uint64_t>& keys);
     // M and n fetched with their messages (n first); FALSE when either is missing.
     BOOL FetchMatrixAndDensity(CHSEAMatrixFunction*& pMatrix, CHSEAVectorFunction*& pDensity);
     // The band count of M (its frequency count).

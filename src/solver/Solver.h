@@ -37,7 +37,13 @@ public:
 
 private:
     int SolveSources();
+    // The sources solved in one solve of their stale bands side by side, when every source is
+    // solved with the model's own loss-factor matrix: 1 when all are current, 0 when one
+    // fails (those before it stay cached), -1 when the sources are to be solved one by one.
+    int SolveSourcesTogether();
     int Superpose();
+    // The place in the 1 W solution of each subsystem of the energies (-1 where it has none).
+    static void MatchSubsystems(CHSEAVectorFunction* pEnergy, CHSEAVectorFunction* pUnit, std::vector<int>& place);
     // The model's solve stamps for the source (bare name) from its solver matrix (taken when
     // null), under the cache lock.
     void StampsFor(const CString& strBare, std::vector<std::uint64_t>& stamps, CHSEAMatrixFunction* pMatrix = nullptr);

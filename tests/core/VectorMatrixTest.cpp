@@ -1,6 +1,11 @@
 // Vector and matrix functions: archive and text forms, damaged input, shared subsystem tables,
 // merging by name.
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include "SpectraTestUtil.h"
 #include "core/ElementKinds.h"
@@ -337,3 +342,82 @@ TEST_F(VectorMatrix, VelocityMatrixText) {
 }
 
 } // namespace
+
+// A band's fingerprint and pattern follow every way the matrix changes its values, and only the
+// bands that changed.
+TEST_F(VectorMatrix, BandFingerprintsFollowEveryChange) {
+    struct Case {
+        const char* what;
+        std::function<void(CHSEAMatrixFunction&)> change;
+        std::vector<bool> changed;  // per band
+    };
+    CHSEAMatrixFunction other("O", table, table, 3, nullptr, kKindEtaMatrix);
+    SetFrequencies(other, {100, 125, 160});
+    *other.GetValuePtr(1, 2, 2) = 7.0;
+    const std::vector<Case> cases = {
+        {"a write through a cell's address", [](CHSEAMatrixFunction& m) { *m.GetValuePtr(1, 0, 2) = 3.0; },
+         {false, true, false}},
+        {"a write through Cell", [](CHSEAMatrixFunction& m) { *m.Cell(2, 1, 1) = -1.0; }, {false, false, true}},
+        {"a table cell set", [](CHSEAMatrixFunction& m) { m.SetCellValue(0, 2, 0, 0.25, FALSE, FALSE); },
+         {true, false, false}},
+        {"values copied from another matrix", [&](CHSEAMatrixFunction& m) { m.CopyValues(&other); },
+         {true, true, true}},
+        {"the values read from an archive", [&](CHSEAMatrixFunction& m) { Load(m, Store(other)); }, {true, true, true}},
+        {"a column dropped from the table", [](CHSEAMatrixFunction& m) { m.AttachColTable(nullptr); },
+         {true, true, true}},
+    };
+    for (const Case& c : cases) {
+        CHSEAMatrixFunction m("M", table, table, 3, nullptr, kKindEtaMatrix);
+        SetFrequencies(m, {100, 125, 160});
+        for (int b = 0; b < 3; ++b)
+            for (int i = 0; i < 3; ++i)
+                *m.GetValuePtr(b, i, i) = 1.0 + b + 0.1 * i;
+        std::vector<std::uint64_t> before;
+        std::vector<std::shared_ptr<const CHSEAMatrixFunction::CBandPattern>> patterns;
+        for (int b = 0; b < 3; ++b) {
+            before.push_back(m.GetBandValueStamp(b));
+            patterns.push_back(m.GetBandPattern(b));
+        }
+        EXPECT_EQ(m.GetBandValueStamp(1), before[1]) << c.what << ": a band that did not change keeps its fingerprint";
+        c.change(m);
+        for (int b = 0; b < 3; ++b) {
+            const auto pPattern = m.GetBandPattern(b);
+            const double* pValues = m.GetBandValues(b);
+            if (!pValues) {
+                EXPECT_EQ(m.GetBandValueStamp(b), 0u) << c.what;
+                EXPECT_EQ(pPattern, nullptr) << c.what;
+                continue;
+            }
+            EXPECT_EQ(m.GetBandValueStamp(b) != before[static_cast<std::size_t>(b)], c.changed[static_cast<std::size_t>(b)])
+                << c.what << ", band " << b;
+            ASSERT_NE(pPattern, nullptr) << c.what;
+            EXPECT_EQ(pPattern != patterns[static_cast<std::size_t>(b)], c.changed[static_cast<std::size_t>(b)])
+                << c.what << ", band " << b;
+            // The pattern holds exactly the band's non-zero cells.
+            std::vector<double> cells(m.GetRowCount() * m.GetColCount(), 0.0);
+            for (UINT r = 0; r < m.GetRowCount(); ++r)
+                for (int k = pPattern->rowStart[r]; k < pPattern->rowStart[r + 1]; ++k)
+                    cells[r * m.GetColCount() + static_cast<UINT>(pPattern->cols[static_cast<std::size_t>(k)])] =
+                        pPattern->values[static_cast<std::size_t>(k)];
+            EXPECT_EQ(std::memcmp(cells.data(), pValues, cells.size() * sizeof(double)), 0) << c.what << ", band " << b;
+        }
+    }
+}
+
+// A value written through an address kept from before the band's last fingerprint is a change
+// the matrix cannot see: with the check on (as the tests run) it ends the program.
+TEST_F(VectorMatrix, AWriteThroughAKeptAddressEndsTheProgramUnderTheCheck) {
+    if (!std::getenv("KV_CHECK_BAND_STAMPS"))
+        GTEST_SKIP() << "KV_CHECK_BAND_STAMPS is not set";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            CHSEAMatrixFunction m("M", table, table, 1, nullptr, kKindEtaMatrix);
+            SetFrequencies(m, {100});
+            double* p = m.GetValuePtr(0, 0, 0);
+            m.GetBandValueStamp(0);
+            *p = 2.0;
+            m.GetBandValueStamp(0);
+        },
+        "changed through an address taken before its last fingerprint");
+}
