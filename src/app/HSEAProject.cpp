@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "app/HSEAOptions.h"
 #include "app/MainProgress.h"
@@ -576,13 +577,25 @@ struct CArchiveProgress {
     ~CArchiveProgress() { SendProgress(kMsgProgressEnd); }
 };
 
+// The stores of this thread made only to compare the project with another store: they show no
+// progress.
+thread_local int t_nComparingStores = 0;
+
 } // namespace
 
-void CHSEAProject::OnChildSerialized() { SendProgress(kMsgProgressStep); }
+void CHSEAProject::OnChildSerialized() {
+    if (t_nComparingStores == 0) SendProgress(kMsgProgressStep);
+}
 
 void CHSEAProject::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
-        CArchiveProgress progress(static_cast<DWORD>(GetChildCount()), "Storing...");
+        struct ComparingScope {
+            bool bOn;
+            explicit ComparingScope(bool b) : bOn(b) { t_nComparingStores += bOn; }
+            ~ComparingScope() { t_nComparingStores -= bOn; }
+        } comparing(ar.m_bCompareOnly != FALSE);
+        std::optional<CArchiveProgress> progress;
+        if (!ar.m_bCompareOnly) progress.emplace(static_cast<DWORD>(GetChildCount()), "Storing...");
         CMElement::Serialize(ar);
         ar << MakeInfoText();
         UpdateHistoryOnSave(ar.m_strFileName);

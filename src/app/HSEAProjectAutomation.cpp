@@ -346,7 +346,10 @@ IDispatch* CHSEAProject::AutoGetInputSubsystemList(short nKind) {
     return pTable->GetIDispatch(FALSE);
 }
 
-void CHSEAProject::AutoAddTargetSubsystem(LPCTSTR lpszName) { m_pInputGroups->AddTargetSubsystem(lpszName); }
+void CHSEAProject::AutoAddTargetSubsystem(LPCTSTR lpszName) {
+    KV_CHECK_NAME(lpszName, 1);
+    m_pInputGroups->AddTargetSubsystem(lpszName);
+}
 void CHSEAProject::AutoRemoveTargetSubsystem(LPCTSTR lpszName) { m_pInputGroups->RemoveTargetSubsystem(lpszName); }
 void CHSEAProject::AutoClearTargetSubsystems() { m_pInputGroups->ClearTargetSubsystems(); }
 

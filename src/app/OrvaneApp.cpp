@@ -17,6 +17,7 @@
 #include "ahp/AHPRunGuard.h"
 #include "app/AboutBox.h"
 #include "app/AppAutomation.h"
+#include "app/AutomationChangeWatch.h"
 #include "app/AutomationRunGate.h"
 #include "app/AppSystemContext.h"
 #include "app/EditLogWnd.h"
@@ -192,6 +193,7 @@ BOOL COrvaneApp::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
 COrvaneApp::COrvaneApp() : CTvMSDIWinApp(TRUE), m_pExpDataChecker(std::make_unique<CPALMUWrapper>()) {
     SetSystemContext(&CAppSystemContext::Get());
     InstallAutomationRunGate();
+    InstallAutomationChangeWatch();
 }
 
 COrvaneApp::~COrvaneApp() {

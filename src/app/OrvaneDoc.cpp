@@ -367,7 +367,17 @@ BOOL COrvaneDoc::OnOpenDocument(LPCTSTR lpszPathName) {
     const CString strPath = AfxFullPath(lpszPathName);
     lpszPathName = strPath;
     if (!TakeProjectLock(lpszPathName)) return FALSE;
-    if (!CDocument::OnOpenDocument(lpszPathName) || !m_pProject) {
+    // The library's open shows why a file cannot be read, and the program may be closed while
+    // that box is up: the document is held until the open has returned, and one closed
+    // meanwhile is let go untouched.
+    ExternalAddRef();
+    const BOOL bOpened = CDocument::OnOpenDocument(lpszPathName);
+    if (m_bClosed) {
+        ExternalRelease();
+        return FALSE;
+    }
+    ExternalRelease();
+    if (!bOpened || !m_pProject) {
         ReleaseProject();
         m_pLock.reset();
         m_bReadOnly = FALSE;

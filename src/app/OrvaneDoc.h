@@ -102,6 +102,10 @@ public:
     void OnCloseDocument() override;
     // Refused (with a message) while the automatic hybrid process runs on a model of the project.
     BOOL SaveModified() override;
+    // Modified also when automation calls since the document was last clean changed the project
+    // (app/AutomationChangeWatch.h); every setting of the flag is told to that watch.
+    BOOL IsModified() override;
+    void SetModifiedFlag(BOOL bModified = TRUE) override;
     // Saves the project under its path without a box: a failure's reason (the file and the
     // cause) goes into strFailure, and the file on disk keeps its last complete save.
     BOOL SaveWithoutBox(CString& strFailure);

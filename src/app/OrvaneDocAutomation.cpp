@@ -4,6 +4,7 @@
 #include "ahp/AHPRequest.h"
 #include "ahp/AutoHP.h"
 #include "app/AppAutomation.h"
+#include "app/AutomationChangeWatch.h"
 #include "app/HSEAProject.h"
 #include "app/OrvaneApp.h"
 #include "app/OrvaneDoc.h"
@@ -96,6 +97,16 @@ void COrvaneDoc::AutoSetPath(LPCTSTR lpszPath) { SetPathName(lpszPath, TRUE); }
 CString COrvaneDoc::AutoGetTitle() { return GetTitle(); }
 
 void COrvaneDoc::AutoSetTitle(LPCTSTR lpszTitle) { SetTitle(lpszTitle); }
+
+BOOL COrvaneDoc::IsModified() {
+    if (!CDocument::IsModified()) ResolveAutomationChanges(this);
+    return CDocument::IsModified();
+}
+
+void COrvaneDoc::SetModifiedFlag(BOOL bModified) {
+    CDocument::SetModifiedFlag(bModified);
+    OnProjectModifiedFlagSet(this, bModified);
+}
 
 BOOL COrvaneDoc::AutoGetModified() { return IsModified(); }
 

@@ -4,10 +4,11 @@
 
 #include "core/VariantConvert.h"
 #include "platform/base/PathCheck.h"
+#include "platform/com/OleException.h"
 
 enum : WORD {
     kDispErrNoObject = 1,      // 7612: a needed object is not available
-    kDispErrBadValue = 2,      // 7607: unacceptable value or wrong class (+ position)
+    kDispErrBadValue = kAfxDispErrBadArgument,  // 7607: unacceptable value or wrong class (+ position)
     kDispErrRange = 3,         // 7608: index out of range (+ position)
     kDispErrNull = 4,          // 7609: null object (+ position)
     kDispErrConvert = 5,       // 7610: not convertible (+ position)

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "AppTestUtil.h"
+#include "DispatchWalk.h"
 #include "ahp/AHPProcessState.h"
 #include "ahp/AHPRunGuard.h"
 #include "ahp/AutoHP.h"
@@ -36,140 +37,11 @@
 
 namespace AutomationRunGateTest_cpp {
 
+using namespace dispatchwalk;
+
 constexpr const char* kSubsystems[] = {"FLOOR-F", "WALL-F", "ROOM-"};
 constexpr const char* kSources[] = {"FLOOR-F", "WALL-F"};
 constexpr int kRunSeconds = 600;
-
-// One answer of IDispatch::Invoke: its HRESULT, the dispatch error's code and text, the result.
-struct CAnswer {
-    CAnswer() { VariantInit(&result); }
-    CAnswer(CAnswer&& o) noexcept : hr(o.hr), wCode(o.wCode), text(std::move(o.text)), result(o.result) { VariantInit(&o.result); }
-    CAnswer(const CAnswer&) = delete;
-    CAnswer& operator=(const CAnswer&) = delete;
-    ~CAnswer() { VariantClear(&result); }
-    HRESULT hr = S_OK;
-    WORD wCode = 0;
-    std::string text;
-    VARIANT result;
-};
-
-// Arguments in source order; a put passes its value last.
-CAnswer Call(IDispatch* p, DISPID id, WORD wFlags, std::vector<VARIANT> args = {}) {
-    CAnswer a;
-    std::vector<VARIANT> reversed(args.rbegin(), args.rend());
-    DISPID put = DISPID_PROPERTYPUT;
-    DISPPARAMS params{reversed.empty() ? nullptr : reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
-    if (wFlags & DISPATCH_PROPERTYPUT) {
-        params.rgdispidNamedArgs = &put;
-        params.cNamedArgs = 1;
-    }
-    EXCEPINFO info{};
-    UINT nArgErr = 0;
-    a.hr = p->Invoke(id, IID_NULL, 0, wFlags, &params, &a.result, &info, &nArgErr);
-    if (a.hr == DISP_E_EXCEPTION) {
-        a.wCode = info.wCode;
-        a.text = BstrToString(info.bstrDescription).str();
-    }
-    SysFreeString(info.bstrDescription);
-    SysFreeString(info.bstrSource);
-    SysFreeString(info.bstrHelpFile);
-    return a;
-}
-
-VARIANT Arg(IDispatch* p) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_DISPATCH;
-    v.pdispVal = p;
-    return v;
-}
-VARIANT Arg(double d) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_R8;
-    v.dblVal = d;
-    return v;
-}
-VARIANT ArgBool(bool b) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_BOOL;
-    v.boolVal = b ? VARIANT_TRUE : VARIANT_FALSE;
-    return v;
-}
-VARIANT Arg(const char* s) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_BSTR;
-    v.bstrVal = AfxAllocBstr(s);
-    return v;
-}
-
-// Every member of an object's class, its base classes' too, with its DISPID.
-struct CMember {
-    DISPID id;
-    const AFX_DISPMAP_ENTRY* entry;
-};
-std::vector<CMember> MembersOf(const CCmdTarget* p) {
-    std::vector<CMember> members;
-    WORD level = 0;
-    for (const AFX_DISPMAP* map = p->GetDispatchMap(); map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr, ++level)
-        for (WORD i = 0; map->lpEntries[i].lpszName; ++i)
-            members.push_back({static_cast<DISPID>(MAKELONG(static_cast<WORD>(i + 1), level)), &map->lpEntries[i]});
-    return members;
-}
-
-// One object of every automation class (one per dispatch map) that the document leads to
-// through its getters: properties without arguments, with optional ones or with one index
-// (0 to 7), and the methods named Get... that take nothing. Each is held with a reference.
-class CReachable {
-public:
-    explicit CReachable(COrvaneDoc* doc) {
-        std::vector<IDispatch*> queue{doc->GetIDispatch(TRUE)};
-        std::set<CCmdTarget*> seen;
-        for (std::size_t n = 0; n < queue.size() && n < 5000; ++n) {
-            IDispatch* p = queue[n];
-            CCmdTarget* target = CCmdTarget::FromIDispatch(p);
-            if (!target || !seen.insert(target).second || target == theApp.GetAppProxy()) continue;
-            if (!m_objects.count(target->GetDispatchMap())) {
-                p->AddRef();
-                m_objects[target->GetDispatchMap()] = p;
-            }
-            for (const CMember& m : MembersOf(target)) {
-                const std::string params = m.entry->lpszParams ? m.entry->lpszParams : "";
-                const bool optional = params.find_first_not_of(VTS_VARIANT) == std::string::npos;
-                const bool index = params == VTS_I4 || params == VTS_I2;
-                const bool getter = m.entry->kind == AfxDispKind::Property ||
-                                    (params.empty() && std::strncmp(m.entry->lpszName, "Get", 3) == 0);
-                if (!getter || m.entry->vt == VT_EMPTY || (!optional && !index)) continue;
-                for (int i = 0; i < (index ? 8 : 1); ++i) {
-                    std::vector<VARIANT> args;
-                    if (index) {
-                        VARIANT v;
-                        VariantInit(&v);
-                        v.vt = VT_I4;
-                        v.lVal = i;
-                        args.push_back(v);
-                    }
-                    CAnswer a = Call(p, m.id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, args);
-                    if (FAILED(a.hr)) break;
-                    if (a.result.vt == VT_DISPATCH && a.result.pdispVal) {
-                        a.result.pdispVal->AddRef();
-                        queue.push_back(a.result.pdispVal);
-                    }
-                }
-            }
-        }
-        for (IDispatch* p : queue) p->Release();
-    }
-    ~CReachable() {
-        for (auto& [map, p] : m_objects) p->Release();
-    }
-    const std::map<const AFX_DISPMAP*, IDispatch*>& Objects() const { return m_objects; }
-
-private:
-    std::map<const AFX_DISPMAP*, IDispatch*> m_objects;
-};
 
 class AutomationRunGate : public apptest::ProjectDocTest {
 protected:

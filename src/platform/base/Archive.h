@@ -219,6 +219,9 @@ public:
 
     CDocument* m_pDocument = nullptr; // context set by the caller (the document being saved)
     CString m_strFileName;            // the file's path, for error messages
+    // A store made only to compare the data with another store of them: nothing is kept, so a
+    // class's Serialize reports no progress and hands nothing over (see COleClientItem).
+    BOOL m_bCompareOnly = FALSE;
 
 private:
     template <class T> CArchive& Put(T v) {

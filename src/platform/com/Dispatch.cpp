@@ -11,6 +11,8 @@
 #include "platform/com/ErrorInfo.h"
 #include "platform/com/InterfaceMap.h"
 #include "platform/com/OleException.h"
+#include "platform/com/SafeArray.h"
+#include "platform/base/StringTable.h"
 
 // ---- the IDispatch part ---------------------------------------------------------------------
 
@@ -194,9 +196,12 @@ void StoreString(VARIANT* out, const CString& s) {
 
 namespace {
 std::atomic<AFX_DISPGATE> g_pDispatchGate{nullptr};
+std::atomic<const AFX_DISPWATCH*> g_pDispatchWatch{nullptr};
 }  // namespace
 
 AFX_DISPGATE AfxSetDispatchGate(AFX_DISPGATE pGate) { return g_pDispatchGate.exchange(pGate); }
+
+const AFX_DISPWATCH* AfxSetDispatchWatch(const AFX_DISPWATCH* pWatch) { return g_pDispatchWatch.exchange(pWatch); }
 
 namespace {
 
@@ -252,6 +257,37 @@ HRESULT RefuseNonFiniteArgument(const AFX_DISPMAP_ENTRY& entry, UINT nPosition, 
             AfxThrowOleDispatchException(kDispErrArgumentNotFinite, text);
         },
         pExcepInfo);
+}
+
+bool BstrHoldsNul(BSTR bstr) {
+    const UINT n = SysStringLen(bstr);
+    for (UINT i = 0; i < n; ++i)
+        if (bstr[i] == 0) return true;
+    return false;
+}
+
+// Whether a text the caller passes in v holds a NUL character: v's own text, the one it holds by
+// reference, or a text among the elements of the array it holds.
+bool ArgumentHoldsNul(const VARIANT& v, int nDepth = 0) {
+    constexpr int kMaxDepth = 16;  // VARIANTs by reference, or arrays of VARIANTs, in one another
+    if (nDepth > kMaxDepth) return false;
+    const VARTYPE vt = v.vt;
+    if (vt == VT_BSTR) return BstrHoldsNul(v.bstrVal);
+    if (vt == (VT_BYREF | VT_BSTR)) return v.pbstrVal && BstrHoldsNul(*v.pbstrVal);
+    if (vt == (VT_BYREF | VT_VARIANT)) return v.pvarVal && ArgumentHoldsNul(*v.pvarVal, nDepth + 1);
+    if (!(vt & VT_ARRAY)) return false;
+    const VARTYPE vtElement = vt & VT_TYPEMASK;
+    if (vtElement != VT_BSTR && vtElement != VT_VARIANT) return false;
+    SAFEARRAY* psa = (vt & VT_BYREF) ? (v.pparray ? *v.pparray : nullptr) : v.parray;
+    if (!psa || !psa->pvData) return false;
+    std::size_t n = psa->cDims ? 1 : 0;
+    for (USHORT d = 0; d < psa->cDims; ++d) n *= psa->rgsabound[d].cElements;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (vtElement == VT_BSTR ? BstrHoldsNul(static_cast<BSTR*>(psa->pvData)[i])
+                                 : ArgumentHoldsNul(static_cast<VARIANT*>(psa->pvData)[i], nDepth + 1))
+            return true;
+    }
+    return false;
 }
 
 // Runs the member (see GuardedCall).
@@ -345,21 +381,37 @@ HRESULT DispatchInvoke(CCmdTarget* pThis, DISPID dispid, REFIID riid, WORD wFlag
         }
         if (vt == VT_VARIANT) {
             args[i] = arg;
-            continue;
+        } else {
+            HRESULT hr = VariantChangeType(&converted[i], arg, 0, vt);
+            if (FAILED(hr)) {
+                if (puArgErr) *puArgErr = argErrIndex(i);
+                return hr;
+            }
+            if ((vt == VT_R4 || vt == VT_R8 || vt == VT_DATE) && !std::isfinite(kvdisp::ReadReal(&converted[i])))
+                return RefuseNonFiniteArgument(*entry, i + 1, kvdisp::ReadReal(&converted[i]), pExcepInfo);
+            args[i] = &converted[i];
         }
-        HRESULT hr = VariantChangeType(&converted[i], arg, 0, vt);
-        if (FAILED(hr)) {
+        if ((vt == VT_VARIANT || vt == VT_BSTR) && ArgumentHoldsNul(*args[i])) {
             if (puArgErr) *puArgErr = argErrIndex(i);
-            return hr;
+            return GuardedCall(
+                [&] {
+                    CString text;
+                    text.Format(LoadText(kAfxIdsArgumentHoldsNul,
+                                         "Argument %d of %s holds a NUL character, which no name or path can hold."),
+                                static_cast<int>(i + 1), entry->lpszName);
+                    AfxThrowOleDispatchException(kAfxDispErrBadArgument, text);
+                },
+                pExcepInfo);
         }
-        if ((vt == VT_R4 || vt == VT_R8 || vt == VT_DATE) && !std::isfinite(kvdisp::ReadReal(&converted[i])))
-            return RefuseNonFiniteArgument(*entry, i + 1, kvdisp::ReadReal(&converted[i]), pExcepInfo);
-        args[i] = &converted[i];
     }
 
     VARIANT result;
     VariantInit(&result);
+    const bool bGet = entry->kind == AfxDispKind::Property && !put;
+    const AFX_DISPWATCH* pWatch = bGet ? nullptr : g_pDispatchWatch.load();
+    if (pWatch) pWatch->pfnBegin(pThis, *entry, wFlags);
     HRESULT hr = CallMember(pThis, pfn, args.data(), &result, put ? static_cast<VARTYPE>(VT_EMPTY) : entry->vt, pExcepInfo);
+    if (pWatch) pWatch->pfnEnd();
     if (FAILED(hr)) {
         VariantClear(&result);
         return hr;

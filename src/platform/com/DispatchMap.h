@@ -115,6 +115,25 @@ AFX_DISPGATE AfxSetDispatchGate(AFX_DISPGATE pGate);
 // the value. Members that take a VARIANT check their own values.
 inline constexpr WORD kDispErrArgumentNotFinite = 3;
 inline constexpr UINT kIdsArgumentNotFinite = 7695;
+// What the process learns of the calls through IDispatch::Invoke that may change something: a
+// method call or a property put (a property get reads and is not told). Begin runs once the gate
+// has let the call pass and its arguments are ready, just before the member; End runs after the
+// member, whether it returned or raised (it names no object: the call may have ended its own).
+// Calls made inside a member are told as well: a watch counts them. One watch for the process;
+// AfxSetDispatchWatch installs it (null removes it) and returns the one it replaces.
+struct AFX_DISPWATCH {
+    void (*pfnBegin)(CCmdTarget* pTarget, const AFX_DISPMAP_ENTRY& entry, WORD wFlags) noexcept;
+    void (*pfnEnd)() noexcept;
+};
+const AFX_DISPWATCH* AfxSetDispatchWatch(const AFX_DISPWATCH* pWatch);
+
+// A text argument that holds a NUL character (a name or a path would end there without a word) is
+// refused by IDispatch::Invoke before the member runs: a text given for a VTS_BSTR parameter, and
+// one a VTS_VARIANT argument holds (also by reference, or as an element of an array). The call
+// fails with the dispatch error kAfxDispErrBadArgument (platform/com/OleException.h) and the text
+// kAfxIdsArgumentHoldsNul, formatted with the argument's 1-based position (a put's value counts
+// after the indexes) and the member's name; puArgErr names the argument.
+inline constexpr UINT kAfxIdsArgumentHoldsNul = 7707;
 
 namespace kvdisp {
 

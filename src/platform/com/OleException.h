@@ -38,6 +38,9 @@ public:
 // A text for a status code ("Type mismatch.", or "Automation error 0x80004005.").
 CString AfxGetScodeText(SCODE sc);
 
+// The program's dispatch error code of an argument whose value cannot be used.
+inline constexpr WORD kAfxDispErrBadArgument = 2;
+
 [[noreturn]] void AfxThrowOleException(SCODE sc);
 [[noreturn]] void AfxThrowOleDispatchException(WORD wCode, LPCTSTR lpszDescription, UINT nHelpID = 0);
 // The description is string resource nDescriptionID (empty when there is none).

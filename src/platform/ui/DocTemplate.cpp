@@ -196,8 +196,11 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeV
         return nullptr;
     }
     // On failure the frame goes with its views; the last view leaving closes the document
-    // (a frame without views leaves it to us).
-    auto fail = [&] {
+    // (a frame without views leaves it to us). A frame closed while the document was read (the
+    // program ended while a box was up) has taken the document with it.
+    const HWND hFrame = pFrame->GetSafeHwnd();
+    auto fail = [&]() -> CDocument* {
+        if (!::IsWindow(hFrame)) return nullptr;
         bool hasViews = pDocument->GetFirstViewPosition() != nullptr;
         pFrame->DestroyWindow();
         if (!hasViews) delete pDocument;
@@ -211,8 +214,9 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeV
     } else {
         CWaitCursor wait;
         if (!pDocument->OnOpenDocument(lpszPathName)) return fail();
-        pDocument->SetPathName(lpszPathName);
     }
+    if (!::IsWindow(hFrame)) return nullptr;
+    if (lpszPathName) pDocument->SetPathName(lpszPathName);
     InitialUpdateFrame(pFrame, pDocument, bMakeVisible);
     return pDocument;
 }

@@ -136,7 +136,7 @@ void COleClientItem::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         ar << m_strFileName << m_strUserType;
         // A saved container names the copy now: it is no longer only this item's.
-        m_bOwnsCopy = FALSE;
+        if (!ar.m_bCompareOnly) m_bOwnsCopy = FALSE;
         return;
     }
     CString strName, strType;

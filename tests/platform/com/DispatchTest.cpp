@@ -5,6 +5,7 @@
 #include "platform/com/InterfaceMap.h"
 #include "platform/com/OleException.h"
 #include "platform/com/OleVariant.h"
+#include "platform/com/SafeArray.h"
 
 namespace dispatch_test {
 
@@ -99,6 +100,23 @@ BEGIN_INTERFACE_MAP(CSampleDerived, CSampleBase)
 END_INTERFACE_MAP()
 
 class CNotAutomated : public CCmdTarget {};
+
+// A member with a text parameter and a VARIANT one that counts its calls.
+class CTextSample : public CCmdTarget {
+public:
+    CTextSample() { EnableAutomation(); }
+    int m_nJoined = 0;
+    CString Join(LPCTSTR lpszText, const VARIANT&) {
+        ++m_nJoined;
+        return lpszText;
+    }
+
+    DECLARE_DISPATCH_MAP()
+};
+
+BEGIN_DISPATCH_MAP(CTextSample, CCmdTarget)
+    DISP_FUNCTION(CTextSample, "Join", Join, VT_BSTR, VTS_BSTR VTS_VARIANT)
+END_DISPATCH_MAP()
 
 }  // namespace dispatch_test
 
@@ -289,6 +307,111 @@ TEST(Dispatch, MethodArguments) {
         Invoke(c, p, 3, DISPATCH_METHOD, {I4(1)});  // by value where a reference is declared
         EXPECT_EQ(c.hr, DISP_E_TYPEMISMATCH);
         EXPECT_EQ(c.argErr, 0u);
+    }
+    d->ExternalRelease();
+}
+
+// A text argument with a NUL character is refused before the member runs, naming the member and
+// the argument: a text parameter, and a text a VARIANT argument holds itself, by reference or in
+// an array. A text whose NUL is its end only, and texts of other arguments, pass.
+bool NamesMemberAndArgument(const EXCEPINFO& info, const char* lpszMember, int nArgument) {
+    const CString strText = BstrToString(info.bstrDescription);
+    return strText.Find(lpszMember) != -1 && strText.Find(CString(std::to_string(nArgument).c_str())) != -1;
+}
+
+TEST(Dispatch, TextArgumentsWithANulCharacterAreRefused) {
+    CTextSample* t = new CTextSample;
+    IDispatch* p = t->GetIDispatch(FALSE);
+    const DISPID idJoin = IdOf(p, u"Join");
+    auto nulText = [] { return SysAllocStringLen(u"a\0b", 3); };
+    auto text = [](BSTR b) {
+        VARIANT v;
+        VariantInit(&v);
+        v.vt = VT_BSTR;
+        v.bstrVal = b;
+        return v;
+    };
+    // An array of two elements: a text and a text with a NUL (or two texts without one).
+    auto array = [&](VARTYPE vt, bool bNul) {
+        SAFEARRAY* psa = SafeArrayCreateVector(vt, 1, 2);
+        for (LONG i = 1; i <= 2; ++i) {
+            BSTR b = i == 2 && bNul ? nulText() : AfxAllocBstr("x");
+            if (vt == VT_BSTR) {
+                SafeArrayPutElement(psa, &i, b);
+            } else {
+                VARIANT e = text(b);
+                SafeArrayPutElement(psa, &i, &e);
+                VariantClear(&e);
+                continue;
+            }
+            SysFreeString(b);
+        }
+        VARIANT v;
+        VariantInit(&v);
+        v.vt = VT_ARRAY | vt;
+        v.parray = psa;
+        return v;
+    };
+    VARIANT held = text(nulText());
+    BSTR heldText = nulText();
+    auto byRef = [](VARTYPE vt, void* p) {
+        VARIANT v;
+        VariantInit(&v);
+        v.vt = VT_BYREF | vt;
+        v.byref = p;
+        return v;
+    };
+    struct Case {
+        const char* what;
+        std::vector<VARIANT> args;
+        int nArgument;  // 0: answered
+        UINT argErr;
+    };
+    Case cases[] = {
+        {"plain texts", {Str("ab"), Str("cd")}, 0, 99},
+        {"a number given for the text", {I4(5), I4(6)}, 0, 99},
+        {"the text parameter", {text(nulText())}, 1, 0},
+        {"the text parameter, another argument after it", {text(nulText()), I4(1)}, 1, 1},
+        {"a VARIANT holding the text", {Str("ab"), text(nulText())}, 2, 0},
+        {"a VARIANT holding it by reference", {Str("ab"), byRef(VT_VARIANT, &held)}, 2, 0},
+        {"a text by reference", {Str("ab"), byRef(VT_BSTR, &heldText)}, 2, 0},
+        {"an array of texts", {Str("ab"), array(VT_BSTR, true)}, 2, 0},
+        {"an array of VARIANTs", {Str("ab"), array(VT_VARIANT, true)}, 2, 0},
+        {"an array of VARIANTs without one", {Str("ab"), array(VT_VARIANT, false)}, 0, 99},
+    };
+    for (Case& cs : cases) {
+        const int nBefore = t->m_nJoined;
+        Call c;
+        std::vector<VARIANT> reversed(cs.args.rbegin(), cs.args.rend());
+        DISPPARAMS dp{reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
+        c.hr = p->Invoke(idJoin, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &dp, &c.result, &c.info, &c.argErr);
+        // What an argument refers to is the test's own and cleared below.
+        for (VARIANT& v : cs.args)
+            if (!(v.vt & VT_BYREF)) VariantClear(&v);
+        if (!cs.nArgument) {
+            EXPECT_EQ(c.hr, S_OK) << cs.what;
+            EXPECT_EQ(t->m_nJoined, nBefore + 1) << cs.what;
+            continue;
+        }
+        EXPECT_EQ(c.hr, DISP_E_EXCEPTION) << cs.what;
+        EXPECT_EQ(c.info.wCode, kAfxDispErrBadArgument) << cs.what;
+        EXPECT_TRUE(NamesMemberAndArgument(c.info, "Join", cs.nArgument)) << cs.what;
+        EXPECT_EQ(c.argErr, cs.argErr) << cs.what;
+        EXPECT_EQ(t->m_nJoined, nBefore) << cs.what << ": the member ran";
+    }
+    VariantClear(&held);
+    SysFreeString(heldText);
+    t->ExternalRelease();
+    CSampleDerived* d = new CSampleDerived;
+    p = d->GetIDispatch(FALSE);
+    {
+        Call c;  // the value of a put counts after its index
+        VARIANT value = text(nulText());
+        Invoke(c, p, 2, DISPATCH_PROPERTYPUT, {I4(1), value});
+        EXPECT_EQ(c.hr, DISP_E_EXCEPTION);
+        EXPECT_TRUE(NamesMemberAndArgument(c.info, "Item", 2));
+        EXPECT_EQ(c.argErr, 0u);
+        EXPECT_EQ(d->m_items[1], "b");
     }
     d->ExternalRelease();
 }
