@@ -144,9 +144,6 @@ private:
     ShellOpenHandler m_previousShell;
 };
 
-}  // namespace MeasuredRunWindowScenarioTest_cpp
-
-using namespace MeasuredRunWindowScenarioTest_cpp;
 
 // Escape in the SEA parameter graph hides it; the next parameter clicked shows it again, for
 // every parameter of the run.
@@ -284,3 +281,5 @@ TEST_F(MeasuredRunWindow, RecordGraphZoomsByDragAndWheel) {
         EXPECT_DOUBLE_EQ(x1, r1);
     }
 }
+
+}  // namespace MeasuredRunWindowScenarioTest_cpp
