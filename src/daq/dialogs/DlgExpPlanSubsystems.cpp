@@ -32,7 +32,10 @@ void SetUpList(CListCtrl& list, LPCTSTR lpszFirst) {
     list.InsertColumn(1, "Sensors", LVCFMT_RIGHT, 50);
 }
 
-int CheckedSensors(const CListCtrl& list, const CSensorAssignment* pAssign) {
+// Generic: the styled list keeps its style records in the control's item data and answers the
+// caller's item data through its own members, which a CListCtrl reference would bypass.
+template <class List>
+int CheckedSensors(const List& list, const CSensorAssignment* pAssign) {
     int n = 0;
     for (int i = 0; pAssign && i < list.GetItemCount(); ++i)
         if (list.GetCheck(i)) n += pAssign->GetSensorCount(static_cast<int>(list.GetItemData(i)));

@@ -431,6 +431,13 @@ TEST_F(ExpPlanCommands, AddSubsystemListsHoldTheExperimentsAndTheSets) {
             // The checked source subsystem counts: A's one sensor and D's four.
             dlg.GetSourceList().SetCheck(0, TRUE);
             EXPECT_EQ(5, dlg.GetNeededChannels()) << c.what;
+            // A checked response counts its sensors too (the styled list keeps its own item data).
+            responses.SetCheck(0, TRUE);
+            const int nResponse = responses.GetItemText(0, 0).GetAt(0) - 'A' + 1;
+            EXPECT_EQ(5 + nResponse, dlg.GetNeededChannels()) << c.what;
+            CString strChannels;
+            d.GetDlgItemText(CDlgExpPlanAddSubsystem::IDC_CHANNELS, strChannels);
+            EXPECT_EQ(std::to_string(5 + nResponse), std::string(strChannels.SpanExcluding("/"))) << c.what;
             CScriptedHost::Click(d, IDCANCEL);
         });
         EXPECT_EQ(IDCANCEL, dlg.DoModal()) << c.what;
