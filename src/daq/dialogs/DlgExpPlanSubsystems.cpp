@@ -15,6 +15,7 @@ constexpr UINT IDS_TOO_FEW_CHANNELS = 7696;
 constexpr UINT IDS_TOO_FEW_UNITS = 7697;
 constexpr UINT IDS_REMOVE_SUBSYSTEMS = 7700;
 constexpr UINT IDS_SUBSYSTEM_NO_FIT = 8170; // "%s": the subsystem's name
+constexpr UINT IDS_NO_POINT_SENSORS = 8127; // "%s": the names of chosen subsystems without sensors
 // An offered subsystem whose experiment earlier plans cover is grey in style 16, others style 1.
 constexpr COLORREF kCoveredColour = RGB(128, 128, 128);
 constexpr DWORD kCoveredStyle = 16;
@@ -162,15 +163,30 @@ void CDlgExpPlanAddSubsystem::OnOK() {
         for (int i = 0; i < pList->GetItemCount(); ++i)
             if (pList->GetCheck(i)) names.Add(pList->GetItemText(i, 0));
     const CSensorAssignment& assign = *m_pData->GetSensorAssignment();
+    // A chosen subsystem without sensors at its local points brings nothing into the plan; the
+    // user is told which and where its sensors are put (a source the plan holds counts as wired).
+    CString strWithout;
+    BOOL bWired = FALSE;
     for (INT_PTR k = 0; k < names.GetSize(); ++k) {
         const int i = assign.Find(names[k]);
-        if (i < 0 || assign.GetSensorCount(i) == 0) continue;
+        if (i < 0 || assign.GetSensorCount(i) == 0) {
+            if (!m_pPlan->HasSubsystem(names[k])) strWithout += (strWithout.IsEmpty() ? "" : ", ") + names[k];
+            continue;
+        }
         if (!m_pPlan->AssignSubsystem(assign, i)) {
             CString s;
             s.Format(IDS_SUBSYSTEM_NO_FIT, names[k].GetString());
             AfxMessageBox(s, MB_OK | MB_ICONEXCLAMATION);
             return;
         }
+        bWired = TRUE;
+    }
+    if (!strWithout.IsEmpty()) {
+        CString s;
+        s.Format(IDS_NO_POINT_SENSORS, strWithout.GetString());
+        AfxMessageBox(s, MB_OK | MB_ICONEXCLAMATION);
+        // Nothing went into the plan: the dialog stays for another choice.
+        if (!bWired) return;
     }
     CDialog::OnOK();
 }
