@@ -321,6 +321,8 @@ TEST_F(ExpPlanCommands, SubsystemDialogsCountChannelsAndUnits) {
         CString s7696;
         s7696.LoadString(7696);
         EXPECT_EQ(s7696, host.MessageBoxes().back().text);
+        // It says where a plan's channels come from: the units read into its slot group.
+        EXPECT_GE(s7696.Find("slot group button"), 0) << s7696.GetString();
         EXPECT_EQ(0, small.GetChannelsInUse());
     }
     // Removing: B unchecked frees nothing; OK keeps only the checked A in the table.
