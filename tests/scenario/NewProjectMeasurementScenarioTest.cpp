@@ -1,15 +1,18 @@
-// A first measurement in a new project, as an engineer makes it through the windows and the
-// menus: File > New makes the project from the example model; Measurement > Create Experimental
-// Data; the sensors are entered in Measurement > Sensors...; Measurement > Assign Sensors... puts
-// them at the plates' local points; the simulated box is added in Measurement > Acquisition
-// Boxes... and its terminal units read in Measurement > Terminal Units...; a plan is made in the
-// plan list, the plates added to it from the floor's network (its context menu's Add to the
-// Plan), and put into effect; Add Experiment Set... and Add Experiment... make the power-injection
-// experiment between the plates; Measure... opens the new-experiment sheet, whose sensors come
-// from the plan, and the measurement window, where a run is acquired; closing it computes the SEA
-// parameters; the project is saved, closed and opened again, and Check Missing Data Files lists
-// nothing. Each step saves a screenshot (new_measure_NN_<step>.png). The boxes' clock passes
-// settling and record times at once.
+// A first measurement in a new project, as an engineer makes it through the menus and windows:
+// File > New Project... makes the project from the example model (it holds its experimental SEA
+// data at once); the sensors are entered in Measurement > Sensors... and put at the plates' local
+// points in Measurement > Assign Sensors...; the simulated box is added in Measurement >
+// Acquisition Boxes... and its terminal units read in Measurement > Terminal Units...; Add
+// Experiment Set... and the set's Add Experiment... make the power-injection experiment between
+// the plates; View > Networks... adds the floor's network; a plan is made in the plan list, the
+// plates added to it from the floor's network (its context menu's Add to the Plan), and put into
+// effect; Measure... opens the new-experiment sheet, whose sensors come from the plan (its Sensor
+// table... offers the units' bundles), and the measurement window, where a run is acquired;
+// closing it computes the run's SEA parameters; Recalculate Experiments... makes the measured
+// CLF/DLF matrix; the project is saved, closed and opened again with its plan, sensors and run,
+// and Check Missing Data Files lists nothing. The route and the data kept are checked, not the
+// measured values (the simulated box plays its own signals here). Each step saves a screenshot
+// (new_measure_NN_<step>.png). The boxes' clock passes settling and record times at once.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -620,9 +623,22 @@ TEST(NewProjectMeasurementScenario, PlanSensorsExperimentRunSaveAndReopen) {
     EXPECT_NE(FindItem(tree, "Measured CLF/DLF Matrix"), nullptr);
     ShotOf(top, 14, "recalculated");
 
+    // The run's CLF between the plates, as its table shows it.
+    const QStringList runPath = PathOf(ItemAt(tree, PathOf(FindItem(tree, "CD000001-[FLOOR] <-> [WALL]")) + QStringList{"#01"}));
+    ASSERT_FALSE(runPath.isEmpty());
+    for (const char* item : {"CLF FLOOR->WALL", "Total DLF FLOOR", "Total DLF WALL", "Energy Ratio"})
+        EXPECT_NE(ItemAt(tree, runPath + QStringList{item}), nullptr) << item;
+    DoubleClickItem(tree, runPath + QStringList{"CLF FLOOR->WALL"});
+    auto* clfFrame = dynamic_cast<CHSEADataTableFrame*>(frame->MDIGetActive());
+    ASSERT_NE(clfFrame, nullptr);
+    const std::vector<std::vector<std::string>> clfTexts = GridTexts(TableOf(clfFrame)->GetGrid());
+    EXPECT_GT(clfTexts.size(), 1u);
+    ShotOf(top, 14, "clf_table");
+
     // 15. File > Save Project, File > Close Project, File > Open Project...: the plan, the
     //     sensors at their points, the experiment and its run with its data file come back.
     const std::string projectPath = folder + "/Plates.orv";
+    ClickItem(tree, projectItem);
     ChooseMenu(top, {"File", "Save Project"});
     EXPECT_FALSE(doc->IsModified());
     ChooseMenu(top, {"File", "Close Project"});
@@ -645,7 +661,14 @@ TEST(NewProjectMeasurementScenario, PlanSensorsExperimentRunSaveAndReopen) {
     EXPECT_NE(data->GetSensorProject()->FindSensor("HAMMER"), nullptr);
     QTreeWidgetItem* reopenedExp = FindItem(tree, "CD000001-[FLOOR] <-> [WALL]");
     ASSERT_NE(reopenedExp, nullptr);
-    ASSERT_NE(ItemAt(tree, PathOf(reopenedExp) + QStringList{"#01"}), nullptr) << ItemTexts(tree).join(" | ").toStdString();
+    QTreeWidgetItem* reopenedRun = ItemAt(tree, PathOf(reopenedExp) + QStringList{"#01"});
+    ASSERT_NE(reopenedRun, nullptr) << ItemTexts(tree).join(" | ").toStdString();
+    // The run's CLF reads as before.
+    DoubleClickItem(tree, PathOf(reopenedRun) + QStringList{"CLF FLOOR->WALL"});
+    auto* reopenedClf = dynamic_cast<CHSEADataTableFrame*>(frame->MDIGetActive());
+    ASSERT_NE(reopenedClf, nullptr);
+    EXPECT_EQ(GridTexts(TableOf(reopenedClf)->GetGrid()), clfTexts);
+    ShotOf(top, 15, "reopened_clf");
     EXPECT_NE(FindItem(tree, "Measured CLF/DLF Matrix"), nullptr);
 
     // 16. Measurement > Check Missing Data Files...: every run finds its file.

@@ -164,7 +164,7 @@ void CDlgExpPlanAddSubsystem::OnOK() {
             if (pList->GetCheck(i)) names.Add(pList->GetItemText(i, 0));
     const CSensorAssignment& assign = *m_pData->GetSensorAssignment();
     // A chosen subsystem without sensors at its local points brings nothing into the plan; the
-    // user is told which and where its sensors are put (a source the plan holds counts as wired).
+    // user is told which and where its sensors are put (one the plan holds already is left alone).
     CString strWithout;
     BOOL bWired = FALSE;
     for (INT_PTR k = 0; k < names.GetSize(); ++k) {
