@@ -128,7 +128,7 @@ TEST(MeasurementScenario, PlanBoxRunAndMeasurementWindowSaveAndReopen) {
     CMessageBoxes boxes;
     // The questions and notes that the steps below answer with their default button.
     for (const char* text : {"Connect to the acquisition boxes now?", "Done.",
-                             "Add the experiment pairs of every network to the experimental data?",
+                             "The project has no network diagram, and a plan takes its subsystems from one.",
                              "Compute the SEA parameters of the measurement now?"})
         boxes.Allow(text);
     bool bOpened = false;

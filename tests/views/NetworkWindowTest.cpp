@@ -69,6 +69,7 @@
 #include "measure/dialogs/sheets/DlgExpProperty2.h"
 #include "views/NetworkDoc.h"
 #include "views/NetworkFrame.h"
+#include "platform/ui/ComboBox.h"
 #include "views/NetworkView.h"
 #include "views/data/HSEANetwork.h"
 #include "views/data/NetworkDiagram.h"
@@ -877,8 +878,14 @@ TEST_F(NetworkWindow, ThePlanEditorTakesTheSubsystemSelectedInTheDiagram) {
         CScriptedHost::Click(d, IDCANCEL);
     });
     // WALL has a network but no experiment set: the set is added and the linked network makes
-    // its experiments.
+    // its experiments. The editor, opened again (as the plan list's New... does), offers the
+    // network made while it was open.
+    auto* pNetworks = dynamic_cast<CComboBox*>(pEditor->GetDlgItem(CDlgExpPlanMap::IDC_NETWORKS));
+    ASSERT_NE(pNetworks, nullptr);
+    EXPECT_LT(pNetworks->FindStringExact(-1, "WALL"), 0);
     Project()->AddNetwork("WALL");
+    pEditor->SetMode(CDlgExpPlanMap::kModeNew);
+    EXPECT_GE(pNetworks->FindStringExact(-1, "WALL"), 0);
     CHSEADaqData* pData = Project()->GetDAQData(FALSE);
     ASSERT_EQ(pData->FindExpSet("WALL"), nullptr);
     pView->SendMessage(WM_COMMAND, 2230, 0);

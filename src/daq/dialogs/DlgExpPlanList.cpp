@@ -22,6 +22,7 @@ constexpr UINT IDS_PLAN_VIEW_OFF = 7712;  // turn the plan view off?
 constexpr UINT IDS_PLAN_VIEW_UP_TO = 8004; // "%s": show the plans up to this one?
 constexpr UINT IDS_FIRST_PLAN = 7337;     // add the experiment pairs of every network?
 constexpr UINT IDS_PLAN_IN_EDITOR = 7703; // "%s": the plan open in the editor
+constexpr UINT IDS_NO_NETWORK = 8165;     // the project has no network to add subsystems from
 constexpr UINT IDI_UP = 6077;
 constexpr UINT IDI_DOWN = 6080;
 
@@ -228,7 +229,13 @@ void CDlgExpPlanList::OpenPlanEditor(int nMode, CQBXSensorMap* pPlan) {
 
 BOOL CDlgExpPlanList::ConfirmFirstPlan() {
     if (!m_pPlans || m_pPlans->GetCount() > 0) return TRUE;
-    if (AfxMessageBox(DlgExpPlanList_cpp::IDS_FIRST_PLAN, MB_OKCANCEL | MB_ICONINFORMATION) != IDOK) return FALSE;
+    // A plan takes its subsystems from a network diagram: without one there are no pairs to add,
+    // and the user is told how to make a network instead.
+    CHSEAProject* pProject = theApp.GetCurrentProject();
+    const BOOL bNetworks = !pProject || pProject->GetNetworkCount() > 0;
+    const UINT nQuestion = bNetworks ? DlgExpPlanList_cpp::IDS_FIRST_PLAN : DlgExpPlanList_cpp::IDS_NO_NETWORK;
+    if (AfxMessageBox(nQuestion, MB_OKCANCEL | MB_ICONINFORMATION) != IDOK) return FALSE;
+    if (!bNetworks) return TRUE;
     if (auto* pDoc = dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument())) pDoc->AddAllExpPairs();
     return TRUE;
 }

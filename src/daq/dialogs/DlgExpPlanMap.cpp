@@ -287,6 +287,8 @@ void CDlgExpPlanMap::SetMode(int nMode) {
     const BOOL bEdit = nMode != kModeMeasure;
     for (int nID : {IDC_NAME, IDC_REMOVE, IDC_UP, IDC_DOWN, IDC_DRAG, IDC_GROUP})
         if (CWnd* p = GetDlgItem(nID)) p->EnableWindow(bEdit);
+    // The list shows the networks made since the editor opened.
+    FillNetworkList();
 }
 
 void CDlgExpPlanMap::SetPlan(CQBXSensorMap* pPlan) {

@@ -15,6 +15,7 @@ constexpr UINT IDS_TOO_FEW_CHANNELS = 7696;
 constexpr UINT IDS_TOO_FEW_UNITS = 7697;
 constexpr UINT IDS_REMOVE_SUBSYSTEMS = 7700;
 constexpr UINT IDS_SUBSYSTEM_NO_FIT = 8170; // "%s": the subsystem's name
+constexpr UINT IDS_NO_POINT_SENSORS = 8127; // "%s": the names of chosen subsystems without sensors
 // An offered subsystem whose experiment earlier plans cover is grey in style 16, others style 1.
 constexpr COLORREF kCoveredColour = RGB(128, 128, 128);
 constexpr DWORD kCoveredStyle = 16;
@@ -32,7 +33,10 @@ void SetUpList(CListCtrl& list, LPCTSTR lpszFirst) {
     list.InsertColumn(1, "Sensors", LVCFMT_RIGHT, 50);
 }
 
-int CheckedSensors(const CListCtrl& list, const CSensorAssignment* pAssign) {
+// Generic: the styled list keeps its style records in the control's item data and answers the
+// caller's item data through its own members, which a CListCtrl reference would bypass.
+template <class List>
+int CheckedSensors(const List& list, const CSensorAssignment* pAssign) {
     int n = 0;
     for (int i = 0; pAssign && i < list.GetItemCount(); ++i)
         if (list.GetCheck(i)) n += pAssign->GetSensorCount(static_cast<int>(list.GetItemData(i)));
@@ -159,15 +163,30 @@ void CDlgExpPlanAddSubsystem::OnOK() {
         for (int i = 0; i < pList->GetItemCount(); ++i)
             if (pList->GetCheck(i)) names.Add(pList->GetItemText(i, 0));
     const CSensorAssignment& assign = *m_pData->GetSensorAssignment();
+    // A chosen subsystem without sensors at its local points brings nothing into the plan; the
+    // user is told which and where its sensors are put (one the plan holds already is left alone).
+    CString strWithout;
+    BOOL bWired = FALSE;
     for (INT_PTR k = 0; k < names.GetSize(); ++k) {
         const int i = assign.Find(names[k]);
-        if (i < 0 || assign.GetSensorCount(i) == 0) continue;
+        if (i < 0 || assign.GetSensorCount(i) == 0) {
+            if (!m_pPlan->HasSubsystem(names[k])) strWithout += (strWithout.IsEmpty() ? "" : ", ") + names[k];
+            continue;
+        }
         if (!m_pPlan->AssignSubsystem(assign, i)) {
             CString s;
             s.Format(IDS_SUBSYSTEM_NO_FIT, names[k].GetString());
             AfxMessageBox(s, MB_OK | MB_ICONEXCLAMATION);
             return;
         }
+        bWired = TRUE;
+    }
+    if (!strWithout.IsEmpty()) {
+        CString s;
+        s.Format(IDS_NO_POINT_SENSORS, strWithout.GetString());
+        AfxMessageBox(s, MB_OK | MB_ICONEXCLAMATION);
+        // Nothing went into the plan: the dialog stays for another choice.
+        if (!bWired) return;
     }
     CDialog::OnOK();
 }

@@ -18,6 +18,7 @@ constexpr long kSerialRow = 131072;  // row data of the sensor serial row: subsy
 constexpr long kNameTwips = 2000;
 constexpr long kLPTwips = 1200;
 constexpr long kResizeBoth = 3;
+constexpr UINT IDS_NO_UNIT_BUNDLES = 8168; // no bundle belongs to a unit of the inventory
 
 std::map<CWnd*, CDlgSubsystemSensorTable*>& Registry() {
     static std::map<CWnd*, CDlgSubsystemSensorTable*> registry;
@@ -323,8 +324,15 @@ void CDlgSubsystemSensorTable::ChooseBundles(int nSubsystem) {
     CSSData& data = list[static_cast<size_t>(nSubsystem)];
     std::vector<CSensorBundle*> held;
     for (const CBundleData& b : data.bundles) held.push_back(b.pBundle);
+    const std::vector<CSensorBundle*> candidates = SensorTableCandidates(list, nSubsystem, *pSensors);
+    if (candidates.empty()) {
+        // An empty chooser would leave the user without a way on: the bundles of the units are
+        // made when a plan is put into effect.
+        AfxMessageBox(DlgSubsystemSensorTable_cpp::IDS_NO_UNIT_BUNDLES, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     CDlgSelectBundle dlg(this);
-    dlg.AddAvailable(SensorTableCandidates(list, nSubsystem, *pSensors));
+    dlg.AddAvailable(candidates);
     dlg.AddSelected(held);
     if (dlg.DoModal() != IDOK) return;
     std::vector<CSensorBundle*> ticked;

@@ -26,6 +26,7 @@
 #include "expsea/HSEADaqData.h"
 #include "expsea/HSEAExp.h"
 #include "expsea/HSEAExpSet.h"
+#include "platform/ui/UserInput.h"
 #include "support/ScriptedHost.h"
 
 namespace {
@@ -320,6 +321,8 @@ TEST_F(ExpPlanCommands, SubsystemDialogsCountChannelsAndUnits) {
         CString s7696;
         s7696.LoadString(7696);
         EXPECT_EQ(s7696, host.MessageBoxes().back().text);
+        // It says where a plan's channels come from: the units read into its slot group.
+        EXPECT_GE(s7696.Find("slot group button"), 0) << s7696.GetString();
         EXPECT_EQ(0, small.GetChannelsInUse());
     }
     // Removing: B unchecked frees nothing; OK keeps only the checked A in the table.
@@ -431,9 +434,81 @@ TEST_F(ExpPlanCommands, AddSubsystemListsHoldTheExperimentsAndTheSets) {
             // The checked source subsystem counts: A's one sensor and D's four.
             dlg.GetSourceList().SetCheck(0, TRUE);
             EXPECT_EQ(5, dlg.GetNeededChannels()) << c.what;
+            // A checked response counts its sensors too (the styled list keeps its own item data).
+            responses.SetCheck(0, TRUE);
+            const int nResponse = responses.GetItemText(0, 0).GetAt(0) - 'A' + 1;
+            EXPECT_EQ(5 + nResponse, dlg.GetNeededChannels()) << c.what;
+            CString strChannels;
+            d.GetDlgItemText(CDlgExpPlanAddSubsystem::IDC_CHANNELS, strChannels);
+            EXPECT_EQ(std::to_string(5 + nResponse), std::string(strChannels.SpanExcluding("/"))) << c.what;
             CScriptedHost::Click(d, IDCANCEL);
         });
         EXPECT_EQ(IDCANCEL, dlg.DoModal()) << c.what;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A subsystem taken out of a plan is put back by the add dialog with the sensors at its local
+// points; one without sensors there brings nothing, and OK says so and how to give it sensors:
+// the dialog stays when nothing at all went into the plan, and closes when the others did.
+TEST_F(ExpPlanCommands, AddingASubsystemWithoutSensorsSaysWhereTheyComeFrom) {
+    CHSEASubsystemTable table;
+    for (const char* n : {"FLOOR", "WALL"}) table.Add(n);
+    CSensorAssignment& assign = *data->GetSensorAssignment();
+    assign.Rebuild(&table);
+    const int nWall = assign.Find("WALL");
+    assign.SetSensorCount(nWall, 2);
+    assign.SetSensor(nWall, 0, "A4");
+    assign.SetSensor(nWall, 1, "A5");
+    CHSEAExpSet* pSet = data->AddExpSet();
+    pSet->NewExperimentFromNames("[FLOOR] <-> [WALL]", 25, "FLOOR", "WALL", "CD001002");
+    CQBXQtuList units(0);
+    for (int u = 0; u < 4; ++u) units.SetSerial(0, u, CString("0010") + CString(static_cast<char>('1' + u)));
+    CString strNotice;
+    strNotice.LoadString(8127);
+    struct Case {
+        const char* what;
+        const char* source;
+        bool bCheckWall;
+        bool bClosed;
+        const char* named;  // the subsystem the message names; null: no message
+    };
+    const Case cases[] = {
+        {"a source with sensors goes back", "WALL", false, true, nullptr},
+        {"a source without sensors alone", "FLOOR", false, false, "FLOOR"},
+        {"a source without sensors beside a response with them", "FLOOR", true, true, "FLOOR"},
+    };
+    for (const Case& c : cases) {
+        CQBXSensorMap plan(&units);
+        const std::size_t nBoxes = host.MessageBoxes().size();
+        CDlgExpPlanAddSubsystem dlg;
+        dlg.SetSourceSubsystem(c.source);
+        dlg.SetPlan(&plan);
+        host.OnDialog(CDlgExpPlanAddSubsystem::IDD, [&](CWnd& d) {
+            if (c.bCheckWall) {
+                CListCtrlStyled& responses = dlg.GetResponseList();
+                ASSERT_EQ(1, responses.GetItemCount()) << c.what;
+                ASSERT_TRUE(AfxUserCheck(&responses, 0, TRUE)) << c.what;
+            }
+            if (c.named) host.AnswerMessageBox(IDOK);
+            CScriptedHost::Click(d, IDOK);
+            if (!c.bClosed) CScriptedHost::Click(d, IDCANCEL);
+        });
+        EXPECT_EQ(c.bClosed ? IDOK : IDCANCEL, dlg.DoModal()) << c.what;
+        EXPECT_EQ(c.bClosed, plan.HasSubsystem("WALL") != 0) << c.what;
+        EXPECT_FALSE(plan.HasSubsystem("FLOOR")) << c.what;
+        if (!c.named) {
+            EXPECT_EQ(nBoxes, host.MessageBoxes().size()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(nBoxes + 1, host.MessageBoxes().size()) << c.what;
+        CString strExpected;
+        strExpected.Format(strNotice, c.named);
+        EXPECT_EQ(strExpected, host.MessageBoxes().back().text) << c.what;
+        EXPECT_GE(host.MessageBoxes().back().text.Find("Assign Sensors"), 0) << c.what;
     }
 }
 

@@ -210,11 +210,13 @@ TEST_F(ExpPlanEditor, EditingAPlanMovesDropsCopiesAndStoresIt) {
 TEST_F(ExpPlanEditor, NewPlansAndTheMeasurementMode) {
     CDlgExpPlanList* pList = OpenList(COrvaneDoc::kCmdExpPlanListEdit, -1);
     ASSERT_NE(pList, nullptr);
-    // An empty list asks first; Cancel opens nothing.
+    // An empty list asks first; in a project without a network diagram, which the editor
+    // takes its subsystems from, the question says how to make one. Cancel opens nothing.
     host.AnswerMessageBox(IDCANCEL);
     CScriptedHost::Click(*pList, CDlgExpPlanList::IDC_NEW);
     ASSERT_EQ(host.MessageBoxes().size(), 1u);
-    EXPECT_EQ(host.MessageBoxes()[0].text, Text(7337));
+    EXPECT_EQ(host.MessageBoxes()[0].text, Text(8165));
+    EXPECT_GE(host.MessageBoxes()[0].text.Find("View > Networks..."), 0);
     EXPECT_EQ(CDlgExpPlanMap::GetInstance(), nullptr);
 
     host.AnswerMessageBox(IDOK);

@@ -262,3 +262,26 @@ TEST_F(SensorTableDialog, WithoutABoxTheTableOnlyShowsTheLayout) {
 }
 
 } // namespace
+
+namespace {
+
+// Bundles that belong to no unit of the boxes (named otherwise, or before a plan made the units'
+// bundles): a double click on a subsystem opens no empty chooser but says where the units'
+// bundles come from.
+TEST_F(SensorTableDialog, WithoutBundlesOfTheUnitsADoubleClickSaysHowToMakeThem) {
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(theApp.GetDAQInterface()->AddBox(CLSID_QbxSimulatedServer));
+    db->AddBundle("FLOOR")->AddSensor("A1");
+    CDlgSubsystemSensorTable* pTable = OpenTable(owner);
+    ASSERT_TRUE(pTable);
+    host.AnswerMessageBox(IDOK);
+    ASSERT_TRUE(AfxUserDoubleClick(&pTable->GetList(), 1));
+    EXPECT_TRUE(host.DialogsShown().empty());
+    ASSERT_EQ(1u, host.MessageBoxes().size());
+    CString strExpected;
+    strExpected.LoadString(8168);
+    EXPECT_EQ(strExpected, host.MessageBoxes()[0].text);
+    EXPECT_GE(strExpected.Find("Put into effect"), 0);
+    CScriptedHost::Click(*pTable, IDCANCEL);
+}
+
+} // namespace

@@ -144,11 +144,16 @@ TEST_F(NewExpSheet, CancelKeepsARunThatWasContinued) {
 TEST_F(NewExpSheet, OKChecksTheAssignmentThenTellsTheOwner) {
     CDlgExpProperty2* pSheet = OpenSheet();
     ASSERT_NE(nullptr, pSheet);
-    // A has no sensors yet: the check refuses with the subsystem's name and the sheet stays.
+    // A has no sensors yet: the check refuses with the subsystem's name and says where its
+    // sensors come from; the sheet stays.
     host.AnswerMessageBox("A", IDOK);
     CScriptedHost::Click(*pSheet, IDOK);
     EXPECT_TRUE(owner.got.empty());
     ASSERT_EQ(1u, host.MessageBoxes().size());
+    const CString strRefusal = host.MessageBoxes()[0].text;
+    EXPECT_EQ(0, strRefusal.Find("Subsystem A has no sensors.")) << strRefusal.GetString();
+    for (const char* step : {"Select from Plan List...", "Put into effect", "Sensor table..."})
+        EXPECT_GE(strRefusal.Find(step), 0) << step;
 
     CDlgExpProperty2::CDlgData& data = pSheet->GetDlgData();
     const char* sensors[] = {"A1", "A2", "A3", "A4"};
