@@ -18,6 +18,7 @@
 #include "app/HSEAProject.h"
 #include "app/dialogs/DlgFreqInfo.h"
 #include "app/OrvaneDoc.h"
+#include "core/MultiMatrixFunction.h"
 #include "daq/Sensor.h"
 #include "measure/DAQOptions.h"
 #include "platform/com/Variant.h"
@@ -34,6 +35,7 @@
 #include "measure/dialogs/sheets/DlgIEProperty.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/FrameWnd.h"
+#include "support/ExpSEABuilders.h"
 #include "support/ScriptedHost.h"
 #include "views/DataTreeCommands.h"
 #include "views/DataTreeHooks.h"
@@ -347,10 +349,21 @@ TEST_F(DataTreeMeasureCommands, NewBandsRecalculateTheExperimentsOnYes) {
 }
 
 // With the owners installed the experimental data's file commands work: the data's export (2212)
-// asks whether the IE experiments join and writes the text; the experiment-set text (2598) too.
+// asks 7029 whether the IE experiments join and writes the data set's whole text: after the
+// header the measured CLF/DLF matrix, the ER matrix and its flags, and last the coherence table
+// with the measured pair's coherence; the experiment-set text (2598) too.
 TEST_F(DataTreeMeasureCommands, TheExperimentalDataAreExportedAsText) {
     CScriptedHost host;
     CHSEADaqData* pData = Doc()->GetOrCreateDAQData();
+    const int nBands = pData->GetBandCount();
+    ASSERT_GT(nBands, 0);
+    CHSEAExp* pExp = pData->CreateExpSet(a)->NewExperimentFromNames("ER", 72, a, b, "ER000001");
+    const std::vector<double> ones(static_cast<std::size_t>(nBands), 1.0);
+    CDAQExperiment* pRun = kvtest::AddRun(pExp, ones, ones);
+    CMultiVectorFunction* pCoherence = pRun->AddCoherence(nBands);
+    ASSERT_GE(pCoherence->GetSubsystemCount(), 2u);
+    for (int k = 0; k < nBands; k++) *pCoherence->GetValuePtr(k, 1) = 0.75;
+    Doc()->RecalcExpData(FALSE);
     m_view->SelectElement(pData);
     EXPECT_TRUE(Enabled(kCmdExportDataSets));
     EXPECT_TRUE(Enabled(kCmdExportExpDataText));
@@ -359,9 +372,32 @@ TEST_F(DataTreeMeasureCommands, TheExperimentalDataAreExportedAsText) {
     for (BOOL bWithIE : {FALSE, TRUE}) {
         std::filesystem::remove(path);
         host.AnswerFileDialog({CString(path.c_str())});
-        host.AnswerMessageBox(bWithIE ? IDNO : IDYES);
+        host.AnswerMessageBox(LoadText(7029), bWithIE ? IDNO : IDYES);
         Command(kCmdExportDataSets);
-        EXPECT_TRUE(std::filesystem::exists(path)) << bWithIE;
+        ASSERT_TRUE(std::filesystem::exists(path)) << bWithIE;
+        std::ifstream in(path);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            lines.push_back(line);
+        }
+        auto find = [&](const std::string& prefix) {
+            for (std::size_t i = 0; i < lines.size(); i++)
+                if (lines[i].rfind(prefix, 0) == 0) return static_cast<int>(i);
+            return -1;
+        };
+        const int nMeasured = find("[" + std::string(LoadText(7323)) + "]");
+        const int nEr = find("[" + std::string(LoadText(7494)) + "]");
+        const int nCoherence = find("[Coherence]\t85");
+        EXPECT_GT(nMeasured, 0) << bWithIE;
+        EXPECT_GT(nEr, nMeasured) << bWithIE;
+        ASSERT_GT(nCoherence, nEr) << bWithIE;
+        // The pair's row: its two names, then the mean coherence in every band.
+        ASSERT_LT(nCoherence + 1, static_cast<int>(lines.size()));
+        const std::string row = lines[static_cast<std::size_t>(nCoherence) + 1];
+        EXPECT_NE(row.find(std::string(a)), std::string::npos) << row;
+        EXPECT_NE(row.find(std::string(b)), std::string::npos) << row;
+        EXPECT_NE(row.find("0.75"), std::string::npos) << row;
     }
     const std::string sets = m_home + "/sets.txt";
     host.AnswerFileDialog({CString(sets.c_str())});
