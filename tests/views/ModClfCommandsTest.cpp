@@ -23,6 +23,7 @@
 #include "solver/ASEAModelData.h"
 #include "solver/HSEAModelData.h"
 #include "solver/ModClf.h"
+#include "support/ExpSEABuilders.h"
 #include "support/ScriptedHost.h"
 #include "update/dialogs/DlgModClfSetting.h"
 #include "views/DataTreeCommands.h"
@@ -185,7 +186,9 @@ TEST_F(ModClfCommands, AddRefusesMissingNamesAndListedRecords) {
 using Pairs = CDlgSelectSlaveExpPairs;
 
 // Experimental data with a kind-0 experiment on the connected pair and a kind-1 experiment on the
-// unconnected one; the project keeps its experimental data folders, so the dialog lists them.
+// unconnected one, each with a run measured since the project was derived; the project keeps its
+// experimental data folders, so the dialog lists them. Beside them a kind-0 experiment whose run
+// is used already and a kind-1 experiment without runs, which the dialog leaves out.
 class SlaveExpPairs : public ModClfCommands {
 protected:
     void SetUp() override {
@@ -203,6 +206,14 @@ protected:
         m_kind1 = sets->NewExperimentFromNames("ER", 72, m_unconnected.first, m_unconnected.second, "ER");
         ASSERT_NE(m_kind0, nullptr);
         ASSERT_NE(m_kind1, nullptr);
+        const std::vector<double> ones(static_cast<std::size_t>(data->GetBandCount()), 1.0);
+        kvtest::AddRun(m_kind0, ones, ones);
+        kvtest::AddRun(m_kind1, ones, ones);
+        CHSEAExp* pUsed = general->NewExperimentFromNames("CD", 25, m_unconnected.first, m_unconnected.second, "CD2");
+        ASSERT_NE(pUsed, nullptr);
+        kvtest::AddRun(pUsed, ones, ones);
+        pUsed->UpdateFolderSplitNumber();  // its measurements are in use
+        ASSERT_NE(sets->NewExperimentFromNames("ER", 72, m_connected.first, m_connected.second, "ER2"), nullptr);
     }
     static std::vector<std::string> Records(const CModClfList& list) {
         std::vector<std::string> records;
