@@ -322,6 +322,31 @@ TEST_F(DataTreeMeasureCommands, TheIESetAsksItsDialogAndCancelAddsNothing) {
     EXPECT_EQ(pIE->GetChildCount(), 0);
 }
 
+// OK in the IE sheet of an IE set makes the IE experiment of the chosen subsystem with a run
+// dated as the sheet showed it: the time the sheet was made, though the run is made later.
+TEST_F(DataTreeMeasureCommands, TheNewIERunIsDatedWhenItsSheetWasMade) {
+    CScriptedHost host;
+    CIEExpSet* pIE = Doc()->AddIEExpSet();
+    m_view->SelectElement(pIE);
+    const CTime sheetTime = CTime::GetCurrentTime();
+    host.OnDialog(CDlgIEProperty::IDD, [&](CWnd& dlg) {
+        CScriptedHost::SelectText(dlg, CDlgIEProperty::kSubsystemCombo[0], a);
+        AfxSetTimeClock([] { return 1709618828LL + 2 * 86400; });  // the user takes two days
+        CScriptedHost::Click(dlg, IDOK);
+    });
+    host.AnswerMessageBox(IDNO);  // no pictures of the subsystem now
+    Command(kCmdCreateDAQExperiment);
+    AfxSetTimeClock([] { return 1709618828LL; });
+    ASSERT_EQ(pIE->GetChildCount(), 1);
+    auto* pExp = dynamic_cast<CHSEAExp*>(pIE->GetChild(0));
+    ASSERT_NE(pExp, nullptr);
+    EXPECT_EQ(pExp->GetSubsystemName(0), a);
+    ASSERT_EQ(Runs(pExp), 1);
+    auto* pRun = dynamic_cast<CDAQExperiment*>(pExp->GetChild(0));
+    ASSERT_NE(pRun, nullptr);
+    EXPECT_EQ(pRun->GetExpDate().GetTime(), sheetTime.GetTime());
+}
+
 // Yes to the band question with experimental data recalculates every run on the new bands: a run
 // whose measured data file is missing is named in the report.
 TEST_F(DataTreeMeasureCommands, NewBandsRecalculateTheExperimentsOnYes) {
