@@ -186,9 +186,10 @@ TEST_F(ModClfCommands, AddRefusesMissingNamesAndListedRecords) {
 using Pairs = CDlgSelectSlaveExpPairs;
 
 // Experimental data with a kind-0 experiment on the connected pair and a kind-1 experiment on the
-// unconnected one, each with a run measured since the project was derived; the project keeps its
-// experimental data folders, so the dialog lists them. Beside them a kind-0 experiment whose run
-// is used already and a kind-1 experiment without runs, which the dialog leaves out.
+// unconnected one; the project keeps its experimental data folders. MeasureSinceDerived gives
+// both a run measured since the project was derived, so the slave-pair dialog lists them, and
+// puts beside them a kind-0 experiment whose run is used already and a kind-1 experiment without
+// runs, which it leaves out.
 class SlaveExpPairs : public ModClfCommands {
 protected:
     void SetUp() override {
@@ -206,7 +207,13 @@ protected:
         m_kind1 = sets->NewExperimentFromNames("ER", 72, m_unconnected.first, m_unconnected.second, "ER");
         ASSERT_NE(m_kind0, nullptr);
         ASSERT_NE(m_kind1, nullptr);
-        const std::vector<double> ones(static_cast<std::size_t>(data->GetBandCount()), 1.0);
+    }
+    void MeasureSinceDerived() {
+        auto* general = dynamic_cast<CHSEAExpSet*>(m_kind0->GetParent());
+        auto* sets = dynamic_cast<CHSEAExpSet*>(m_kind1->GetParent());
+        ASSERT_NE(general, nullptr);
+        ASSERT_NE(sets, nullptr);
+        const std::vector<double> ones(static_cast<std::size_t>(MainDoc()->GetOrCreateDAQData()->GetBandCount()), 1.0);
         kvtest::AddRun(m_kind0, ones, ones);
         kvtest::AddRun(m_kind1, ones, ones);
         CHSEAExp* pUsed = general->NewExperimentFromNames("CD", 25, m_unconnected.first, m_unconnected.second, "CD2");
@@ -235,6 +242,7 @@ protected:
 // again with its names swapped adds nothing; the mirror images are added once, also when the
 // mirrored pair is listed itself; cleared pairs give nothing.
 TEST_F(SlaveExpPairs, ModifierListFromTheTickedPairs) {
+    ASSERT_NO_FATAL_FAILURE(MeasureSinceDerived());
     Pairs::CModal modal(m_view);
     Pairs* dlg = modal.GetDialog();
     EXPECT_EQ(Pairs::FindForOwner(nullptr), dlg);
@@ -272,6 +280,7 @@ TEST_F(SlaveExpPairs, ModifierListFromTheTickedPairs) {
 // refills of the list; OK gives the model the dialog's modifier list, removes the dialog inside
 // its own OK and reports the rebuild's failure; the list stays as copied.
 TEST_F(SlaveExpPairs, OkGivesTheModelTheTickedPairs) {
+    ASSERT_NO_FATAL_FAILURE(MeasureSinceDerived());
     CScriptedHost host;
     m_view->SelectElement(m_model);
     ASSERT_TRUE(Enabled(kCmdSlaveExpPairs));
