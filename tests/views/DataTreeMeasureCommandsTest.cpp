@@ -14,6 +14,7 @@
 #include "expsea/dialogs/DlgSelectDataByVD.h"
 #include "measure/dialogs/sheets/DlgExpDataManagement.h"
 #include "app/dialogs/DlgSelectSubsystem.h"
+#include "automation/Dispatch.h"
 #include "app/EditLogWnd.h"
 #include "app/HSEAProject.h"
 #include "app/dialogs/DlgFreqInfo.h"
@@ -94,6 +95,17 @@ protected:
     CString a, b;
 };
 
+
+// The lines of a text file without their line ends.
+std::vector<std::string> TextLines(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
 
 }  // namespace
 
@@ -400,12 +412,7 @@ TEST_F(DataTreeMeasureCommands, TheExperimentalDataAreExportedAsText) {
         host.AnswerMessageBox(LoadText(7029), bWithIE ? IDNO : IDYES);
         Command(kCmdExportDataSets);
         ASSERT_TRUE(std::filesystem::exists(path)) << bWithIE;
-        std::ifstream in(path);
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            lines.push_back(line);
-        }
+        const std::vector<std::string> lines = TextLines(path);
         auto find = [&](const std::string& prefix) {
             for (std::size_t i = 0; i < lines.size(); i++)
                 if (lines[i].rfind(prefix, 0) == 0) return static_cast<int>(i);
@@ -424,6 +431,21 @@ TEST_F(DataTreeMeasureCommands, TheExperimentalDataAreExportedAsText) {
         EXPECT_NE(row.find(std::string(b)), std::string::npos) << row;
         EXPECT_NE(row.find("0.75"), std::string::npos) << row;
     }
+    // The project's automation member ExportData in text mode writes the same data set (the
+    // lines after the header's time and path).
+    const std::string byAutomation = m_home + "/expdata_automation.txt";
+    CDispatch project(Project()->GetIDispatch(TRUE), TRUE);
+    CDispParams args(3);
+    args.SetString(0, byAutomation.c_str());
+    args.SetDispatch(1, pData->GetIDispatch(FALSE));
+    args.SetBool(2, FALSE);
+    VARIANT written = project.CallMethodVariant("ExportData", &args);
+    EXPECT_EQ(written.vt, VT_BOOL);
+    EXPECT_EQ(written.boolVal, VARIANT_TRUE);
+    const std::vector<std::string> fromTree = TextLines(path), fromAutomation = TextLines(byAutomation);
+    ASSERT_GT(fromTree.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(fromAutomation.begin() + std::min<std::ptrdiff_t>(3, fromAutomation.size()), fromAutomation.end()),
+              std::vector<std::string>(fromTree.begin() + 3, fromTree.end()));
     const std::string sets = m_home + "/sets.txt";
     host.AnswerFileDialog({CString(sets.c_str())});
     Command(kCmdExportExpDataText);
