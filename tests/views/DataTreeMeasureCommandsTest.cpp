@@ -96,17 +96,6 @@ protected:
 };
 
 
-// The lines of a text file without their line ends.
-std::vector<std::string> TextLines(const std::string& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 }  // namespace
 
 TEST_F(DataTreeMeasureCommands, EachCommandFollowsItsRuleOverTheProjectStates) {
@@ -412,7 +401,7 @@ TEST_F(DataTreeMeasureCommands, TheExperimentalDataAreExportedAsText) {
         host.AnswerMessageBox(LoadText(7029), bWithIE ? IDNO : IDYES);
         Command(kCmdExportDataSets);
         ASSERT_TRUE(std::filesystem::exists(path)) << bWithIE;
-        const std::vector<std::string> lines = TextLines(path);
+        const std::vector<std::string> lines = apptest::ReadLines(path);
         auto find = [&](const std::string& prefix) {
             for (std::size_t i = 0; i < lines.size(); i++)
                 if (lines[i].rfind(prefix, 0) == 0) return static_cast<int>(i);
@@ -442,7 +431,7 @@ TEST_F(DataTreeMeasureCommands, TheExperimentalDataAreExportedAsText) {
     VARIANT written = project.CallMethodVariant("ExportData", &args);
     EXPECT_EQ(written.vt, VT_BOOL);
     EXPECT_EQ(written.boolVal, VARIANT_TRUE);
-    const std::vector<std::string> fromTree = TextLines(path), fromAutomation = TextLines(byAutomation);
+    const std::vector<std::string> fromTree = apptest::ReadLines(path), fromAutomation = apptest::ReadLines(byAutomation);
     ASSERT_GT(fromTree.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(fromAutomation.begin() + std::min<std::ptrdiff_t>(3, fromAutomation.size()), fromAutomation.end()),
               std::vector<std::string>(fromTree.begin() + 3, fromTree.end()));
