@@ -250,6 +250,9 @@ public:
     // The CLF functions of the project's transmission-CLF data (kind-95 data named by string
     // 8162), in the project's order; the count.
     int CollectTrClfFunctions(std::vector<CHSEAClfFunction*>& functions) const;
+    // The CLF functions of the transmission-CLF data of the project's target subsystems only
+    // (the project's elements named by string 8162 after each target, in target order); the count.
+    int CollectTargetTrClfFunctions(std::vector<CHSEAClfFunction*>& functions) const;
 
     // ---- steps --------------------------------------------------------------------------------
     // After a sub-step that may reach the updater's repeat limit: with both flags set it clears

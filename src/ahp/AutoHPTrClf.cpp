@@ -69,6 +69,21 @@ int CAutoHP::CollectTrClfFunctions(std::vector<CHSEAClfFunction*>& functions) co
     return static_cast<int>(functions.size());
 }
 
+int CAutoHP::CollectTargetTrClfFunctions(std::vector<CHSEAClfFunction*>& functions) const {
+    functions.clear();
+    if (!m_pProject) return 0;
+    CHSEASubsystemTable targets;
+    GetSystemContext().GetTargetSubsystems(targets);
+    for (int i = 0; i < targets.GetCount(); ++i) {
+        CString strName;
+        strName.Format(CMHPProcess::IDS_TR_CLF_NAME, targets.GetName(i).GetString());
+        CMElement* pData = m_pProject->FindByName(strName);
+        for (int k = 0; pData && k < pData->GetChildCount(); ++k)
+            if (auto* pFunction = dynamic_cast<CHSEAClfFunction*>(pData->GetChild(k))) functions.push_back(pFunction);
+    }
+    return static_cast<int>(functions.size());
+}
+
 int CAutoHP::BuildTrClfList() {
     std::vector<CHSEAClfFunction*> functions, unconnected;
     CollectTrClfFunctions(functions);

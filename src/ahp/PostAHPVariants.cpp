@@ -382,8 +382,9 @@ void CPostAHP::LowerAcTarget2(int i) {
 void CPostAHP::P3_TrClfs() {
     Updates().RemoveAllUpdates();
     ClearGroup();
+    // Only the transmission CLFs recorded for the project's targets are split.
     std::vector<CHSEAClfFunction*> functions;
-    m_pAHP->CollectTrClfFunctions(functions);
+    m_pAHP->CollectTargetTrClfFunctions(functions);
     for (CHSEAClfFunction* pFunction : functions) {
         const CString strName1 = CGfxUtil::WithoutWaveSuffix(pFunction->GetPairSubsystemName(0));
         const CString strName3 = CGfxUtil::WithoutWaveSuffix(pFunction->GetPairSubsystemName(1));

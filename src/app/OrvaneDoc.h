@@ -41,6 +41,7 @@ class CHSEAExpSet;
 class CIEExpSet;
 class CDAQExperiment;
 class CSensorGroup;
+class CTime;
 class CWnd;
 class CProjectLock;
 class COleDocument;
@@ -246,11 +247,12 @@ public:
     // (kinds differ) or 7670 (no common subsystem). An empty list is refused without a message.
     static BOOL CheckExperimentList(const std::vector<CHSEAExp*>& list, int& nKind, CString& strName);
     // The IE experiment of the names in the set (found or made, announced), its run with the
-    // sensor groups and group numbers by name, the run's name (when given) and info text.
+    // sensor groups and group numbers by name, the run's name (when given), info text and date
+    // (when given; else the time the run is made).
     CDAQExperiment* AddIEExperiments(CHSEAExpSet* pSet, const CHSEASubsystemTable& names,
                                      const std::vector<int>& groupNumbers,
                                      const std::vector<const CSensorGroup*>& groups, LPCTSTR lpszName,
-                                     LPCTSTR lpszInfo);
+                                     LPCTSTR lpszInfo, const CTime* pDate = nullptr);
     // A planned IE experiment of the names in the set, its run with the sensor groups and
     // group numbers by name, the setting value and info text, and the measurement window.
     CDAQExperiment* CreateExperimentFromPlan(CHSEAExpSet* pSet, const CHSEASubsystemTable& names,

@@ -218,7 +218,7 @@ BOOL COrvaneDoc::CreateDAQExperiments(const std::vector<CHSEAExp*>& list, CWnd* 
 CDAQExperiment* COrvaneDoc::AddIEExperiments(CHSEAExpSet* pSet, const CHSEASubsystemTable& names,
                                              const std::vector<int>& groupNumbers,
                                              const std::vector<const CSensorGroup*>& groups, LPCTSTR lpszName,
-                                             LPCTSTR lpszInfo) {
+                                             LPCTSTR lpszInfo, const CTime* pDate) {
     if (!m_pProject || !pSet) return nullptr;
     CHSEASubsystemTable table;
     for (int i = 0; i < names.GetCount(); i++) table.Add(names.GetName(i));
@@ -238,6 +238,7 @@ CDAQExperiment* COrvaneDoc::AddIEExperiments(CHSEAExpSet* pSet, const CHSEASubsy
     }
     if (lpszName && *lpszName) pRun->SetExpName(lpszName);
     pRun->SetInfoText(lpszInfo ? lpszInfo : "");
+    if (pDate) pRun->SetExpDate(*pDate);
     return pRun;
 }
 

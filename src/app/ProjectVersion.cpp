@@ -12,6 +12,7 @@
 #include "core/TreeNode.h"
 #include "platform/base/Path.h"
 #include "solver/HSEAModelData.h"
+#include "update/CreateInitModel.h"
 
 namespace {
 
@@ -96,9 +97,10 @@ CString TreeValue(CMElement* pElement, LPCTSTR lpszPath, LPCTSTR lpszKey) {
     return pItem ? pItem->GetValue() : CString("N/A");
 }
 
-// The title on the first line of a database file ("#@" and the title), "N/A" otherwise.
+// The title on the first line of a database file ("#@" and the title), "N/A" otherwise; the
+// file is the one the initial-model tool reads.
 CString DatabaseTitle(LPCTSTR lpszFile) {
-    std::ifstream in(PathJoin(PathJoin(GetProgramFolder(), "Database"), lpszFile).GetString());
+    std::ifstream in((CCreateInitModel::DatabaseFolderFor(lpszFile) + lpszFile).GetString());
     std::string line;
     if (!in || !std::getline(in, line)) return "N/A";
     if (!line.empty() && line.back() == '\r') line.pop_back();

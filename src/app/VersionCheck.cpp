@@ -113,16 +113,40 @@ void ShowVersionHistory(const CVersionCheckSettings& settings) {
 CVersionCheckRunner::~CVersionCheckRunner() { Join(); }
 
 BOOL CVersionCheckRunner::Start(const CVersionCheckSettings& settings, BOOL bFromMenu, HWND hNotify) {
-    if (m_bRunning) return FALSE;
-    Join();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_bRunning) {
+        if (bFromMenu && !m_bMenuRunning) {
+            m_bMenuWaiting = true;
+            m_menuSettings = settings;
+            m_hMenuNotify = hNotify;
+        }
+        return FALSE;
+    }
+    Join();  // a thread that ended its run has nothing left to do
     m_bRunning = true;
+    m_bMenuRunning = bFromMenu != FALSE;
     const CString own = OwnBuildString();
     m_thread = std::thread([this, settings, bFromMenu, hNotify, own] {
-        const int nResult = CheckLatestVersion(settings, bFromMenu ? "MENU" : "AUTO", own);
-        // The window may be gone by now: posting to it then does nothing.
-        if (hNotify && ::IsWindow(hNotify))
-            ::PostMessage(hNotify, kMsgVersionChecked, static_cast<WPARAM>(nResult), bFromMenu ? 1 : 0);
-        m_bRunning = false;
+        CVersionCheckSettings current = settings;
+        BOOL bMenu = bFromMenu;
+        HWND hWnd = hNotify;
+        for (;;) {
+            const int nResult = CheckLatestVersion(current, bMenu ? "MENU" : "AUTO", own);
+            // The window may be gone by now: posting to it then does nothing.
+            if (hWnd && ::IsWindow(hWnd))
+                ::PostMessage(hWnd, kMsgVersionChecked, static_cast<WPARAM>(nResult), bMenu ? 1 : 0);
+            std::lock_guard<std::mutex> done(m_mutex);
+            if (!m_bMenuWaiting) {
+                m_bRunning = false;
+                m_bMenuRunning = false;
+                return;
+            }
+            m_bMenuWaiting = false;
+            m_bMenuRunning = true;
+            current = m_menuSettings;
+            hWnd = m_hMenuNotify;
+            bMenu = TRUE;
+        }
     });
     return TRUE;
 }

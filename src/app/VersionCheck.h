@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 #include "platform/base/String.h"
@@ -55,13 +56,20 @@ public:
     CVersionCheckRunner(const CVersionCheckRunner&) = delete;
     CVersionCheckRunner& operator=(const CVersionCheckRunner&) = delete;
 
-    // Starts a check; FALSE while one is running.
+    // Starts a check; FALSE while one is running. A menu check asked while an automatic one
+    // runs is not lost: it runs on the same thread when that one has ended (once, however often
+    // it was asked), so the user gets the menu's answer.
     BOOL Start(const CVersionCheckSettings& settings, BOOL bFromMenu, HWND hNotify);
     BOOL IsRunning() const { return m_bRunning; }
-    // Waits for the thread (at most the request's time-out).
+    // Waits for the thread (at most the request's time-out, twice with a waiting menu check).
     void Join();
 
 private:
     std::thread m_thread;
     std::atomic<bool> m_bRunning{false};
+    std::mutex m_mutex;             // guards the members below and the end of a run
+    bool m_bMenuRunning = false;    // the running check answers the menu
+    bool m_bMenuWaiting = false;    // a menu check runs after the running one
+    CVersionCheckSettings m_menuSettings;
+    HWND m_hMenuNotify = nullptr;
 };

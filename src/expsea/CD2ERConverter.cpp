@@ -33,15 +33,13 @@ constexpr int kStructural = 5;
 constexpr int kSingleStructuralKind = 24;
 constexpr int kSingleAcousticKind = 100;
 
-// Whether the name is one of the project's subsystems (wave suffixes left out, exact).
+// Whether the name is one of the project's network names (without wave signs; exact): only a
+// source with a network gets ER data.
 BOOL IsNetworkName(const CString& strName) {
-    CHSEASubsystemTable* pTable = GetSystemContext().GetProjectSubsystems();
-    if (!pTable) return FALSE;
-    for (int i = 0; i < pTable->GetCount(); i++) {
-        CString s = pTable->GetName(i);
-        CGfxUtil::RemoveWaveSuffix(s);
-        if (s == strName) return TRUE;
-    }
+    CHSEASubsystemTable networks;
+    GetSystemContext().GetNetworkNames(networks);
+    for (int i = 0; i < networks.GetCount(); i++)
+        if (networks.GetName(i) == strName) return TRUE;
     return FALSE;
 }
 
@@ -198,11 +196,9 @@ void CCD2ERConverter::AssignSerialNumber(CDAQExperiment* pNew, CMElement* pSEAEx
 void CCD2ERConverter::CopySettings(CDAQExperiment* pNew, int i, int j, const CString& strSource,
                                    const CString& strResponse) {
     const int slots[2] = {i, j};
-    for (int n = 0; n < 2; n++) {
-        pNew->SetMassVolume(n, m_pExperiment->GetMassVolume(slots[n]));
-        pNew->SetSensorGroupNumber(n, m_pExperiment->GetSensorGroupNumber(slots[n]));
-        pNew->SetSensorGroup(n, m_pExperiment->GetSensorGroup(slots[n]));
-    }
+    for (int n = 0; n < 2; n++) pNew->SetMassVolume(n, m_pExperiment->GetMassVolume(slots[n]));
+    // Group numbers and whole copies of the groups (their bundle lists too) follow the names.
+    pNew->CopySensorSettingsFrom(*m_pExperiment);
     CString strName;
     strName.Format("[%s] -> [%s]", strSource.GetString(), strResponse.GetString());
     pNew->SetExpName(strName);

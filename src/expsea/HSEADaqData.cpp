@@ -181,10 +181,10 @@ CHSEADlfFunction* CHSEADaqData::GetDlfFunction(LPCTSTR lpszSubsystem) {
 
 // ---- text ---------------------------------------------------------------------------------------
 
-int CHSEADaqData::WriteText(CStdioFile& file) {
+BOOL CHSEADaqData::WriteTextHeader(CStdioFile& file) {
     using namespace HSEADaqData_cpp;
     try {
-        if (!WriteTextHeader(file)) return 0;
+        if (!CHSEAData::WriteTextHeader(file)) return 0;
         auto named = [this](UINT nID) {
             return DYNAMIC_DOWNCAST(CHSEAFunctionElement, FindByName(LoadText(nID), 1));
         };
@@ -192,6 +192,7 @@ int CHSEADaqData::WriteText(CStdioFile& file) {
                                           m_pErMatrix, m_pErFlags};
         for (CHSEAFunctionElement* p : blocks)
             if (p && p != static_cast<CMElement*>(this) && !p->WriteText(file)) return 0;
+        WriteCoherenceTable(file);
     } catch (CFileException&) {
         return 0;
     }

@@ -351,9 +351,11 @@ public:
     BOOL ImportSensorConfig(LPCTSTR lpszPath);
 
     // ---- files --------------------------------------------------------------------------------
-    // The header, then the blocks of the measured CLF/DLF matrix, the modal densities, the
-    // averaged Young's modulus, the ER matrix and the flag matrix; 0 when one fails.
-    int WriteText(CStdioFile& file);
+    // The data set's text form, as the project's text export writes it: the header, then the
+    // blocks of the measured CLF/DLF matrix, the modal densities, the averaged Young's modulus,
+    // the ER matrix and the flag matrix, then the coherence table. 0 when the header or one of
+    // the five blocks fails (the coherence table's own result does not count).
+    BOOL WriteTextHeader(CStdioFile& file) override;
     // Schema 37; every older schema is read.
     void Serialize(CArchive& ar) override;
 

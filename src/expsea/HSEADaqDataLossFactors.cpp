@@ -155,10 +155,13 @@ CHSEAMatrixFunction* CHSEADaqData::BuildClfDlfMatrix() {
     auto* M = new CHSEAMatrixFunction(LoadText(kMatrixNameID), pTable, pTable, static_cast<UINT>(n), this, kKindClfDlfMatrix);
     CopyCentres(M, GetOctaveManager(), n);
     std::vector<int> counts(static_cast<std::size_t>(m) * m, 0);
-    // Per band and subsystem, the DLFs measured for target subsystems.
-    std::vector<std::vector<std::vector<double>>> targetDlfs;
-    if (AveragesTargetDlfs())
-        targetDlfs.assign(static_cast<std::size_t>(n), std::vector<std::vector<double>>(static_cast<std::size_t>(m)));
+    // Per band, the DLFs measured for each target subsystem (its diagonal entry).
+    std::vector<std::vector<CMedianEntry>> targetDlfs;
+    if (AveragesTargetDlfs()) {
+        targetDlfs.assign(static_cast<std::size_t>(n), std::vector<CMedianEntry>(static_cast<std::size_t>(m)));
+        for (std::vector<CMedianEntry>& band : targetDlfs)
+            for (int i = 0; i < m; i++) band[static_cast<std::size_t>(i)].nColumn = band[static_cast<std::size_t>(i)].nRow = i;
+    }
 
     auto takeClf = [&](const CString& s, const CString& r, const double* p) {
         const int i = pTable->Find(s), j = pTable->Find(r);
@@ -174,7 +177,7 @@ CHSEAMatrixFunction* CHSEADaqData::BuildClfDlfMatrix() {
         for (int b = 0; b < nPoints; b++) {
             const double v = *pDlf->GetValuePtr(b);
             if (bTarget) {
-                if (v > 0.0) targetDlfs[static_cast<std::size_t>(b)][static_cast<std::size_t>(i)].push_back(v);
+                if (v > 0.0) targetDlfs[static_cast<std::size_t>(b)][static_cast<std::size_t>(i)].values.push_back(v);
             } else {
                 double& d = *M->GetValuePtr(b, i, i);
                 d = std::max(d, v);
@@ -221,11 +224,8 @@ CHSEAMatrixFunction* CHSEADaqData::BuildClfDlfMatrix() {
             if (i == j || c <= 1) continue;
             for (int b = 0; b < n; b++) *M->GetValuePtr(b, i, j) /= c;
         }
-    for (int b = 0; b < static_cast<int>(targetDlfs.size()); b++)
-        for (int i = 0; i < m; i++) {
-            const std::vector<double>& v = targetDlfs[static_cast<std::size_t>(b)][static_cast<std::size_t>(i)];
-            if (!v.empty()) *M->GetValuePtr(b, i, i) = CGfxCalc::Average(v.data(), static_cast<int>(v.size()), 2);
-        }
+    // The target subsystems' DLFs as their robust medians.
+    StoreMedians(M, targetDlfs);
     AddChild(M);
     return M;
 }

@@ -40,16 +40,6 @@ const char kStTargetErDatabase[] = "St Target ER Database";
 const char kStructuralErGroupName[] = "Exp Structural ERs [%s] (Group %d)";
 const char kDefaultStTargetErFile[] = "TARGET_ER_ST.txt";
 
-// The folder (ending with a separator) of the two that holds the file: the program's first,
-// then the installed one; the program's when neither does.
-CString DatabaseFolderFor(const char* pszFile) {
-    const CString strProgram = CCreateInitModel::GetProgramDatabaseFolder();
-    if (FileExists(strProgram + pszFile)) return strProgram;
-    const CString strInstalled = CCreateInitModel::GetInstalledDatabaseFolder();
-    if (!strInstalled.IsEmpty() && FileExists(strInstalled + pszFile)) return strInstalled;
-    return strProgram;
-}
-
 void SortTable(CHSEASubsystemTable& table) {
     std::vector<CString> names;
     for (int i = 0; i < table.GetCount(); i++) names.push_back(table.GetName(i));
@@ -96,6 +86,14 @@ CString CCreateInitModel::GetProgramDatabaseFolder() { return GetProgramFolder()
 CString CCreateInitModel::GetInstalledDatabaseFolder() {
     const CString strResources = AfxGetResourceFolder();
     return strResources.IsEmpty() ? CString() : strResources + "/Database/";
+}
+
+CString CCreateInitModel::DatabaseFolderFor(LPCTSTR lpszFile) {
+    const CString strProgram = GetProgramDatabaseFolder();
+    if (FileExists(strProgram + lpszFile)) return strProgram;
+    const CString strInstalled = GetInstalledDatabaseFolder();
+    if (!strInstalled.IsEmpty() && FileExists(strInstalled + lpszFile)) return strInstalled;
+    return strProgram;
 }
 
 int CCreateInitModel::GetUpdateModelType() const { return m_pAnalytical ? m_pAnalytical->GetUpdateModelType() : 0; }

@@ -229,6 +229,9 @@ public:
     // The folder of the program's "Database" folder, and the installed one.
     static CString GetProgramDatabaseFolder();
     static CString GetInstalledDatabaseFolder();
+    // The one of the two that holds the database file (ending with a separator): the program's
+    // first, then the installed one; the program's when neither does.
+    static CString DatabaseFolderFor(LPCTSTR lpszFile);
 
     // ---- fields the dialog exchanges ----------------------------------------------------------
     CString m_strTdlfFile = "HSEA_TDLF.txt";

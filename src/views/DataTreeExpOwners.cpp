@@ -23,7 +23,7 @@
 
 namespace DataTreeExpOwners_cpp {
 
-constexpr UINT IDS_ASK_EXPORT_WITHOUT_IE = 7031;  // Yes: as they are; No: IE experiments included
+constexpr UINT IDS_ASK_EXPORT_WITHOUT_IE = 7029;  // Yes: as they are; No: IE experiments included
 constexpr UINT IDS_TEXT_FILTER = 7544;
 
 // The runs an element stands for: a run itself, or an SEA experiment's runs in use.

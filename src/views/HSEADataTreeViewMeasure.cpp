@@ -117,7 +117,8 @@ void CHSEADataTreeView::OnCreateDAQExperiment() {
         numbers.push_back(dlg.m_nResultGroupNumber[k]);
         groups.push_back(dlg.m_pResultGroup[k]);
     }
-    pDoc->AddIEExperiments(pSet, names, numbers, groups, dlg.m_strExpID, dlg.m_strComment);
+    // The run is dated as the sheet showed it: the time the sheet was made.
+    pDoc->AddIEExperiments(pSet, names, numbers, groups, dlg.m_strExpID, dlg.m_strComment, &dlg.m_CreationTime);
 }
 
 void CHSEADataTreeView::OnUpdateCreateDAQExperiment(CCmdUI* pCmdUI) {

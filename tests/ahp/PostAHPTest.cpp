@@ -479,6 +479,25 @@ TEST(PostAHP, TransmissionSplitMatchesTheReference) {
     EXPECT_NEAR(got[1].value, 0.01 * 1e-5, 1e-18);
 }
 
+// The transmission pass splits the transmission CLFs recorded for the project's target C2 only:
+// those of the cavity C1, which is no target, stay as they are, and so do the direct CLFs of
+// their pair.
+TEST(PostAHP, TheTransmissionPassSplitsOnlyTheTargetsClfs) {
+    PostAHPTestBand b;
+    b.f.massLawPlates.emplace();  // no plates between the cavities
+    const int k = 2;
+    b.f.AddTransmissionClf("C2-", "C1-", 3e-5, 3e-5, b.f.AddTransmissionClfData("C1"));
+    const double c21 = b.f.sacs->GetDirectClf("C2-", "C1-", k), c12 = b.f.sacs->GetDirectClf("C1-", "C2-", k);
+    ASSERT_GT(c21, 0.0);
+    CPostAHP post(&b.ahp);
+    ASSERT_EQ(post.Prepare(), 1);
+    post.P3_TrClfs();
+    EXPECT_EQ(b.f.sacs->GetDirectClf("C2-", "C1-", k), c21);
+    EXPECT_NE(b.f.sacs->GetDirectClf("C1-", "C2-", k), c12) << "the target's transmission CLF is split";
+    const std::string log = b.P3Log();
+    EXPECT_EQ(log.find("[C2->C1]"), std::string::npos) << log;
+}
+
 TEST(PostAHP, NegativeEnergyInAnySourceIsCorrectedOrTheIterationTakenBack) {
     struct Case {
         const char* what;

@@ -1,11 +1,16 @@
 // The start of the program headless: the automation start, the interactive start with its main
 // frame, splash and progress, a start that cannot open its project, and the language switch.
+#include <chrono>
 #include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "app/AppTestUtil.h"
 #include "app/MainFrm.h"
 #include "app/RegOptions.h"
 #include "app/SplashWnd.h"
+#include "app/StubHttpServer.h"
 #include "platform/base/Path.h"
 #include "platform/com/OleObjectFactory.h"
 #include "platform/resources/Resources.h"
@@ -15,6 +20,8 @@
 #include "support/ScriptedHost.h"
 
 namespace {
+
+constexpr UINT kMsgUpToDate = 7787;  // the menu check's answer: this version is the latest
 
 // The resource folder for the length of a scope.
 class ResourceFolder {
@@ -384,6 +391,39 @@ TEST_F(AppStart, TemplatesOfTheTable) {
     }
     EXPECT_EQ(theApp.GetDocTemplate("NoSuchWindow"), nullptr);
     EXPECT_EQ(theApp.FindDocTemplateById(99999), nullptr);
+}
+
+// A menu check asked while the start-up check still waits for the server is answered after it:
+// the menu's own request follows the automatic one, and the user reads its answer.
+TEST_F(AppStart, AMenuCheckWhileTheStartUpCheckWaitsIsAnswered) {
+    CScriptedHost host;
+    apptest::StubServer server(apptest::Answer("200 OK", "0B0\n"), false, 300);
+    WriteRegOptionStringByName("VERSION_SERVER_HOST", "127.0.0.1");
+    WriteRegOptionIntByName("VERSION_SERVER_PORT", server.Port());
+    SetAutoCheckSetting(0);
+    Start({"kelvor2"});
+    ASSERT_TRUE(theApp.InitInstance());
+    // The check that ends an interactive start (an earlier start of this process may have left
+    // the application's flag clear).
+    theApp.SetInteractive(TRUE);
+    SetAutoCheckSetting(1);
+    theApp.CheckLatestVersionAuto();
+    ASSERT_TRUE(theApp.IsVersionCheckRunning());
+    host.AnswerMessageBox(LoadText(kMsgUpToDate), IDOK);
+    Frame()->SendMessage(WM_COMMAND, kCmdCheckLatestVersion, 0);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (host.MessageBoxes().empty() && std::chrono::steady_clock::now() < limit) {
+        AfxPumpMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    theApp.WaitForVersionCheck();
+    AfxPumpMessages();
+    ASSERT_EQ(host.MessageBoxes().size(), 1u);
+    EXPECT_EQ(host.MessageBoxes()[0].text, LoadText(kMsgUpToDate));
+    const std::vector<std::string> requests = server.RequestLines();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_NE(requests[0].find("&AUTO "), std::string::npos) << requests[0];
+    EXPECT_NE(requests[1].find("&MENU "), std::string::npos) << requests[1];
 }
 
 } // namespace

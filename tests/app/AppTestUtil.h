@@ -31,6 +31,17 @@ inline std::string ReadBytes(const std::string& path) {
     return ss.str();
 }
 
+// The lines of a text file without their line ends (LF or CR LF).
+inline std::vector<std::string> ReadLines(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 // The measured example (the project and its ".daq" files) copied into the folder; gives the
 // project's path there.
 inline std::filesystem::path CopyMeasuredExample(const std::filesystem::path& folder) {

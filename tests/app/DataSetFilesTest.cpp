@@ -33,15 +33,7 @@ namespace {
 using apptest::ReadBytes;
 using apptest::WriteBytes;
 
-std::vector<std::string> Lines(const std::string& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
+std::vector<std::string> Lines(const std::string& path) { return apptest::ReadLines(path); }
 
 class DataSetFiles : public apptest::Project {
 protected:

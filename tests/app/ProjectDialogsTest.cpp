@@ -1,6 +1,8 @@
 // The dialogs of the project shell: the new-project dialog and its folder helpers, the container
 // properties, the project history and the project version window.
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "app/AppTestUtil.h"
 #include "app/DlgDocCntrProperty.h"
@@ -12,6 +14,7 @@
 #include "app/ProjectHistory.h"
 #include "app/RegOptions.h"
 #include "platform/base/Time.h"
+#include "platform/resources/Resources.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ListCtrl.h"
 #include "support/ScriptedHost.h"
@@ -230,8 +233,18 @@ TEST_F(ProjectDialogs, HistoryShowsTheGenerationsNested) {
     newest->ExternalRelease();
 }
 
+// The first line of an installed database file without its "#@".
+std::string InstalledDatabaseTitle(const char* pszFile) {
+    std::ifstream in((std::string(AfxGetResourceFolder().GetString()) + "/Database/" + pszFile).c_str());
+    std::string line;
+    std::getline(in, line);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line.rfind("#@", 0) == 0 ? line.substr(2) : std::string();
+}
+
 // The version window: one instance, filled from the project, Escape does not close it, and the
-// project document takes it down when it goes.
+// project document takes it down when it goes. The database titles are those of the files the
+// initial-model tool reads: the installed ones where the program's own folder has none.
 TEST_F(ProjectDialogs, VersionWindowComparesTheVersions) {
     CScriptedHost host;
     CDlgProjVerCheck* pCheck = CDlgProjVerCheck::GetInstance(nullptr);
@@ -243,7 +256,11 @@ TEST_F(ProjectDialogs, VersionWindowComparesTheVersions) {
     EXPECT_FALSE(pCheck->CheckProject(&project));
     EXPECT_EQ(Text(*pCheck, CDlgProjVerCheck::IDC_PROJECT_VERSION), " -1.-1.-1 (-1)");
     EXPECT_EQ(Text(*pCheck, CDlgProjVerCheck::IDC_AHP_FLOW_CHART), "AHP2(100)_P3(042)");
-    EXPECT_EQ(Text(*pCheck, CDlgProjVerCheck::IDC_ER_FILE), "N/A");
+    const std::string er = InstalledDatabaseTitle("EXP_ER.txt"), tdlf = InstalledDatabaseTitle("HSEA_TDLF.txt");
+    ASSERT_FALSE(er.empty());
+    ASSERT_FALSE(tdlf.empty());
+    EXPECT_EQ(Text(*pCheck, CDlgProjVerCheck::IDC_ER_FILE), er.c_str());
+    EXPECT_EQ(Text(*pCheck, CDlgProjVerCheck::IDC_TDLF_FILE), tdlf.c_str());
 
     MSG escape{pCheck->GetSafeHwnd(), WM_KEYDOWN, VK_ESCAPE, 0};
     EXPECT_TRUE(pCheck->PreTranslateMessage(&escape));

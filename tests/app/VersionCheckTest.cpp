@@ -13,84 +13,15 @@
 #include "app/AppTestUtil.h"
 #include "app/RegOptions.h"
 #include "app/VerRes.h"
+#include "app/StubHttpServer.h"
 #include "app/VersionCheck.h"
 #include "platform/base/Shell.h"
 #include "support/ScriptedHost.h"
 
 namespace {
 
-// Answers each connection with one canned response (none when silent), then closes it. Stops
-// by itself after a few seconds at most.
-class StubServer {
-public:
-    explicit StubServer(std::string response, bool silent = false) : m_response(std::move(response)), m_silent(silent) {
-        m_fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = 0;
-        EXPECT_EQ(bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-        EXPECT_EQ(listen(m_fd, 4), 0);
-        socklen_t len = sizeof addr;
-        getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &len);
-        m_port = ntohs(addr.sin_port);
-        m_thread = std::thread([this] { Serve(); });
-    }
-    ~StubServer() {
-        m_stop = true;
-        m_thread.join();
-        close(m_fd);
-    }
-    int Port() const { return m_port; }
-    std::string RequestLine() const {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_requestLine;
-    }
-
-private:
-    void Serve() {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!m_stop && std::chrono::steady_clock::now() < end) {
-            pollfd p{m_fd, POLLIN, 0};
-            if (poll(&p, 1, 50) <= 0) continue;
-            int c = accept(m_fd, nullptr, nullptr);
-            if (c < 0) continue;
-            std::string request;
-            char buf[1024];
-            while (request.find("\r\n\r\n") == std::string::npos) {
-                pollfd q{c, POLLIN, 0};
-                if (poll(&q, 1, 2000) <= 0) break;
-                ssize_t n = read(c, buf, sizeof buf);
-                if (n <= 0) break;
-                request.append(buf, static_cast<std::size_t>(n));
-            }
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_requestLine = request.substr(0, request.find("\r\n"));
-            }
-            if (m_silent) {
-                while (!m_stop) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            } else {
-                (void)!write(c, m_response.data(), m_response.size());
-            }
-            close(c);
-        }
-    }
-
-    std::string m_response;
-    bool m_silent;
-    int m_fd = -1;
-    int m_port = 0;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
-    mutable std::mutex m_mutex;
-    std::string m_requestLine;
-};
-
-std::string Answer(const std::string& status, const std::string& body) {
-    return "HTTP/1.0 " + status + "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(body.size()) +
-           "\r\n\r\n" + body;
-}
+using apptest::Answer;
+using apptest::StubServer;
 
 CVersionCheckSettings Settings(int nPort) {
     CVersionCheckSettings s;

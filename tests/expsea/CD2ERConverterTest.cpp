@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "daq/Sensor.h"
 #include "expsea/CD2ERConverter.h"
 #include "expsea/DAQCalculator.h"
 #include "expsea/ExpCalcTestUtil.h"
@@ -85,6 +87,42 @@ TEST(CD2ERConverter, APairBecomesTwoERRunsWithFilesOfTheirOwn) {
     EXPECT_EQ(1, pNewAB->GetSerialNumber());
     ASSERT_FALSE(context.hints.empty());
     EXPECT_EQ(std::make_pair(LPARAM(2003), static_cast<CObject*>(pAB)), context.hints[0]);
+}
+
+// Only a source with a network of the project gets ER data: with B a project subsystem without
+// network the pair gives the run from A alone. Each ER run's groups are whole copies of the
+// measured ones, bundle lists included.
+TEST(CD2ERConverter, OnlyNetworkSourcesGetERRunsWithWholeCopiesOfTheGroups) {
+    kvtest::CPairContext context;
+    Measured measured(context);
+    measured.Run()->GetSensorGroup(0)->AddBundle(4);
+    measured.Run()->GetSensorGroup(1)->AddBundle(7);
+    context.networks.RemoveAll();
+    context.networks.Add("A");
+    ASSERT_EQ(1, measured.Convert(0, FALSE));
+    CHSEADaqData* pData = context.ExpData();
+    CDAQExperiment* pAB = ERRun(pData, "A", "B");
+    ASSERT_NE(nullptr, pAB);
+    EXPECT_EQ(nullptr, pData->FindExpSet("B")) << "no ER data from B";
+    EXPECT_EQ(nullptr, ERRun(pData, "B", "A"));
+
+    context.networks.Add("B");
+    ASSERT_EQ(1, measured.Convert(2, FALSE));
+    pAB = ERRun(pData, "A", "B");
+    CDAQExperiment* pBA = ERRun(pData, "B", "A");
+    ASSERT_NE(nullptr, pAB);
+    ASSERT_NE(nullptr, pBA);
+    auto bundles = [](const CSensorGroup* pGroup) {
+        std::vector<int> list;
+        for (int i = 0; pGroup && i < pGroup->GetBundleCount(); i++) list.push_back(pGroup->GetBundleAt(i));
+        return list;
+    };
+    const std::vector<int> ofA = bundles(measured.Run()->GetSensorGroup(0)), ofB = bundles(measured.Run()->GetSensorGroup(1));
+    ASSERT_NE(ofA, ofB);
+    EXPECT_EQ(ofA, bundles(pAB->GetSensorGroup(0)));
+    EXPECT_EQ(ofB, bundles(pAB->GetSensorGroup(1)));
+    EXPECT_EQ(ofB, bundles(pBA->GetSensorGroup(0)));
+    EXPECT_EQ(ofA, bundles(pBA->GetSensorGroup(1)));
 }
 
 // A file already at the new run's path is another measurement: it is kept, named in the output

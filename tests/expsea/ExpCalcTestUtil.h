@@ -36,6 +36,7 @@ public:
     CString output;
     int nOutputCalls = 0;
     CHSEASubsystemTable subsystems;
+    CHSEASubsystemTable networks;  // the project's network names
 
     CCalcTestContext() {
         m_folder = std::filesystem::temp_directory_path() /
@@ -64,6 +65,10 @@ public:
     CHSEADaqData* ExpData() const { return m_pData; }
     CHSEAData* GetExperimentalData() override { return m_pData; }
     CHSEASubsystemTable* GetProjectSubsystems() override { return &subsystems; }
+    void GetNetworkNames(CHSEASubsystemTable& table) override {
+        table.RemoveAll();
+        for (int i = 0; i < networks.GetCount(); i++) table.Add(networks.GetName(i));
+    }
     void UpdateViews(LPARAM lHint, CObject* pHint) override { hints.emplace_back(lHint, pHint); }
 
 private:
@@ -78,6 +83,7 @@ public:
     explicit CModelPlatesContext(std::vector<std::pair<const char*, double>> plates) {
         for (const auto& [name, mass] : plates) {
             subsystems.Add(name);
+            networks.Add(name);
             m_model.push_back(std::make_unique<CModelShell>(name, nullptr, 1));
             m_model.back()->m_dMass = mass;
         }

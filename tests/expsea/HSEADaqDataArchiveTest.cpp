@@ -408,7 +408,7 @@ TEST(DaqArchive, ExperimentSetsOfOlderSchemas) {
     }
 }
 
-TEST(DaqArchive, TextOutputWritesTheMeasuredBlocksAndTheErMatrix) {
+TEST(DaqArchive, TextOutputWritesTheMeasuredBlocksTheErMatrixAndTheCoherence) {
     expseatest::CContext context;
     context.names.Add("A");
     COctaveManager bands;
@@ -427,7 +427,7 @@ TEST(DaqArchive, TextOutputWritesTheMeasuredBlocksAndTheErMatrix) {
     close(fd);
     {
         CStdioFile file(szPath, CFile::modeCreate | CFile::modeWrite | CFile::typeText);
-        EXPECT_EQ(1, d->WriteText(file));
+        EXPECT_EQ(1, d->WriteTextHeader(file));
     }
     CStdioFile file(szPath, CFile::modeRead | CFile::typeText);
     CString strLine, strAll;
@@ -441,6 +441,7 @@ TEST(DaqArchive, TextOutputWritesTheMeasuredBlocksAndTheErMatrix) {
     EXPECT_GT(nMeasured, 0);
     EXPECT_GT(nEr, nMeasured);
     EXPECT_GT(nFlags, nEr);
+    EXPECT_GT(strAll.Find("[Coherence]\t85"), nFlags);  // the coherence table comes last
 }
 
 TEST(DaqArchive, EveryCutOfAFileIsRefusedCleanly) {

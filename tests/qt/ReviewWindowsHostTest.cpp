@@ -13,6 +13,7 @@
 #include "expsea/dialogs/DlgCompareLP.h"
 #include "expsea/dialogs/DlgExpErComp.h"
 #include "measure/dialogs/sheets/DlgExpDataManagement.h"
+#include "platform/ui/GraphCtrl.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/UserInput.h"
 #include "support/MeasuredProjectBuilder.h"
@@ -96,6 +97,27 @@ TEST(QtReviewWindows, LoadingPointComparisonInDifferenceMode) {
     ASSERT_NE(pDlg, nullptr);
     pDlg->SetDifferenceMode(TRUE);
     EXPECT_GT(DistinctColours(Screenshot(KvQtWidget(pDlg), "loading_point_comparison_difference")), 3);
+    pExc->CloseComparison();
+    Settle();
+}
+
+// A plate excited with a room responding, on the screen: the room's pressures against an axis of
+// their own at the right.
+TEST(QtReviewWindows, LoadingPointComparisonOfAPlateAndARoom) {
+    InstallCompareLPWindow();
+    CWindowsContext context;
+    kvtest::CMeasuredProjectBuilder b(context, 25, {{"Deck", false, 3}, {"Room", true, 2}}, 1024, 4096.0f);
+    b.SetBands(0, {{500.0, 446.0, 561.0}, {630.0, 561.0, 707.0}, {800.0, 707.0, 891.0}, {1000.0, 891.0, 1122.0},
+                   {1250.0, 1122.0, 1414.0}});
+    b.SetRange(500.0, 1250.0);
+    CExcitation* pExc = b.AddExcitation(0, 0, 1, [](int, int, int k, int l, int n) {
+        const double level = (k == 0 ? 1.0 : 40.0) * (1.0 + 0.4 * l) * (1.0 + 0.3 * std::sin(0.01 * n * (l + 1)));
+        return std::complex<double>(level, 0.0);
+    });
+    auto* pDlg = dynamic_cast<CDlgCompareLP*>(pExc->OpenComparison(nullptr));
+    ASSERT_NE(pDlg, nullptr);
+    EXPECT_EQ(pDlg->GetGraph().GetRYAxisLabel(), CString("Pressure, Pa"));
+    EXPECT_GT(DistinctColours(Screenshot(KvQtWidget(pDlg), "loading_point_comparison_plate_room")), 3);
     pExc->CloseComparison();
     Settle();
 }

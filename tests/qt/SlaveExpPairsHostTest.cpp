@@ -1,6 +1,6 @@
 // The experiment pairs that rebuild a Hybrid SEA model, on the screen: command 2644 on a model of
-// the example project with a kind-0 experiment opens the modeless pair dialog, whose list shows
-// the kind-0 pairs ticked; a screenshot is saved, and the program closes with the dialog open.
+// the example project with measured kind-0 experiments opens the modeless pair dialog, whose list
+// shows the kind-0 pairs ticked; a screenshot is saved, and the program closes with the dialog open.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <vector>
 
 #include "ProgramStart.h"
 #include "QtTestSupport.h"
@@ -24,6 +25,7 @@
 #include "platform/base/Shell.h"
 #include "platform/ui/ListCtrl.h"
 #include "solver/HSEAModelData.h"
+#include "support/ExpSEABuilders.h"
 #include "update/dialogs/DlgSelectSlaveExpPairs.h"
 #include "views/DataTreeCommands.h"
 #include "views/HSEADataTreeView.h"
@@ -64,8 +66,9 @@ TEST(QtSlaveExpPairs, TheDialogOfCommand2644ShowsTheKind0Pairs) {
     data->AddChild(general);
     CHSEASubsystemTable& names = project->GetSubsystemTable();
     ASSERT_GE(names.GetCount(), 3);
-    general->NewExperimentFromNames("CD", 25, names.GetName(0), names.GetName(1), "CD");
-    general->NewExperimentFromNames("CD", 25, names.GetName(1), names.GetName(2), "CD");
+    // Two pairs measured since the project was derived.
+    const std::vector<double> ones(static_cast<std::size_t>(data->GetBandCount()), 1.0);
+    for (int i : {0, 1}) kvtest::AddRun(general->NewExperimentFromNames("CD", 25, names.GetName(i), names.GetName(i + 1), "CD"), ones, ones);
     auto* view = dynamic_cast<CHSEADataTreeView*>(doc->FindDataTreeView());
     ASSERT_NE(view, nullptr);
     view->Announce(datatree::kHintElementChanged, model);

@@ -213,6 +213,40 @@ TEST(CreateInitModelExterior, AcousticInputPairsBecomeModifierRecords) {
     }
 }
 
+// The exterior model gives its Direct modifier record (the connected acoustic inputs A-L, B-L)
+// the DC markers of the measurement: out of A-L in the one band where ER x TDLF(B-L) exceeds
+// TDLF(A-L), as one update log named after them, and to the mirrored pair only when the model
+// copies symmetrically.
+TEST(CreateInitModelExterior, DirectRecordsGetTheirMarkersMirroredOnlyWithSymmetricCopy) {
+    for (BOOL bSymmetric : {TRUE, FALSE}) {
+        CPassFixture f({500, 630, 800});
+        f.Cavity("A-L").Cavity("B-L").Cavity("A-R").Cavity("B-R").Connect("A-L", "B-L").Connect("A-R", "B-R");
+        f.MeasuredEr("A-L", "B-L", {0.3, 0.6, 0.4}).MeasuredTdlf("A-L", 0.01).MeasuredTdlf("B-L", 0.02);
+        f.acousticInputs = {"A-L", "B-L"};
+        CHSEAModelData* pModel = f.Build();
+        pModel->AddChild(new CGClfData(pModel, pModel->GetOctaveManager()));
+        pModel->m_bSymmetricCopy = bSymmetric;
+        CCreateInitModel tool;
+        CHSEAModelData* pExterior = tool.CreateExteriorModel(pModel);
+        ASSERT_NE(pExterior, nullptr) << bSymmetric;
+        const CUpdateLog* pMarkers = nullptr;
+        for (int i = 0; i < pExterior->GetUpdateLogCount(); i++)
+            if (pExterior->GetUpdateLog(i)->GetComments() == "Global CLF markers of the Direct modifier records")
+                pMarkers = pExterior->GetUpdateLog(i);
+        ASSERT_NE(pMarkers, nullptr) << bSymmetric;
+        const double marked[3] = {0.0, 1e-20, 0.0};
+        for (int k = 0; k < 3; k++) {
+            EXPECT_EQ(pExterior->GetGlobalClf("A-L-", "B-L-", k, -1, nullptr), marked[k]) << k;
+            EXPECT_EQ(pExterior->GetGlobalClf("B-L-", "A-L-", k, -1, nullptr), 0.0) << k;
+        }
+        const double mirrored = pExterior->GetGlobalClf("A-R-", "B-R-", 1, -1, nullptr);
+        if (bSymmetric)
+            EXPECT_EQ(mirrored, 1e-20);
+        else
+            EXPECT_LE(mirrored, 0.0) << "no marker on the mirrored pair";
+    }
+}
+
 }  // namespace CreateInitModelPassesTest_cpp
 
 namespace CreateInitModelPassesTest_cpp {

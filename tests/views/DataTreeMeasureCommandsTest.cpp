@@ -15,10 +15,12 @@
 #include "measure/dialogs/sheets/DlgExpDataManagement.h"
 #include "app/dialogs/DlgSelectSubsystem.h"
 #include "app/CommandLogWnd.h"
+#include "automation/Dispatch.h"
 #include "app/EditLogWnd.h"
 #include "app/HSEAProject.h"
 #include "app/dialogs/DlgFreqInfo.h"
 #include "app/OrvaneDoc.h"
+#include "core/MultiMatrixFunction.h"
 #include "daq/Sensor.h"
 #include "measure/DAQOptions.h"
 #include "platform/com/Variant.h"
@@ -35,6 +37,7 @@
 #include "measure/dialogs/sheets/DlgIEProperty.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/FrameWnd.h"
+#include "support/ExpSEABuilders.h"
 #include "support/ScriptedHost.h"
 #include "views/DataTreeCommands.h"
 #include "views/DataTreeHooks.h"
@@ -337,6 +340,31 @@ TEST_F(DataTreeMeasureCommands, TheIESetAsksItsDialogAndCancelAddsNothing) {
     EXPECT_EQ(pIE->GetChildCount(), 0);
 }
 
+// OK in the IE sheet of an IE set makes the IE experiment of the chosen subsystem with a run
+// dated as the sheet showed it: the time the sheet was made, though the run is made later.
+TEST_F(DataTreeMeasureCommands, TheNewIERunIsDatedWhenItsSheetWasMade) {
+    CScriptedHost host;
+    CIEExpSet* pIE = Doc()->AddIEExpSet();
+    m_view->SelectElement(pIE);
+    const CTime sheetTime = CTime::GetCurrentTime();
+    host.OnDialog(CDlgIEProperty::IDD, [&](CWnd& dlg) {
+        CScriptedHost::SelectText(dlg, CDlgIEProperty::kSubsystemCombo[0], a);
+        AfxSetTimeClock([] { return 1709618828LL + 2 * 86400; });  // the user takes two days
+        CScriptedHost::Click(dlg, IDOK);
+    });
+    host.AnswerMessageBox(IDNO);  // no pictures of the subsystem now
+    Command(kCmdCreateDAQExperiment);
+    AfxSetTimeClock([] { return 1709618828LL; });
+    ASSERT_EQ(pIE->GetChildCount(), 1);
+    auto* pExp = dynamic_cast<CHSEAExp*>(pIE->GetChild(0));
+    ASSERT_NE(pExp, nullptr);
+    EXPECT_EQ(pExp->GetSubsystemName(0), a);
+    ASSERT_EQ(Runs(pExp), 1);
+    auto* pRun = dynamic_cast<CDAQExperiment*>(pExp->GetChild(0));
+    ASSERT_NE(pRun, nullptr);
+    EXPECT_EQ(pRun->GetExpDate().GetTime(), sheetTime.GetTime());
+}
+
 // Yes to the band question with experimental data recalculates every run on the new bands: a run
 // whose measured data file is missing is named in the report.
 TEST_F(DataTreeMeasureCommands, NewBandsRecalculateTheExperimentsOnYes) {
@@ -364,10 +392,21 @@ TEST_F(DataTreeMeasureCommands, NewBandsRecalculateTheExperimentsOnYes) {
 }
 
 // With the owners installed the experimental data's file commands work: the data's export (2212)
-// asks whether the IE experiments join and writes the text; the experiment-set text (2598) too.
+// asks 7029 whether the IE experiments join and writes the data set's whole text: after the
+// header the measured CLF/DLF matrix, the ER matrix and its flags, and last the coherence table
+// with the measured pair's coherence; the experiment-set text (2598) too.
 TEST_F(DataTreeMeasureCommands, TheExperimentalDataAreExportedAsText) {
     CScriptedHost host;
     CHSEADaqData* pData = Doc()->GetOrCreateDAQData();
+    const int nBands = pData->GetBandCount();
+    ASSERT_GT(nBands, 0);
+    CHSEAExp* pExp = pData->CreateExpSet(a)->NewExperimentFromNames("ER", 72, a, b, "ER000001");
+    const std::vector<double> ones(static_cast<std::size_t>(nBands), 1.0);
+    CDAQExperiment* pRun = kvtest::AddRun(pExp, ones, ones);
+    CMultiVectorFunction* pCoherence = pRun->AddCoherence(nBands);
+    ASSERT_GE(pCoherence->GetSubsystemCount(), 2u);
+    for (int k = 0; k < nBands; k++) *pCoherence->GetValuePtr(k, 1) = 0.75;
+    Doc()->RecalcExpData(FALSE);
     m_view->SelectElement(pData);
     EXPECT_TRUE(Enabled(kCmdExportDataSets));
     EXPECT_TRUE(Enabled(kCmdExportExpDataText));
@@ -376,10 +415,43 @@ TEST_F(DataTreeMeasureCommands, TheExperimentalDataAreExportedAsText) {
     for (BOOL bWithIE : {FALSE, TRUE}) {
         std::filesystem::remove(path);
         host.AnswerFileDialog({CString(path.c_str())});
-        host.AnswerMessageBox(bWithIE ? IDNO : IDYES);
+        host.AnswerMessageBox(LoadText(7029), bWithIE ? IDNO : IDYES);
         Command(kCmdExportDataSets);
-        EXPECT_TRUE(std::filesystem::exists(path)) << bWithIE;
+        ASSERT_TRUE(std::filesystem::exists(path)) << bWithIE;
+        const std::vector<std::string> lines = apptest::ReadLines(path);
+        auto find = [&](const std::string& prefix) {
+            for (std::size_t i = 0; i < lines.size(); i++)
+                if (lines[i].rfind(prefix, 0) == 0) return static_cast<int>(i);
+            return -1;
+        };
+        const int nMeasured = find("[" + std::string(LoadText(7323)) + "]");
+        const int nEr = find("[" + std::string(LoadText(7494)) + "]");
+        const int nCoherence = find("[Coherence]\t85");
+        EXPECT_GT(nMeasured, 0) << bWithIE;
+        EXPECT_GT(nEr, nMeasured) << bWithIE;
+        ASSERT_GT(nCoherence, nEr) << bWithIE;
+        // The pair's row: its two names, then the mean coherence in every band.
+        ASSERT_LT(nCoherence + 1, static_cast<int>(lines.size()));
+        const std::string row = lines[static_cast<std::size_t>(nCoherence) + 1];
+        EXPECT_NE(row.find(std::string(a)), std::string::npos) << row;
+        EXPECT_NE(row.find(std::string(b)), std::string::npos) << row;
+        EXPECT_NE(row.find("0.75"), std::string::npos) << row;
     }
+    // The project's automation member ExportData in text mode writes the same data set (the
+    // lines after the header's time and path).
+    const std::string byAutomation = m_home + "/expdata_automation.txt";
+    CDispatch project(Project()->GetIDispatch(TRUE), TRUE);
+    CDispParams args(3);
+    args.SetString(0, byAutomation.c_str());
+    args.SetDispatch(1, pData->GetIDispatch(FALSE));
+    args.SetBool(2, FALSE);
+    VARIANT written = project.CallMethodVariant("ExportData", &args);
+    EXPECT_EQ(written.vt, VT_BOOL);
+    EXPECT_EQ(written.boolVal, VARIANT_TRUE);
+    const std::vector<std::string> fromTree = apptest::ReadLines(path), fromAutomation = apptest::ReadLines(byAutomation);
+    ASSERT_GT(fromTree.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(fromAutomation.begin() + std::min<std::ptrdiff_t>(3, fromAutomation.size()), fromAutomation.end()),
+              std::vector<std::string>(fromTree.begin() + 3, fromTree.end()));
     const std::string sets = m_home + "/sets.txt";
     host.AnswerFileDialog({CString(sets.c_str())});
     Command(kCmdExportExpDataText);

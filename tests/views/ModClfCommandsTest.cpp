@@ -23,6 +23,7 @@
 #include "solver/ASEAModelData.h"
 #include "solver/HSEAModelData.h"
 #include "solver/ModClf.h"
+#include "support/ExpSEABuilders.h"
 #include "support/ScriptedHost.h"
 #include "update/dialogs/DlgModClfSetting.h"
 #include "views/DataTreeCommands.h"
@@ -185,7 +186,10 @@ TEST_F(ModClfCommands, AddRefusesMissingNamesAndListedRecords) {
 using Pairs = CDlgSelectSlaveExpPairs;
 
 // Experimental data with a kind-0 experiment on the connected pair and a kind-1 experiment on the
-// unconnected one; the project keeps its experimental data folders, so the dialog lists them.
+// unconnected one; the project keeps its experimental data folders. MeasureSinceDerived gives
+// both a run measured since the project was derived, so the slave-pair dialog lists them, and
+// puts beside them a kind-0 experiment whose run is used already and a kind-1 experiment without
+// runs, which it leaves out.
 class SlaveExpPairs : public ModClfCommands {
 protected:
     void SetUp() override {
@@ -203,6 +207,20 @@ protected:
         m_kind1 = sets->NewExperimentFromNames("ER", 72, m_unconnected.first, m_unconnected.second, "ER");
         ASSERT_NE(m_kind0, nullptr);
         ASSERT_NE(m_kind1, nullptr);
+    }
+    void MeasureSinceDerived() {
+        auto* general = dynamic_cast<CHSEAExpSet*>(m_kind0->GetParent());
+        auto* sets = dynamic_cast<CHSEAExpSet*>(m_kind1->GetParent());
+        ASSERT_NE(general, nullptr);
+        ASSERT_NE(sets, nullptr);
+        const std::vector<double> ones(static_cast<std::size_t>(MainDoc()->GetOrCreateDAQData()->GetBandCount()), 1.0);
+        kvtest::AddRun(m_kind0, ones, ones);
+        kvtest::AddRun(m_kind1, ones, ones);
+        CHSEAExp* pUsed = general->NewExperimentFromNames("CD", 25, m_unconnected.first, m_unconnected.second, "CD2");
+        ASSERT_NE(pUsed, nullptr);
+        kvtest::AddRun(pUsed, ones, ones);
+        pUsed->UpdateFolderSplitNumber();  // its measurements are in use
+        ASSERT_NE(sets->NewExperimentFromNames("ER", 72, m_connected.first, m_connected.second, "ER2"), nullptr);
     }
     static std::vector<std::string> Records(const CModClfList& list) {
         std::vector<std::string> records;
@@ -224,6 +242,7 @@ protected:
 // again with its names swapped adds nothing; the mirror images are added once, also when the
 // mirrored pair is listed itself; cleared pairs give nothing.
 TEST_F(SlaveExpPairs, ModifierListFromTheTickedPairs) {
+    ASSERT_NO_FATAL_FAILURE(MeasureSinceDerived());
     Pairs::CModal modal(m_view);
     Pairs* dlg = modal.GetDialog();
     EXPECT_EQ(Pairs::FindForOwner(nullptr), dlg);
@@ -261,6 +280,7 @@ TEST_F(SlaveExpPairs, ModifierListFromTheTickedPairs) {
 // refills of the list; OK gives the model the dialog's modifier list, removes the dialog inside
 // its own OK and reports the rebuild's failure; the list stays as copied.
 TEST_F(SlaveExpPairs, OkGivesTheModelTheTickedPairs) {
+    ASSERT_NO_FATAL_FAILURE(MeasureSinceDerived());
     CScriptedHost host;
     m_view->SelectElement(m_model);
     ASSERT_TRUE(Enabled(kCmdSlaveExpPairs));

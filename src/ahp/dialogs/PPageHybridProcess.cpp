@@ -49,7 +49,8 @@ void CPPageHybridProcess::DoDataExchange(CDataExchange* pDX) {
 
 void CPPageHybridProcess::SetSheet(CPSheetHSEAOptions* pSheet) {
     m_pSheet = pSheet;
-    if (CHSEAOptions* pOptions = pSheet ? pSheet->GetOptions() : nullptr) m_nERMeasurement = pOptions->m_nERMeasurement;
+    // A page never opened stores back what it was given.
+    LoadFromOptions();
 }
 
 void CPPageHybridProcess::LoadFromOptions() {

@@ -95,6 +95,11 @@ void DrawLPPlot(CGraphCtrl& graph, CMSFlexGrid& table, const CLPPlot& plot) {
         graph.SetSubTitle("");
         graph.SetXAxisLabel("Freq.[Hz]");
         graph.SetYAxisLabel(plot.strYLabel.IsEmpty() ? AxisLabelOfType(plot.nSourceType) : plot.strYLabel);
+        // Responses of the other type (pressures against velocities) on an axis of their own.
+        const int nResponses = n - plot.nSourceSubsets;
+        const bool bRightAxis = plot.strYLabel.IsEmpty() && plot.nResponseType != plot.nSourceType && nResponses > 0;
+        graph.SetRYAxisComparisonSubsets(bRightAxis ? nResponses : 0);
+        graph.SetRYAxisLabel(bRightAxis ? AxisLabelOfType(plot.nResponseType) : CString());
         SetGraphFonts(graph);
         graph.SetXAxisScaleControl(1);
         graph.SetPEactions(0);

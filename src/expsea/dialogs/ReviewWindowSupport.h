@@ -64,7 +64,7 @@ namespace ReviewWindows {
 struct CLPPlot {
     CString strSource, strResponse;  // the subsystems, for the title "Src:%s, Res:%s"
     int nSourceType = 5, nResponseType = 5;
-    CString strYLabel;  // empty: by the source type (and the response subsets on a second axis)
+    CString strYLabel;  // empty: by the source type, and responses of the other type on a second axis
     std::vector<double> centres;
     std::vector<CString> bandLabels;
     std::vector<CString> subsetLabels;

@@ -652,7 +652,23 @@ KV_GRAPH_TEXT(MainTitle, m_strMainTitle)
 KV_GRAPH_TEXT(SubTitle, m_strSubTitle)
 KV_GRAPH_TEXT(XAxisLabel, m_x.label)
 KV_GRAPH_TEXT(YAxisLabel, m_y.label)
+KV_GRAPH_TEXT(RYAxisLabel, m_y2.label)
 #undef KV_GRAPH_TEXT
+
+void CGraphCtrl::SetRYAxisComparisonSubsets(long n) {
+    CGraphModel& m = S_GraphCtrl(this).model;
+    const int nSubsets = m.GetSubsets();
+    const int nRight = static_cast<int>(std::clamp(n, 0L, static_cast<long>(nSubsets)));
+    m.m_bRightAxis = nRight > 0;
+    for (int i = 0; i < nSubsets; i++) m.SetSubsetAxis(i, i >= nSubsets - nRight ? 1 : 0);
+    KV_GRAPH_CHANGED();
+}
+long CGraphCtrl::GetRYAxisComparisonSubsets() {
+    const CGraphModel& m = S_GraphCtrl(this).model;
+    long n = 0;
+    for (int i = 0; m.m_bRightAxis && i < m.GetSubsets(); i++) n += m.GetSubsetAxis(i) == 1;
+    return n;
+}
 
 void CGraphCtrl::SetMainTitleFont(LPCTSTR f) {
     S_GraphCtrl(this).model.m_strTitleFont = f ? f : "";

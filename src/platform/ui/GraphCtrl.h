@@ -130,6 +130,12 @@ public:
     double GetManualMaxY();
     void SetXAxisScaleControl(long n);
     long GetXAxisScaleControl();
+    // The last n subsets (of the count set before) drawn against a second Y axis at the right,
+    // labelled by the right-axis label; 0: one Y axis for all.
+    void SetRYAxisComparisonSubsets(long n);
+    long GetRYAxisComparisonSubsets();
+    void SetRYAxisLabel(LPCTSTR lpsz);
+    CString GetRYAxisLabel();
     void SetManualScaleControlX(long n);
     long GetManualScaleControlX();
     void SetManualMinX(double v);

@@ -216,8 +216,10 @@ BOOL CDlgSelectSlaveExpPairs::FillExpPairs(int nKind) {
     if (m_nPairMode != 0 || !m_pProject) return TRUE;
     CHSEADaqData* pData = m_pProject->GetDAQData(FALSE);
     if (!pData) return TRUE;
+    // The experiments measured since the project was derived: those whose measurements are not
+    // used yet.
     std::vector<CHSEAExp*> experiments;
-    pData->GetExperiments(experiments, nKind, TRUE);
+    pData->GetExperimentsWithNewData(nKind, experiments);
     CPairList* pList = GetPairList(nKind);
     for (CHSEAExp* pExp : experiments) pList->Add(std::make_unique<CPair>(pExp, m_pProject));
     return TRUE;

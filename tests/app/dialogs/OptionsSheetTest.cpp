@@ -43,7 +43,7 @@ protected:
 };
 
 // OK without opening the display and hybrid-process pages leaves their options as they were,
-// but for the coupling switch, which the hybrid-process page always sets.
+// the coupling switch too.
 TEST_F(OptionsSheet, PagesNeverOpenedStoreBackWhatTheyWereGiven) {
     CPSheetHSEAOptions sheet("Options", options);
     host.OnDialog(0, [&](CWnd& d) {
@@ -64,7 +64,7 @@ TEST_F(OptionsSheet, PagesNeverOpenedStoreBackWhatTheyWereGiven) {
     EXPECT_EQ(options->m_nShowDB, 1);
     EXPECT_EQ(options->m_nERMeasurement, 1);
     EXPECT_EQ(options->GetProcessMethod(1), 2);
-    EXPECT_EQ(options->GetSrcAcCoupling(), 1);
+    EXPECT_EQ(options->GetSrcAcCoupling(), 0);
     EXPECT_EQ(theApp.GetLogFilesFolder(), "/work/drum/logs");
 }
 

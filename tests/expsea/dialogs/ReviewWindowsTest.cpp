@@ -19,6 +19,7 @@
 #include "expsea/DlfMovingAveDB.h"
 #include "measure/ExpDoc.h"
 #include "measure/ExpDocServices.h"
+#include "platform/ui/GraphCtrl.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/SliderCtrl.h"
 #include "platform/ui/UserInput.h"
@@ -115,6 +116,29 @@ TEST(CompareLP, ReferencePointsDifferenceModeAndSwitches) {
     host.ClearClipboard();
     pExc->CloseComparison();
     EXPECT_EQ(nullptr, pExc->GetComparison());
+}
+
+// A plate excited with a cavity responding: the plate's velocities on the left axis, the
+// cavity's pressures on a right axis of their own; the difference mode has one axis.
+TEST(CompareLP, PressuresOfTheResponseGetAnAxisOfTheirOwn) {
+    CScriptedHost host;
+    InstallCompareLPWindow();
+    CWindowsContext context;
+    kvtest::CMeasuredProjectBuilder b(context, 25, {{"DECK", false, 3}, {"ROOM", true, 2}});
+    CExcitation* pExc = b.AddExcitation(0, 0, 1, kvtest::Flat());
+    auto* pDlg = dynamic_cast<CDlgCompareLP*>(pExc->OpenComparison(nullptr));
+    ASSERT_NE(nullptr, pDlg);
+    CGraphCtrl& graph = pDlg->GetGraph();
+    EXPECT_EQ(5, graph.GetSubsets());
+    EXPECT_EQ(CString("Velocity, m/s"), graph.GetYAxisLabel());
+    EXPECT_EQ(2, graph.GetRYAxisComparisonSubsets());
+    EXPECT_EQ(CString("Pressure, Pa"), graph.GetRYAxisLabel());
+    ASSERT_NE(nullptr, graph.GetModel());
+    for (int s = 0; s < 5; s++) EXPECT_EQ(s >= 3 ? 1 : 0, graph.GetModel()->GetSubsetAxis(s)) << s;
+    pDlg->SetDifferenceMode(TRUE);
+    EXPECT_EQ(CString("Difference"), graph.GetYAxisLabel());
+    EXPECT_EQ(0, graph.GetRYAxisComparisonSubsets());
+    pExc->CloseComparison();
 }
 
 // With a window to tell, the difference mode exports the local-point distribution: the header

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "expsea/dialogs/DlgCompareLP.h"
 #include "expsea/dialogs/DlgDecayRatioMethod.h"
+#include "measure/DAQOptions.h"
 #include "measure/DAQExperiment.h"
 #include "measure/ExpAcquisition.h"
 #include "measure/ExpDoc.h"
@@ -24,19 +26,21 @@
 
 namespace ExpWindowCloseTest_cpp {
 
-// Two measured CD pairs in one measurement window: the document, a frame and its tree view.
+// Two measured pairs (CD pairs unless another type is given) in one measurement window: the
+// document, a frame and its tree view.
 struct CTwoProjectWindow {
     CScriptedHost host;
     kvtest::CMeasuredTestContext context;
-    kvtest::CMeasuredProjectBuilder a{context, 25, {{"A", false, 1}, {"B", false, 1}}};
-    kvtest::CMeasuredProjectBuilder b{context, 25, {{"C", false, 1}, {"D", false, 1}}};
+    int nType;
+    kvtest::CMeasuredProjectBuilder a{context, nType, {{"A", false, 1}, {"B", false, 1}}};
+    kvtest::CMeasuredProjectBuilder b{context, nType, {{"C", false, 1}, {"D", false, 1}}};
     kvtest::Released exp1{nullptr}, exp2{nullptr};
     CExpDoc* pDoc = new CExpDoc;
     CExpDoc::CHooks saved = CExpDoc::Hooks();
     CWnd frame;
     CExpTreeView* pView = nullptr;
 
-    CTwoProjectWindow() {
+    explicit CTwoProjectWindow(int nExpType = 25) : nType(nExpType) {
         for (auto* pBuilder : {&a, &b}) {
             pBuilder->AddExcitation(0, 0, 1, kvtest::Flat());
             pBuilder->AddExcitation(1, 0, 1, kvtest::Flat());
@@ -157,4 +161,24 @@ TEST(ExpWindowClose, NewSEAResultsAreShownExpanded) {
     ASSERT_NE(nullptr, hItem);
     EXPECT_EQ(pResults, w.pView->GetSelectedElement());
     EXPECT_NE(0u, w.pView->GetTreeCtrl().GetItemState(hItem, TVIS_EXPANDED) & TVIS_EXPANDED);
+}
+
+// OK in the loading-point comparison of an excitation closes it and hands the settings of its
+// project to the other project of the window (ER runs: the local-point switches too).
+TEST(ExpWindowClose, TheComparisonsSwitchesReachTheOtherProject) {
+    InstallCompareLPWindow();
+    CTwoProjectWindow w(72);
+    CExcitation* pExc = ProjectOf(w.First())->GetExcitation(0);
+    ASSERT_NE(nullptr, pExc);
+    CWnd* pWindow = pExc->OpenComparison(w.pView);
+    ASSERT_NE(nullptr, pWindow);
+    ASSERT_EQ(1, pExc->IsLPPairUsed(1, 0));
+    pExc->SetLPPairUsed(1, 0, 0);  // what the window's check list does after its timer
+    w.First()->GetOptions()->HighPassFreq = 35.0;
+    ASSERT_EQ(1, w.Second()->GetOptions()->CalcLPOptions.GetCalcLP(0, 0, 1, 0));
+    CScriptedHost::Click(*pWindow, IDOK);
+    EXPECT_EQ(nullptr, pExc->GetComparison());
+    EXPECT_EQ(0, w.Second()->GetOptions()->CalcLPOptions.GetCalcLP(0, 0, 1, 0));
+    EXPECT_EQ(1, w.Second()->GetOptions()->CalcLPOptions.GetCalcLP(0, 0, 0, 0));
+    EXPECT_EQ(35.0, w.Second()->GetOptions()->HighPassFreq);
 }

@@ -386,7 +386,7 @@ DialogState ReadState(CWnd& dlg) {
 
 TEST_F(InitialModel, OnlyStructuralTargetExperimentsTickTheStructuralDatabaseForGood) {
     MakeStructuralTargetExperiments();
-    ASSERT_EQ(Experiments().size(), 9u);
+    ASSERT_EQ(Experiments().size(), 7u);  // three pairs and the ER runs from the two plates (networks)
     DialogState shown{};
     host.OnDialog(CDlgCreateInitModel::IDD, [&](CWnd& dlg) {
         shown = ReadState(dlg);

@@ -345,6 +345,8 @@ LRESULT CExpTreeView::OnCompareLPClosed(WPARAM wParam, LPARAM) {
         for (int j = 0; pProject && j < pProject->GetChildCount(); j++)
             if (pProject->GetChild(j) == pWanted) {
                 pWanted->CloseComparison();
+                // The switches set in the comparison hold for the other runs of the window too.
+                pDoc->PropagateOptions(pProject);
                 return 0;
             }
     }
