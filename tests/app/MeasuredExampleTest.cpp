@@ -122,7 +122,7 @@ TEST_F(MeasuredExample, CommittedFilesAreWhatTheWriterWrites) {
     std::string error;
     const fs::path written = Path("written");
     ASSERT_TRUE(kvexample::WriteMeasuredExample(KV_SOURCE_DIR, written.string(), &files, error)) << error;
-    ASSERT_EQ(files.size(), 10u);  // the project, three measured pairs and six ER runs
+    ASSERT_EQ(files.size(), 8u);  // the project, three measured pairs and the plates' four ER runs
     if (std::getenv("KV_WRITE_EXAMPLE")) {
         for (const fs::path& run : CommittedRuns()) fs::remove(run);
         fs::create_directories(Examples() / kvexample::kMeasuredDataFolder);
@@ -155,7 +155,9 @@ TEST_F(MeasuredExample, AFreshCopyHasEveryRunsFileAndSensorsWithLimits) {
     ASSERT_NE(data, nullptr);
     CMElementList runs;
     data->CollectByClass(RUNTIME_CLASS(CDAQExperiment), runs, -1);
-    EXPECT_EQ(runs.GetCount(), 9);  // three measured pairs and the six ER runs made of them
+    // Three measured pairs and the ER runs made of them: the four whose source has a network (the
+    // plates'; the room has none).
+    EXPECT_EQ(runs.GetCount(), 7);
     host.AnswerMessageBox(IDOK);  // the notice before the listing
     EXPECT_EQ(doc->CheckExpData(), 0);
 
