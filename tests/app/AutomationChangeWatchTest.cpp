@@ -344,6 +344,9 @@ TEST_F(AutomationChangeWatch, AChangeMadeThroughAutomationIsKeptByQuitAndAskedFo
     theApp.SetInteractive(TRUE);
     CCmdTarget* pOldProxy = theApp.GetAppProxy();
     auto* app = new CAppProxy;
+    // The program's close gives back the application object's reference (RevokeAppObject); the
+    // test keeps one of its own until it is done.
+    app->ExternalAddRef();
     IDispatch* pApp = app->GetIDispatch(FALSE);
     auto change = [&] {
         CAnswer a = Call(model->GetIDispatch(FALSE), AfxGetDispIdOfName(model, "UpdateTotalDlf"), DISPATCH_METHOD,
