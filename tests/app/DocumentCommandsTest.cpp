@@ -252,7 +252,7 @@ TEST_F(DocumentCommands, MergeOrderCancelledOrMissing) {
     COrvaneDoc::GetWindowHooks().pMergeOrder = [](CHSEAProject*, CHSEAData*, int, int, int, BOOL) { return IDCANCEL; };
     EXPECT_EQ(doc->CreateHSEAModel(FALSE), nullptr);
     EXPECT_EQ(doc->CreateMergedResult(nullptr), nullptr);
-    EXPECT_TRUE(doc->UpdateModelFromDataSets(hybrid));
+    EXPECT_TRUE(doc->MergeByMergeOrder(hybrid));
     EXPECT_FALSE(doc->IsModified());
 
     // Confirmed: the model in merge order with the input powers makes a new Hybrid SEA model.
