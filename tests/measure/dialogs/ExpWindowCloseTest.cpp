@@ -25,6 +25,21 @@
 
 namespace ExpWindowCloseTest_cpp {
 
+// The runs in one measurement window: the document (kept by the caller), a frame and its tree
+// view, which is returned.
+CExpTreeView* OpenTreeWindow(CWnd& frame, CExpDoc* pDoc, const std::vector<CDAQExperiment*>& runs) {
+    pDoc->m_bAutoDelete = FALSE;
+    pDoc->SetIdle(1);
+    pDoc->SetProjects(runs);
+    EXPECT_TRUE(frame.CreateEx(0, nullptr, "DAQSystem", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600), nullptr, 0));
+    auto* pView = new CExpTreeView;
+    CCreateContext cc;
+    cc.m_pCurrentDoc = pDoc;
+    EXPECT_TRUE(pView->Create(nullptr, "tree", WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 600), &frame, 59648, &cc));
+    pView->OnInitialUpdate();
+    return pView;
+}
+
 // Two measured CD pairs in one measurement window: the document, a frame and its tree view.
 struct CTwoProjectWindow {
     CScriptedHost host;
@@ -44,15 +59,7 @@ struct CTwoProjectWindow {
         }
         exp1.p = kvtest::LoadedExperiment(a);
         exp2.p = kvtest::LoadedExperiment(b);
-        pDoc->m_bAutoDelete = FALSE;
-        pDoc->SetIdle(1);
-        pDoc->SetProjects({First(), Second()});
-        EXPECT_TRUE(frame.CreateEx(0, nullptr, "DAQSystem", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600), nullptr, 0));
-        pView = new CExpTreeView;
-        CCreateContext cc;
-        cc.m_pCurrentDoc = pDoc;
-        EXPECT_TRUE(pView->Create(nullptr, "tree", WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 600), &frame, 59648, &cc));
-        pView->OnInitialUpdate();
+        pView = OpenTreeWindow(frame, pDoc, {First(), Second()});
     }
     ~CTwoProjectWindow() {
         frame.DestroyWindow();
@@ -184,15 +191,7 @@ struct CDecayWindowRuns {
         runs[0].p = kvtest::LoadedExperiment(cd);
         runs[1].p = kvtest::LoadedExperiment(er);
         runs[2].p = kvtest::LoadedExperiment(ie);
-        pDoc->m_bAutoDelete = FALSE;
-        pDoc->SetIdle(1);
-        pDoc->SetProjects({Run(0), Run(1), Run(2)});
-        EXPECT_TRUE(frame.CreateEx(0, nullptr, "DAQSystem", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600), nullptr, 0));
-        pView = new CExpTreeView;
-        CCreateContext cc;
-        cc.m_pCurrentDoc = pDoc;
-        EXPECT_TRUE(pView->Create(nullptr, "tree", WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 600), &frame, 59648, &cc));
-        pView->OnInitialUpdate();
+        pView = OpenTreeWindow(frame, pDoc, {Run(0), Run(1), Run(2)});
     }
     ~CDecayWindowRuns() {
         frame.DestroyWindow();
