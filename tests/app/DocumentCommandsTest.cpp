@@ -9,6 +9,7 @@
 #include "app/ExampleProject.h"
 #include "app/HSEAProject.h"
 #include "app/OrvaneDoc.h"
+#include "automation/Dispatch.h"
 #include "core/ElementKinds.h"
 #include "core/HSEAClfFunction.h"
 #include "daq/DaqTestSupport.h"
@@ -242,6 +243,19 @@ TEST_F(DocumentCommands, InputPairsAreResetByTheTypeCheckAndTheStandardModel) {
     ASSERT_TRUE(doc->ChangeToStandardModel(exterior));
     EXPECT_EQ(exterior->GetChangedPairs().size(), pairs);
     EXPECT_LT(exterior->GetDirectClf("ROOM-", "FLOOR-F", 0), coupled * 1e-12);
+}
+
+// The document's automation CopySymmetricExpData changes the project as command 2696 does: the
+// experimental data are recalculated with the copies, the views updated and the document
+// marked modified, so that the copies are saved with the project.
+TEST_F(DocumentCommands, TheSymmetricCopyThroughAutomationMarksTheDocumentModified) {
+    CHSEAProject* project = MakeBase(Path("symmetric.orv"));
+    CTestDoc* doc = Doc(project);
+    ASSERT_NE(doc->GetOrCreateDAQData(), nullptr);
+    doc->SetModifiedFlag(FALSE);
+    CDispatch d(doc->GetIDispatch(TRUE), TRUE);
+    d.CallMethod("CopySymmetricExpData");
+    EXPECT_TRUE(doc->IsModified());
 }
 
 TEST_F(DocumentCommands, MergeOrderCancelledOrMissing) {
