@@ -12,6 +12,7 @@
 #include "automation/Dispatch.h"
 #include "core/ElementKinds.h"
 #include "core/HSEAClfFunction.h"
+#include "core/HSEAMatrixFunction.h"
 #include "daq/DaqTestSupport.h"
 #include "daq/MultiQBXInterface.h"
 #include "expsea/HSEADaqData.h"
@@ -210,6 +211,58 @@ TEST_F(DocumentCommands, ChangeToStandardModelStripsTheExteriorText) {
     }
     EXPECT_FALSE(doc->ChangeToStandardModel(nullptr));
     EXPECT_FALSE(Doc(nullptr)->ChangeToStandardModel(hybrid));
+}
+
+// The model type check cuts in a Hybrid SEA model the couplings the analytical model lacks, but
+// never its diagonal: a subsystem whose analytical total loss is 0 in a band keeps its own total
+// loss, where a coupling of 1e-20 written there would leave it a negative loss.
+TEST_F(DocumentCommands, TheTypeCheckCutsCouplingsButKeepsTheTotalLosses) {
+    CHSEAProject* project = MakeBase(Path("diagonal.orv"));
+    CTestDoc* doc = Doc(project);
+    CHSEASubsystemTable inputs;
+    inputs.Add("FLOOR-F");
+    inputs.Add("ROOM-");
+    project->GetInputGroups()->SetInputSubsystems(inputs, project);
+    analytical->SetUpdateModelType(2);
+    CHSEAMatrixFunction* A = analytical->GetEtaMatrix(FALSE);
+    CHSEAMatrixFunction* H = hybrid->GetEtaMatrix(FALSE);
+    ASSERT_TRUE(A && H);
+    const int wall = H->GetRowIndex("WALL-F");
+    ASSERT_EQ(A->GetRowIndex("WALL-F"), wall);
+    ASSERT_EQ(H->GetColIndex("WALL-F"), wall);
+    *A->GetValuePtr(1, wall, wall) = 0.0;
+    const double total = *H->GetValuePtr(1, wall, wall);
+    ASSERT_GT(total, 0.0);
+    {
+        CQuietRequest quiet;
+        doc->CheckModelType();
+    }
+    EXPECT_EQ(*H->GetValuePtr(1, wall, wall), total);
+}
+
+// The input powers for real inputs are computed with a model made for them and prepared for the
+// project's main target and inputs. When the preparation fails (the target is no subsystem of
+// the model) the model is not added and no input power is computed: it would not be the model
+// its name says, and the powers computed with it would be reported as calculated.
+TEST_F(DocumentCommands, InputPowersForRealInputsNeedAPreparedModel) {
+    CScriptedHost host;
+    CHSEAProject* project = MakeBase(Path("real.orv"));
+    CHSEASubsystemTable inputs;
+    inputs.Add("FLOOR-F");
+    project->GetInputGroups()->SetInputSubsystems(inputs, project);
+    const auto realModels = [&] {
+        int n = 0;
+        for (int i = 0; i < project->GetChildCount(); ++i) n += project->GetChild(i)->GetName().Find("(for Real Inputs)") >= 0;
+        return n;
+    };
+    project->GetInputGroups()->AddTargetSubsystem("ATTIC");
+    host.AnswerMessageBox("ATTIC", IDOK);
+    host.AnswerMessageBox(LoadText(7528), IDOK);
+    const int nChildren = project->GetChildCount();
+    EXPECT_FALSE(project->CalcInputPowerForRealInputs(power, hybrid));
+    EXPECT_EQ(realModels(), 0);
+    EXPECT_EQ(project->GetChildCount(), nChildren);
+    EXPECT_EQ(host.MessageBoxes().size(), 2u);
 }
 
 // The acoustic input pairs of the interior models are uncoupled by the model type check and by
