@@ -126,12 +126,6 @@ public:
     CHSEAClfFunction* FindGlobalClf(LPCTSTR lpszSource, LPCTSTR lpszReceiver, int nKind, LPCTSTR lpszGroup);
     // A global CLF of 1e-20 through an update log where the pair has none yet.
     int SetGlobalClf(LPCTSTR lpszSource, LPCTSTR lpszReceiver, int nBand, LPCTSTR lpszGroup);
-    // The pair's global-CLF spectrum (found or added) takes the data set's CLFs of the pair in
-    // both directions, and with SymmetricCopy the mirrored pair's spectrum the same values;
-    // written into the open loss-factor edit of the model, or committed as an update log of its
-    // own. 0 without global-CLF data or data set, or for a value that is negative or no number
-    // (reported); 1 otherwise, also when the data set holds nothing for the pair.
-    int SetGlobalClfFunction(LPCTSTR lpszSource, LPCTSTR lpszReceiver, CHSEAData* pData);
     // The loss matrix with the global CLFs folded in for a solve whose input is lpszSource; a
     // copy the model keeps, the model's own matrix is not changed.
     CHSEAMatrixFunction* GetSolverMatrix(LPCTSTR lpszSource) override;
@@ -340,6 +334,7 @@ protected:
     int ApplyTdlfFunctions(CMElement* pData);
     int ApplyIdlfFunctions(CMElement* pData);
     int ApplyDlfFunctions(CMElement* pData, BOOL bTotal);
+    int SetGlobalClfFunction(LPCTSTR lpszSource, LPCTSTR lpszReceiver, CHSEAData* pData);
     // Both directions of the spectrum at the model indices a (its first name) and b; 0 when a
     // CLF would be written onto a coupling the matrix lacks or a value is no number.
     int SetClfPair(CHSEAMatrixFunction* pMatrix, CHSEAVectorFunction* pDensity, CHSEAClfFunction* pSpectrum, int a,

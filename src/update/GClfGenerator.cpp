@@ -22,7 +22,6 @@
 #include "solver/HSEAGeneralData.h"
 #include "solver/HSEAModelData.h"
 #include "solver/HSEAResultData.h"
-#include "solver/LossFactorEdit.h"
 #include "solver/ModClf.h"
 #include "solver/UpdateLog.h"
 
@@ -34,8 +33,6 @@ namespace GClfGenerator_cpp {
 constexpr UINT IDS_GCLF_PARAMETER_FILE = 7603;
 constexpr int kKindGeneralMarkers = 58;
 constexpr int kGClfKindConnected = 82;
-// The update-log comment of the markers of the Direct modifier records.
-const char kDirectMarkersComment[] = "Global CLF markers of the Direct modifier records";
 
 CString TrimmedGClfFolder(CString strFolder) {
     while (!strFolder.IsEmpty() && (strFolder.Right(1) == "\\" || strFolder.Right(1) == "/"))
@@ -519,14 +516,17 @@ void CGClfGenerator::ApplyDirectModifierMarkers() {
         const CString& strT = pRecord->m_strNames[1];
         if (GetKindClass(strS) == GetKindClass(strT)) AddDcMarkers(strS, strT, &markers);
     }
-    // The model's global CLF of each pair becomes the spectrum (and the mirrored pair's with the
-    // model's symmetric copy); the pairs are written as one edit, kept as one update log.
-    CLossFactorEdit edit(m_pModel);
-    if (!edit.IsOpen()) return;
-    for (int c = 0; c < markers.GetChildCount(); c++)
-        if (auto* f = dynamic_cast<CHSEAClfFunction*>(markers.GetChild(c)))
-            m_pModel->SetGlobalClfFunction(f->GetPairSubsystemName(0), f->GetPairSubsystemName(1), &markers);
-    edit.Commit(kDirectMarkersComment);
+    // The model's global CLF of each pair becomes the spectrum, through one update log.
+    auto* pLog = new CUpdateLog(m_pModel);
+    for (int c = 0; c < markers.GetChildCount(); c++) {
+        auto* f = dynamic_cast<CHSEAClfFunction*>(markers.GetChild(c));
+        if (!f) continue;
+        for (int d = 0; d < 2; d++)
+            for (UINT k = 0; k < f->GetFrequencyCount(); k++)
+                pLog->AddUpdate(f->GetPairSubsystemName(d), f->GetPairSubsystemName(1 - d), UPDATE_GLOBAL_CLF,
+                                static_cast<int>(k), *f->GetClfValuePtr(static_cast<int>(k), d));
+    }
+    if (pLog->GetUpdateCount() == 0 || !m_pModel->ApplyUpdateLog(pLog)) pLog->InternalRelease();
 }
 
 int CGClfGenerator::GetDcGclfInflowFlags(LPCTSTR lpszName, int* pFlags, int nCount) {
