@@ -596,10 +596,14 @@ public:
     // Orders the table by measured MER, largest first; equal values keep their places. 1.
     int SortByMER(CHSEASubsystemTable& table);
     // The charts' shared reads: the target value of SS under a source (1.0 next to the main
-    // target), the working subsystems connected with SS at the band, and whether a pair is
-    // directly coupled (connection flag 1 at band index 0).
+    // target), the subsystems the model links with SS at the band (a CLF from SS to a subsystem
+    // connected with it, in the order of the project's subsystems, names without wave signs),
+    // and whether a pair is directly coupled (connection flag 1 at band index 0).
     double ChartTargetValue(CHSEAResultData* pResult, LPCTSTR lpszSS);
     void ChartLinkedSubsystems(LPCTSTR lpszSS, CHSEASubsystemTable& table) const;
+    // The link mode of CHSEAData::GetConnectedSubsystems that takes a CLF from the subsystem to
+    // one connected with it.
+    static constexpr BYTE kLinkedByClf = 1;
     BOOL ChartDirectlyCoupled(LPCTSTR lpszFirst, LPCTSTR lpszSecond) const;
     // The heads of SS's dominant paths under the result (CalcCheckPaths) that carry at least the
     // share of its inflow, each once.

@@ -259,9 +259,7 @@ int CAutoHP::B2(LPCTSTR lpszSS2, double dTarget) {
         AHP_TRACE("(15a)\tDCGCLF_SS1_SS3=%e", g3);
         AHP_TRACE("(15a)\tDCGCLF_new_SS1_SS3=%e", dNewG);
         CHSEASubsystemTable H, G, V;
-        for (int i = 0; i < m_tblWorkSS.GetCount(); ++i)
-            if (m_tblWorkSS.GetName(i) != SS1 && m_resultData.IsConnected(SS1, m_tblWorkSS.GetName(i)))
-                H.Add(m_tblWorkSS.GetName(i));
+        ChartLinkedSubsystems(SS1, H);
         for (int i = 0; i < H.GetCount(); ++i) {
             const CString x = H.GetName(i);
             AHP_TRACE("(16)\t%s\t%e\t%e\t%e", x.GetString(), GetSafeMaxClf(SS1, x, m_nFreqIndex),

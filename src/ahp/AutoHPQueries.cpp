@@ -272,7 +272,7 @@ int CAutoHP::GetConnectedToTarget(CHSEASubsystemTable& table, BOOL bSort, CHSEAR
     table.RemoveAll();
     if (!m_pModel) return 0;
     CHSEASubsystemTable linked;
-    m_pModel->GetConnectedSubsystems(m_strTarget, &linked, nBand, 1);
+    m_pModel->GetConnectedSubsystems(m_strTarget, &linked, nBand, kLinkedByClf);
     std::vector<CString> names;
     for (int i = 0; i < linked.GetCount(); ++i)
         if (!SLAVE_MODE || IsModClfOfType(m_strTarget, linked.GetName(i), 1)) names.push_back(linked.GetName(i));

@@ -32,10 +32,7 @@ double CAutoHP::ChartTargetValue(CHSEAResultData* pResult, LPCTSTR lpszSS) {
 void CAutoHP::ChartLinkedSubsystems(LPCTSTR lpszSS, CHSEASubsystemTable& table) const {
     table.RemoveAll();
     if (!m_pModel || !lpszSS) return;
-    for (int i = 0; i < m_tblWorkSS.GetCount(); ++i) {
-        const CString& s = m_tblWorkSS.GetName(i);
-        if (s != lpszSS && m_pModel->IsConnected(lpszSS, s, m_nFreqIndex) != 0) table.Add(s);
-    }
+    m_pModel->GetConnectedSubsystems(lpszSS, &table, m_nFreqIndex, kLinkedByClf);
 }
 
 BOOL CAutoHP::ChartDirectlyCoupled(LPCTSTR lpszFirst, LPCTSTR lpszSecond) const {

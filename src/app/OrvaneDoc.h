@@ -433,9 +433,11 @@ public:
     // A Hybrid SEA model merged from the data sets (switches 0, 0, 0); null when cancelled or
     // failed.
     CHSEAModelData* CreateHSEAModel(BOOL bUseDefaults);
-    // The model takes the data sets in merge order (switches 1, 0, 0); TRUE also when cancelled.
-    // FALSE (reported) when no merge-order dialog is installed: nothing was merged.
-    BOOL UpdateModelFromDataSets(CHSEAModelData* pModel);
+    // The SEA model the merge-order dialog (switches 1, 0, 0) proposes, or the one chosen there
+    // when pModel is null, takes the data sets in merge order through one update log, and the
+    // document is marked modified; TRUE also when cancelled. FALSE (reported) when no merge-order
+    // dialog is installed, or when the merge gave no update: nothing was merged.
+    BOOL MergeByMergeOrder(CSEAModelData* pModel);
     // The close operations of the single-instance windows that look into the project: the
     // windows' owners register them (once each) and the document runs them when it goes.
     static void RegisterSingleInstanceClose(void (*pClose)());

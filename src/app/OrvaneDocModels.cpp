@@ -74,8 +74,8 @@ CHSEAModelData* COrvaneDoc::CreateHSEAModel(BOOL bUseDefaults) {
     return pModel;
 }
 
-BOOL COrvaneDoc::UpdateModelFromDataSets(CHSEAModelData* pModel) {
-    if (!m_pProject || !pModel) return FALSE;
+BOOL COrvaneDoc::MergeByMergeOrder(CSEAModelData* pModel) {
+    if (!m_pProject) return FALSE;
     if (!HasMergeOrderDialog()) {
         AfxMessageBox(IDS_NO_MERGE_ORDER_DIALOG, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;

@@ -6,6 +6,7 @@
 #include "core/AutomationArgs.h"
 #include "core/ExceptionToHResult.h"
 #include "core/GfxUtil.h"
+#include "core/SubsystemNames.h"
 #include "core/SubsystemTable.h"
 #include "core/SystemContext.h"
 #include "core/TextFields.h"
@@ -239,9 +240,9 @@ void CHSEAClfFunction::AutoSetValue(LONG nBand, LONG nDirection, double dValue) 
     if (double* p = Cell(nBand, nDirection)) *p = dValue;
 }
 
+// A project subsystem named with or without its wave sign.
 LONG CHSEAClfFunction::AutoGetSubsystemIndex(LPCTSTR lpszName) {
-    if (!GetSystemContext().IsProjectSubsystem(lpszName)) ThrowArgumentError(kDispErrBadValue, 1);
-    return GetSubsystemIndex(lpszName);
+    return ProjectSubsystemIndex(lpszName, 1, [this](LPCTSTR n) { return GetSubsystemIndex(n); });
 }
 
 BEGIN_DISPATCH_MAP(CHSEAClfFunction, CHSEAFunctionElement)

@@ -12,6 +12,7 @@
 #include "core/GfxUtil.h"
 #include "core/SolveStamp.h"
 #include "core/SubsystemTable.h"
+#include "core/SubsystemNames.h"
 #include "core/SystemContext.h"
 #include "core/TextFields.h"
 #include "platform/base/Archive.h"
@@ -632,20 +633,13 @@ IDispatch* CHSEAMatrixFunction::AutoGetColSubsystems() {
     return pTable ? pTable->GetIDispatch(TRUE) : nullptr;
 }
 
-// A project subsystem's row or column: the name as given, else with the wave sign the project
-// gives it (its own tables name subsystems without one).
+// A project subsystem's row or column, named with or without its wave sign.
 LONG CHSEAMatrixFunction::AutoGetRowSubsystemIndex(LPCTSTR lpszName) {
-    ISystemContext& context = GetSystemContext();
-    if (!context.IsProjectSubsystem(lpszName)) ThrowArgumentError(kDispErrBadValue, 1);
-    const int nIndex = GetRowIndex(lpszName);
-    return nIndex >= 0 ? nIndex : GetRowIndex(context.GetNameWithWaveSign(lpszName));
+    return ProjectSubsystemIndex(lpszName, 1, [this](LPCTSTR n) { return GetRowIndex(n); });
 }
 
 LONG CHSEAMatrixFunction::AutoGetColSubsystemIndex(LPCTSTR lpszName) {
-    ISystemContext& context = GetSystemContext();
-    if (!context.IsProjectSubsystem(lpszName)) ThrowArgumentError(kDispErrBadValue, 1);
-    const int nIndex = GetColIndex(lpszName);
-    return nIndex >= 0 ? nIndex : GetColIndex(context.GetNameWithWaveSign(lpszName));
+    return ProjectSubsystemIndex(lpszName, 1, [this](LPCTSTR n) { return GetColIndex(n); });
 }
 
 VARIANT CHSEAMatrixFunction::AutoGetArrayValue(LONG nBand) {

@@ -10,6 +10,7 @@
 #include "core/ExceptionToHResult.h"
 #include "core/GfxCalc.h"
 #include "core/GfxUtil.h"
+#include "core/SubsystemNames.h"
 #include "core/SubsystemTable.h"
 #include "core/SystemContext.h"
 #include "core/TextFields.h"
@@ -448,9 +449,9 @@ IDispatch* CHSEAVectorFunction::AutoGetSubsystems() {
     return pTable ? pTable->GetIDispatch(TRUE) : nullptr;
 }
 
+// A project subsystem named with or without its wave sign.
 LONG CHSEAVectorFunction::AutoGetSubsystemIndex(LPCTSTR lpszName) {
-    if (!GetSystemContext().IsProjectSubsystem(lpszName)) ThrowArgumentError(kDispErrBadValue, 1);
-    return GetSubsystemIndex(lpszName);
+    return ProjectSubsystemIndex(lpszName, 1, [this](LPCTSTR n) { return GetSubsystemIndex(n); });
 }
 
 BEGIN_DISPATCH_MAP(CHSEAVectorFunction, CHSEAFunctionElement)

@@ -156,18 +156,6 @@ int CDAQCalculator::Run() {
                 pairs.push_back({pExp, pPartner});
             }
         }
-        // An ER run derived from a measured pair holds a copy without a file of its own: the
-        // recalculation of the pair's CD run derives it again (in the second pass below when
-        // that run is not in the work list).
-        if (CDAQExperiment* pSource = DerivedFrom(pExp)) {
-            const bool bListed = std::find(m_work.begin(), m_work.end(), pSource) != m_work.end() ||
-                                 std::any_of(pairs.begin(), pairs.end(), [&](const tagCalcCDPair& p) { return p.pPartner == pSource; });
-            if (!bListed) {
-                pSource->InternalAddRef();
-                pairs.push_back({pExp, pSource});
-            }
-            continue;
-        }
         if (!LoadMeasuredData(pExp)) {
             RefreshMassVolume(pExp, TRUE);
             continue;
@@ -205,18 +193,6 @@ int CDAQCalculator::Run() {
     for (const tagCalcCDPair& pair : held) pair.pPartner->InternalRelease();
     for (const Held& h : work) h.pRun->InternalRelease();
     return 1;
-}
-
-CDAQExperiment* CDAQCalculator::DerivedFrom(CDAQExperiment* pExp) {
-    if (pExp->GetExpType() != 1 || !DAQCalcLinks::IsSEAExperiment(pExp->GetParent())) return nullptr;
-    CStringList files;
-    pExp->FindDAQFiles(files);
-    if (files.GetCount() > 0) return nullptr;
-    CDAQExperiment* pPartner = DAQCalcLinks::FindCDPartner(m_pExpData, pExp);
-    if (!pPartner) return nullptr;
-    CStringList partnerFiles;
-    pPartner->FindDAQFiles(partnerFiles);
-    return partnerFiles.GetCount() == 1 ? pPartner : nullptr;
 }
 
 BOOL CDAQCalculator::LoadMeasuredData(CDAQExperiment* pExp) {

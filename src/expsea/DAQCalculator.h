@@ -93,9 +93,6 @@ protected:
     BOOL LoadMeasuredData(CDAQExperiment* pExperiment);
     // 0 ends the experiment's recalculation here.
     int RefreshSensorInfo(CDAQExperiment* pExperiment);
-    // The CD run (with its one .daq file) of the measured pair from which an ER run without a
-    // file of its own was derived; null for any other run.
-    CDAQExperiment* DerivedFrom(CDAQExperiment* pExperiment);
     void PrepareForRecalc(CDAQExperiment* pExperiment);
     void ConvertToER(CDAQExperiment* pExperiment, BOOL bOptionsChanged);
 

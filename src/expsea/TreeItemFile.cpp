@@ -2,6 +2,7 @@
 
 #include "core/MElement.h"
 #include "core/SystemContext.h"
+#include "expsea/HSEAExpSet.h"
 #include "platform/base/Archive.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/File.h"
@@ -36,7 +37,10 @@ CMElement* LoadTreeItemFile(LPCTSTR lpszPath) {
     try {
         CArchive ar(&file, CArchive::load, TreeItemFile_cpp::kArchiveBuffer);
         ar.m_strFileName = lpszPath;
-        CObject* pOb = ar.ReadObject(RUNTIME_CLASS(CMElement));
+        // Only an experiment set is made from the file: the archive refuses any other class
+        // before it is created, so a file cannot bring in a project root (which would make
+        // itself the current project) or an element that nothing would own.
+        CObject* pOb = ar.ReadObject(RUNTIME_CLASS(CHSEAExpSet));
         ar.Close();
         if (pOb) return static_cast<CMElement*>(pOb);
     } catch (CArchiveException& e) {

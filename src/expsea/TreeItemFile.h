@@ -9,6 +9,7 @@ class CMElement;
 // Writes the element; the file is replaced only once the whole archive is written, so a failed
 // save leaves the file that was there. 1, or 0 after an archive or file error.
 BOOL SaveTreeItemFile(LPCTSTR lpszPath, CMElement* pElement);
-// The element read from the file (holding one reference for the caller), or null. A missing
-// file gives null quietly; a file that cannot be read as an element is reported by name.
+// The experiment set read from the file (holding one reference for the caller), or null. A
+// missing file gives null quietly; a file that holds anything else, or cannot be read, is
+// reported by name.
 CMElement* LoadTreeItemFile(LPCTSTR lpszPath);

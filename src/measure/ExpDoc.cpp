@@ -444,7 +444,9 @@ void CExpDoc::EditOptions(CMElement* pElement) {
     if (!pProject || !pProject->GetExperiment() || !Hooks().pCreateOptionsSheet) return;
     std::unique_ptr<IExpSheet> pSheet = Hooks().pCreateOptionsSheet(this, pProject, pProject->m_bOptionsEditable == 1 ? 0 : 1);
     if (!pSheet || pSheet->DoModal() != IDOK || !pSheet->HasChanges()) return;
-    int nAnswer = IDYES;
+    // The SEA parameters are calculated again only on the user's Yes: without results to lose
+    // nothing is asked, and nothing is calculated or saved.
+    int nAnswer = IDNO;
     if (pProject->HasSEAResultsData() || pProject->GetExperiment()->GetChildCount() > 0) {
         nAnswer = Ask(kIdOptionsResultsGo, "The results computed so far will be deleted. Compute them again now?",
                       MB_YESNOCANCEL);

@@ -343,6 +343,12 @@ public:
         m_items.back().bWhole = true;
         return *this;
     }
+    // The flag just added looks for "kfalse" before "ktrue", so that a token holding both is
+    // false (the blocks whose readers test in that order).
+    TNeutralBlockGrammar& FalseFirst() {
+        m_items.back().bFalseFirst = true;
+        return *this;
+    }
     // A keyword and integers in braces: KEYWORD { 1 2 3 }. A token that is no number repeats
     // the integer before it (0 before any). Written one a line.
     TNeutralBlockGrammar& Integers(const char* pszKeyword, std::vector<int> T::* pMember) {
@@ -467,6 +473,7 @@ private:
         bool T::* flag = nullptr;
         bool bLenient = false;
         bool bWhole = false;  // keyword or flag value compared whole, not searched for
+        bool bFalseFirst = false;  // "kfalse" looked for before "ktrue"
         std::vector<int> T::* integers = nullptr;
         std::vector<CString> T::* texts = nullptr;
     };
@@ -475,7 +482,7 @@ private:
         return *this;
     }
     Item& AddItem(EItem kind, const char* pszKeyword) {
-        m_items.push_back(Item{kind, pszKeyword, {}, {}, {}, {}, nullptr, nullptr, {}, {}, {}, {}, {}, {}, {}, false, nullptr, false, false, nullptr, nullptr});
+        m_items.push_back(Item{kind, pszKeyword, {}, {}, {}, {}, nullptr, nullptr, {}, {}, {}, {}, {}, {}, {}, false, nullptr, false, false, false, nullptr, nullptr});
         return m_items.back();
     }
     TNeutralBlockGrammar& AddValue(const char* pszKeyword, std::function<bool(T&, std::string_view)> read,
@@ -524,15 +531,18 @@ private:
                 return true;
             return item.group->ReadItems(walk, block);
         case itemCustom: return item.readCustom(walk, block);
-        case itemFlag:
+        case itemFlag: {
             if (!walk.Keyword(item.strKeyword) || !walk.Next("the value of ", item.strKeyword, "")) return false;
-            if (item.bWhole ? walk.Is("ktrue") : walk.Holds("ktrue"))
-                block.*item.flag = true;
-            else if (item.bWhole ? walk.Is("kfalse") : walk.Holds("kfalse"))
-                block.*item.flag = false;
+            const auto holds = [&](const char* pszWord) { return item.bWhole ? walk.Is(pszWord) : walk.Holds(pszWord); };
+            const bool bFirst = !item.bFalseFirst;  // the value of the word looked for first
+            if (holds(bFirst ? "ktrue" : "kfalse"))
+                block.*item.flag = bFirst;
+            else if (holds(bFirst ? "kfalse" : "ktrue"))
+                block.*item.flag = !bFirst;
             else if (!item.bLenient)
                 return walk.Mismatch("ktrue or kfalse");
             return true;
+        }
         case itemIntegers: {
             if (!walk.Keyword(item.strKeyword) || !walk.Punctuation('{')) return false;
             return NeutralFileReadIntegers(walk, block.*item.integers, "a value of ", item.strKeyword.GetString(), " or '}'");

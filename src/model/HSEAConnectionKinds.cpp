@@ -457,11 +457,13 @@ std::shared_ptr<const CHSEAAreaTieConnection::Grammar> CHSEAAreaTieConnection::B
         .Keyword("BAFFLING")
         .Punctuation("{")
         .Flag("APPLY_CORRECTION", &T::m_bBafflingApply)
+        .FalseFirst()
         .Field("CORRECTION_DB", &T::m_dBafflingDb)
         .Punctuation("}")
         .Keyword("BOUNDARY_CONDITION")
         .Punctuation("{")
         .Flag("APPLY_CORRECTION", &T::m_bBoundaryApply)
+        .FalseFirst()
         .Field("CORRECTION_DB", &T::m_dBoundaryDb)
         .Punctuation("}")
         .Punctuation("}");

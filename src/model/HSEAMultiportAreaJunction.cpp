@@ -81,9 +81,9 @@ const TNeutralBlockGrammar<CHSEAMultiportAreaJunction>& CHSEAMultiportAreaJuncti
     using Walk = CNeutralBlockWalk;
     static const G grammar = [] {
         auto baffling = std::make_shared<G>("\t");
-        baffling->Flag("APPLY_CORRECTION", &T::m_bBafflingApply).Field("CORRECTION_DB", &T::m_dBafflingDb).End();
+        baffling->Flag("APPLY_CORRECTION", &T::m_bBafflingApply).FalseFirst().Field("CORRECTION_DB", &T::m_dBafflingDb).End();
         auto boundary = std::make_shared<G>("\t");
-        boundary->Flag("APPLY_CORRECTION", &T::m_bBoundaryApply).Field("CORRECTION_DB", &T::m_dBoundaryDb).End();
+        boundary->Flag("APPLY_CORRECTION", &T::m_bBoundaryApply).FalseFirst().Field("CORRECTION_DB", &T::m_dBoundaryDb).End();
         auto diffuse = std::make_shared<G>("\t");
         diffuse->Field("RADIATING_AREA_FRACTION", &T::m_dAreaFraction)
             .Field("RADIATING_PERIMETER_FRACTION", &T::m_dPerimeterFraction)

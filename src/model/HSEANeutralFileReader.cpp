@@ -393,6 +393,8 @@ BOOL CHSEANeutralFile::ReadNeutralText(std::string_view text, LPCTSTR lpszFileNa
     int nOption = 0;
     int nDepth = 0;  // inside an unrecognised block
     bool bIsolatorComment = false;
+    // The name in a section heading of the writer just met: a face's when FACE follows.
+    CString strHeadingName;
     const r::SBlockKind* pKind = nullptr;
     r::KindTraits kindTraits{};
     BeginUnattachedReport();
@@ -418,6 +420,26 @@ BOOL CHSEANeutralFile::ReadNeutralText(std::string_view text, LPCTSTR lpszFileNa
             AddChild(sets[family]);
         }
         return sets[family];
+    };
+    // The rest of a face record after its FACE keyword (its identifier, "{" and the kind word);
+    // the face of that name is then read as a block. false when the record is malformed.
+    const auto startFace = [&](const CString& strName) -> bool {
+        auto* pFace = new CHSEAFace(strName.GetString(), this);
+        pBuilding = pFace;
+        pFace->SetParent(setFor(r::familyFaces));
+        pKind = nullptr;
+        if (!stream.NextToken()) return stream.Fail("the file ends inside a face record"), false;
+        int nFaceId = 0;
+        if (!NeutralFileReadSigned(stream.Token(), nFaceId) && NeutralFileBeginsNumber(stream.Token()))
+            return outOfRange("FACE"), false;
+        if (!stream.NextToken()) return stream.Fail("the file ends inside a face record"), false;
+        if (!r::BeginsWith(stream.Token(), '{')) return expect("'{' of the face"), false;
+        if (!stream.NextToken()) return stream.Fail("the file ends inside a face record"), false;
+        pFace->SetFaceId(nFaceId);
+        const int nType = CHSEAFace::KindFromWord(stream.GetToken());
+        if (nType >= 0) pFace->SetSubsystemType(nType);
+        nState = 37;
+        return true;
     };
 
     for (;;) {
@@ -524,6 +546,13 @@ BOOL CHSEANeutralFile::ReadNeutralText(std::string_view text, LPCTSTR lpszFileNa
                 else if (r::BeginsWith(strToken, '}')) --nDepth;
                 break;
             }
+            // A section heading followed by FACE is the comment of a face of that name.
+            const CString strFaceName = strHeadingName;
+            strHeadingName.Empty();
+            if (!strFaceName.IsEmpty() && strToken == "FACE") {
+                if (!startFace(strFaceName)) return fail();
+                break;
+            }
             if (r::BeginsWith(strToken, '{')) {
                 nDepth = 1;
                 break;
@@ -545,30 +574,19 @@ BOOL CHSEANeutralFile::ReadNeutralText(std::string_view text, LPCTSTR lpszFileNa
                 bIsolatorComment = true;
                 break;
             }
+            if (r::Contains(strToken, "# BLOBs")) break;
+            const CString strName(strToken.substr(std::min<std::size_t>(2, strToken.size())));
             // The comments that head the written source-load, junction and connection sections
-            // start no face.
-            if (r::Contains(strToken, "# BLOBs") || strToken == "# Source Loads" || strToken == "# Junctions" ||
-                strToken == "# Connections")
+            // start no face, unless FACE follows (a face of that name): the next token decides.
+            if (strToken == "# Source Loads" || strToken == "# Junctions" || strToken == "# Connections") {
+                if (bIsolatorComment) strHeadingName = strName;
                 break;
+            }
             if (bIsolatorComment && r::Contains(strToken, "#")) {
                 // A face record: "# name", FACE, its identifier, "{", the kind word, "{".
-                auto* pFace = new CHSEAFace(CString(strToken.substr(std::min<std::size_t>(2, strToken.size()))).GetString(), this);
-                pBuilding = pFace;
-                pFace->SetParent(setFor(r::familyFaces));
-                pKind = nullptr;
                 if (!stream.NextToken()) return stream.Fail("the file ends inside a face record"), fail();
                 if (stream.Token() != "FACE") return expect("FACE after the face comment"), fail();
-                if (!stream.NextToken()) return stream.Fail("the file ends inside a face record"), fail();
-                int nFaceId = 0;
-                if (!NeutralFileReadSigned(stream.Token(), nFaceId) && NeutralFileBeginsNumber(stream.Token()))
-                    return outOfRange("FACE"), fail();
-                if (!stream.NextToken()) return stream.Fail("the file ends inside a face record"), fail();
-                if (!r::BeginsWith(stream.Token(), '{')) return expect("'{' of the face"), fail();
-                if (!stream.NextToken()) return stream.Fail("the file ends inside a face record"), fail();
-                pFace->SetFaceId(nFaceId);
-                const int nType = CHSEAFace::KindFromWord(stream.GetToken());
-                if (nType >= 0) pFace->SetSubsystemType(nType);
-                nState = 37;
+                if (!startFace(strName)) return fail();
             }
             break;
         }

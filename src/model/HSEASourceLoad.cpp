@@ -157,7 +157,7 @@ const TNeutralBlockGrammar<CHSEATblPressure>& CHSEATblPressure::Grammar() {
         // The calculated spectrum keeps the pressure spectrum name as it was, the user-defined
         // one the separated flag.
         auto calculated = std::make_shared<G>("\t\t");
-        calculated->Flag("SEPARATED", &T::m_bSeparated).End("\t}");
+        calculated->Flag("SEPARATED", &T::m_bSeparated).FalseFirst().End("\t}");
         auto user = std::make_shared<G>("\t\t");
         user->Field("PRESSURE_SPECTRUM", &T::m_strPressureSpectrum).End("\t}");
         G g("\t");

@@ -247,13 +247,15 @@ int CVDC2::CSrcSide::Run() {
         FindMaxSumLP(lp2, dSum, -1, -1, -1, -1, 0);
         CVDC2::Trace(213, "S(2)\tlp=%d\tmax sum resp=%e", lp2 + 1, dSum);
     }
-    if (lp2 < 0) return 1;
-    { // S(3): enough other points to compare with?
+    { // S(3): enough other points to compare with? (A source with only its driving point ends
+      // here, with its trace.)
         VDC2Sides_cpp::CStep step(220, "S(3)");
         const int n = PointCount(ss, d, ss) - 1;
         CVDC2::Trace(223, "S(3)\tnum of src lps=%d(exclude src lp)", n);
         if (step.GoTo(n <= 1)) return 1;
     }
+    // Sums that compare with nothing (not numbers) leave no candidate to judge.
+    if (lp2 < 0) return 1;
     { // S(4): a close neighbour makes it consistent.
         VDC2Sides_cpp::CStep step(230, "S(4)");
         CVDC2::Trace(233, "S(4)\tlp2=%d", lp2 + 1);

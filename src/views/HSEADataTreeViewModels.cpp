@@ -127,11 +127,10 @@ void CHSEADataTreeView::OnSolveWith1W() {
 
 // ---- merging ----------------------------------------------------------------------------------------
 
+// Whatever is current: an SEA model is proposed to the merge-order dialog, otherwise the user
+// picks the model there.
 void CHSEADataTreeView::OnMergeByMergeOrder() {
-    COrvaneDoc* pDoc = GetDocument();
-    auto* pModel = dynamic_cast<CHSEAModelData*>(m_pCurrentElement);
-    if (!pDoc || !pModel) return;
-    pDoc->UpdateModelFromDataSets(pModel);
+    if (COrvaneDoc* pDoc = GetDocument()) pDoc->MergeByMergeOrder(dynamic_cast<CSEAModelData*>(m_pCurrentElement));
 }
 
 void CHSEADataTreeView::OnMergeSeaModels() {
@@ -160,9 +159,7 @@ void CHSEADataTreeView::OnMergeSeaModels() {
 
 void CHSEADataTreeView::OnUpdateMergeSeaModels(CCmdUI* pCmdUI) { pCmdUI->Enable(CountHybridModels(GetProject()) > 1); }
 
-void CHSEADataTreeView::OnUpdateMergeByMergeOrder(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(dynamic_cast<CHSEAModelData*>(m_pCurrentElement) && COrvaneDoc::HasMergeOrderDialog());
-}
+void CHSEADataTreeView::OnUpdateMergeByMergeOrder(CCmdUI* pCmdUI) { pCmdUI->Enable(COrvaneDoc::HasMergeOrderDialog()); }
 
 void CHSEADataTreeView::OnUpdateMergeDataSets(CCmdUI* pCmdUI) { pCmdUI->Enable(COrvaneDoc::HasMergeOrderDialog()); }
 
@@ -419,7 +416,7 @@ LRESULT CHSEADataTreeView::OnSlaveExpPairsDone(WPARAM wParam, LPARAM) {
         CWaitCursor wait;
         bDone = pDoc->CreateSecondaryTrClfs(pModel, TRUE);
     }
-    AfxMessageBox(bDone ? kMsgDone : 7559u, bDone ? MB_ICONINFORMATION : MB_ICONEXCLAMATION);
+    AfxMessageBox(bDone ? kMsgDone : kMsgFailed, bDone ? MB_OK | MB_ICONINFORMATION : MB_OK);
     return 0;
 }
 

@@ -67,10 +67,10 @@ bool StageHas(const std::vector<std::string>& lines, const std::string& text) {
 
 // A prepared object on the FULL twin at 1000 Hz with the run's targets and groups; the
 // loop-check log is open in the fixture's folder.
-struct StageObject {
+template <class TAHP = CStageAHP> struct StageObjectT {
     CAHPRunFixture f;
-    CStageAHP ahp;
-    explicit StageObject(bool bSacs = false) {
+    TAHP ahp;
+    explicit StageObjectT(bool bSacs = false) {
         ClearAHPAbort();
         ahp.m_pModel = bSacs ? f.sacs : f.full;
         // The run workbook's settings, the main target among them, as the run dialog hands
@@ -84,7 +84,7 @@ struct StageObject {
         ahp.m_logLoopCheck.Open(GetAHPLogPath("LoopCheck", ahp.GetStamp()),
                                 CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite | CFile::typeText);
     }
-    ~StageObject() { ClearAHPAbort(); }
+    ~StageObjectT() { ClearAHPAbort(); }
     std::vector<std::string> Output() {
         ahp.GetProcessLog()->Flush();
         return kvtest::ReadMaskedLogLines(f.LogFiles("Output_").at(0));
@@ -102,6 +102,7 @@ struct StageObject {
         return names;
     }
 };
+using StageObject = StageObjectT<>;
 
 // One source plate S and the cavities A and B around it, alike, each coupled to the cavity T:
 // layer 0 of S is {B, A}, layer 1 {T}. Loss factors are powers of two where a test sums them.
@@ -358,6 +359,43 @@ TEST(AutoHPStages, EqualCandidatesGoToTheEarlierInTheLayerAndADoneLayerIsMarkedW
     EXPECT_TRUE(StageHas(t.Output(), "(1) SSt=\"\""));
 }
 
+// The layer pass walks on to the next source when one gives no answer: the second source's
+// target is corrected and the pass ends, where going back to the first source each time would
+// never end.
+TEST(AutoHPStages, TheLayerPassGoesOnWithTheNextSourceWhenOneGivesNoAnswer) {
+    class CWalkAHP : public CStageAHP {
+    public:
+        using CStageAHP::CStageAHP;
+        std::vector<int> searched;
+        std::vector<std::string> corrected;
+        int SearchTargetSubsystem(int nResult, int, CString& strName) override {
+            searched.push_back(nResult);
+            if (searched.size() > 50) RequestAHPAbort(kAHPAbortUser);  // the walk would not end
+            strName.Empty();
+            if (nResult != 1) return 0;  // no answer from any source but the second
+            if (corrected.empty()) strName = "C1-";
+            return 1;
+        }
+        int CorrectTargetSubsystem(LPCTSTR lpszName, double) override {
+            corrected.emplace_back(lpszName);
+            return 1;
+        }
+        BOOL IsLayerFinished(int) override { return !corrected.empty(); }
+        int CorrectOtherSrcSSs(int) override { return 1; }
+    };
+    StageObjectT<CWalkAHP> s;
+    ASSERT_EQ(s.ahp.PreGroupProcess(0), 1);
+    ASSERT_GE(s.ahp.m_arrResultData.size(), 2u);
+    s.ahp.m_ssStatus.Create(static_cast<int>(s.ahp.m_arrResultData.size()), &s.ahp.m_tblWorkSS);
+    s.ahp.m_arrLayerCount.assign(s.ahp.m_arrResultData.size(), 1);
+    EXPECT_EQ(s.ahp.StLayerPass(0, 0, 0), 1);
+    EXPECT_FALSE(g_bAHPAbort.load());
+    EXPECT_EQ(s.ahp.corrected, (std::vector<std::string>{"C1-"}));
+    std::vector<int> walk;
+    for (int i = 0; i < static_cast<int>(s.ahp.m_arrResultData.size()); ++i) walk.push_back(i);
+    EXPECT_EQ(s.ahp.searched, walk);
+}
+
 TEST(AutoHPStages, IntrinsicDlfCheckMovesTheGlobalShareIntoTheDirectClf) {
     constexpr double D = CStageTwinFixture::kD;
     struct Case {
@@ -382,6 +420,41 @@ TEST(AutoHPStages, IntrinsicDlfCheckMovesTheGlobalShareIntoTheDirectClf) {
         EXPECT_EQ(out.back(), "<- CheckIDlf");
         EXPECT_EQ(t.DClf("S-F", "A-"), c.newD) << c.line;
         EXPECT_EQ(t.GClf("S-F", "A-"), c.newG) << c.line;
+    }
+}
+
+// A negative energy after either change of the intrinsic-DLF check puts the pair back as it
+// was: the direct and the global CLF are one change of the split, so a negative energy after the
+// global one undoes the raised direct CLF too (the sum would be left above what it was). A
+// watched result whose input power at A is negative has a negative energy there: raising the
+// direct CLF S -> A lifts it above 0 (for 0.5, not for 1.0), and taking the global CLF down by
+// as much brings it back.
+TEST(AutoHPStages, ANegativeEnergyInTheIntrinsicDlfCheckTakesTheWholeSplitBack) {
+    constexpr double D = CStageTwinFixture::kD;
+    struct Case {
+        double power;       // the watched result's input power at A (S has 1)
+        const char* after;  // the update after which the energy is negative
+    };
+    for (const Case& c : {Case{0.5, "(11) Update GCLF_SS1_SS2="}, Case{1.0, "(11) Update DCLF_SS1_SS2="}}) {
+        TwinObject t(8 * D, true, [&](CStageTwinFixture& f) {
+            CGClfData::SetClfKind(CStageTwinFixture::SetGlobalClf(f.model, "S-F", "A-", 3 * D), 1);
+            CStageTwinFixture::SetMaxClf(f.model, "S-F", "A-", 4 * D);
+        });
+        CHSEAResultData* watched = t.f.AddResult(t.f.model, "S-F");
+        CHSEAVectorFunction* P = watched->GetInputPower(FALSE);
+        ASSERT_NE(P, nullptr);
+        *P->GetValuePtr(0, P->GetSubsystemIndex("S-F")) = 1.0;
+        *P->GetValuePtr(0, P->GetSubsystemIndex("A-")) = -c.power;
+        ASSERT_TRUE(watched->SolveDirect(FALSE, nullptr));
+        t.ahp.m_arrResultData.push_back(watched);
+        t.ahp.CheckIDlf();
+        const std::vector<std::string> out = t.Output();
+        const auto at = std::find_if(out.begin(), out.end(), [&](const std::string& l) { return l.rfind(c.after, 0) == 0; });
+        ASSERT_NE(at, out.end()) << c.power;
+        EXPECT_EQ(std::vector<std::string>(at + 1, out.end()), (std::vector<std::string>{"NegativeME", "Undo Update", "<- CheckIDlf"}))
+            << c.power;
+        EXPECT_EQ(t.DClf("S-F", "A-"), D) << c.power;
+        EXPECT_EQ(t.GClf("S-F", "A-"), 3 * D) << c.power;
     }
 }
 

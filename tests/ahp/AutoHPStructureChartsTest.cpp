@@ -361,3 +361,46 @@ TEST(AutoHPStructureCharts, B3MovesHalfOfTheCompetingClfIntoItsGlobalOneAndCheck
     EXPECT_GT(s.ahp.m_resultData.GetDClf("W2-C", "C3"), dToC3);
     EXPECT_GT(s.UpdateCount(), nUpdates);
 }
+
+// The charts look at the subsystems the model links with a subsystem, in slave mode too: the
+// modifier list decides which pairs may change (through their safe maxima), not which
+// subsystems are looked at, and the names carry no wave signs either way.
+TEST(AutoHPStructureCharts, TheChartsLookAtWhatTheModelLinksAlsoInSlaveMode) {
+    Lines expected;
+    for (int nSlave : {0, 1}) {
+        CChartObject s(2);  // under C1
+        if (nSlave) {
+            s.ahp.SLAVE_MODE = 1;
+            ASSERT_TRUE(s.ahp.InitProcess());
+            s.ahp.SetBand(kvtest::CAHPFixture::kBand1000);
+            s.Source(2);
+        }
+        CHSEASubsystemTable W;
+        const std::size_t n = s.Mark();
+        s.ahp.Func113("C2", W);
+        Lines candidates;
+        for (const std::string& l : s.LinesFrom(n))
+            if (l.rfind("(113) [candidate2]", 0) == 0) candidates.push_back(l.substr(0, l.find(", CLF_exp")));
+        if (nSlave) EXPECT_EQ(candidates, expected);
+        else expected = candidates;
+    }
+    EXPECT_EQ(expected, (Lines{"(113) [candidate2] SSt DC(SSn)=W1-C", "(113) [candidate2] SSt DC(SSn)=W2-C",
+                               "(113) [candidate2] SSt DC(SSn)=C1"}));
+}
+
+// A pair without a safe maximum (0: none known, or slave mode forbids the pair) gives no
+// candidate: its CLF could not be raised, and a looped path of it would end the walk before
+// the candidates that can.
+TEST(AutoHPStructureCharts, Func113TakesNoCandidateWithoutASafeMaximum) {
+    CChartObject s(0);
+    s.f.MeasuredEnergyRatio("P-L", "W2-C", 5.0);
+    s.ahp.QueuePaths(s.f.resultPL, "C3-", {{{"W2-C-S", 4.0}, {"C2-", 4.0}, {"#input", 4.0}}, {{"C1-", 1.0}, {"#input", 1.0}}});
+    ASSERT_EQ(s.ahp.GetSafeMaxClf("W2-C", "C3", -1), 0.0);
+    CHSEASubsystemTable W;
+    const std::size_t n = s.Mark();
+    EXPECT_FALSE(s.ahp.Func113("C3", W));
+    EXPECT_EQ(W.GetCount(), 0);
+    const Lines lines = s.LinesFrom(n);
+    EXPECT_TRUE(ChartHas(lines, "(113) [candidate1] SSt DP(SSn)=W2-C, CLF_exp_SSn_SSt=" + kvtest::StepLogE(0.0)));
+    EXPECT_FALSE(ChartHas(lines, "(113) DP SSn=W2-C"));
+}

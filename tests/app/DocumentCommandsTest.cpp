@@ -9,8 +9,10 @@
 #include "app/ExampleProject.h"
 #include "app/HSEAProject.h"
 #include "app/OrvaneDoc.h"
+#include "automation/Dispatch.h"
 #include "core/ElementKinds.h"
 #include "core/HSEAClfFunction.h"
+#include "core/HSEAMatrixFunction.h"
 #include "daq/DaqTestSupport.h"
 #include "daq/MultiQBXInterface.h"
 #include "expsea/HSEADaqData.h"
@@ -211,6 +213,58 @@ TEST_F(DocumentCommands, ChangeToStandardModelStripsTheExteriorText) {
     EXPECT_FALSE(Doc(nullptr)->ChangeToStandardModel(hybrid));
 }
 
+// The model type check cuts in a Hybrid SEA model the couplings the analytical model lacks, but
+// never its diagonal: a subsystem whose analytical total loss is 0 in a band keeps its own total
+// loss, where a coupling of 1e-20 written there would leave it a negative loss.
+TEST_F(DocumentCommands, TheTypeCheckCutsCouplingsButKeepsTheTotalLosses) {
+    CHSEAProject* project = MakeBase(Path("diagonal.orv"));
+    CTestDoc* doc = Doc(project);
+    CHSEASubsystemTable inputs;
+    inputs.Add("FLOOR-F");
+    inputs.Add("ROOM-");
+    project->GetInputGroups()->SetInputSubsystems(inputs, project);
+    analytical->SetUpdateModelType(2);
+    CHSEAMatrixFunction* A = analytical->GetEtaMatrix(FALSE);
+    CHSEAMatrixFunction* H = hybrid->GetEtaMatrix(FALSE);
+    ASSERT_TRUE(A && H);
+    const int wall = H->GetRowIndex("WALL-F");
+    ASSERT_EQ(A->GetRowIndex("WALL-F"), wall);
+    ASSERT_EQ(H->GetColIndex("WALL-F"), wall);
+    *A->GetValuePtr(1, wall, wall) = 0.0;
+    const double total = *H->GetValuePtr(1, wall, wall);
+    ASSERT_GT(total, 0.0);
+    {
+        CQuietRequest quiet;
+        doc->CheckModelType();
+    }
+    EXPECT_EQ(*H->GetValuePtr(1, wall, wall), total);
+}
+
+// The input powers for real inputs are computed with a model made for them and prepared for the
+// project's main target and inputs. When the preparation fails (the target is no subsystem of
+// the model) the model is not added and no input power is computed: it would not be the model
+// its name says, and the powers computed with it would be reported as calculated.
+TEST_F(DocumentCommands, InputPowersForRealInputsNeedAPreparedModel) {
+    CScriptedHost host;
+    CHSEAProject* project = MakeBase(Path("real.orv"));
+    CHSEASubsystemTable inputs;
+    inputs.Add("FLOOR-F");
+    project->GetInputGroups()->SetInputSubsystems(inputs, project);
+    const auto realModels = [&] {
+        int n = 0;
+        for (int i = 0; i < project->GetChildCount(); ++i) n += project->GetChild(i)->GetName().Find("(for Real Inputs)") >= 0;
+        return n;
+    };
+    project->GetInputGroups()->AddTargetSubsystem("ATTIC");
+    host.AnswerMessageBox("ATTIC", IDOK);
+    host.AnswerMessageBox(LoadText(7528), IDOK);
+    const int nChildren = project->GetChildCount();
+    EXPECT_FALSE(project->CalcInputPowerForRealInputs(power, hybrid));
+    EXPECT_EQ(realModels(), 0);
+    EXPECT_EQ(project->GetChildCount(), nChildren);
+    EXPECT_EQ(host.MessageBoxes().size(), 2u);
+}
+
 // The acoustic input pairs of the interior models are uncoupled by the model type check and by
 // the change to a standard model; an exterior model keeps its pairs.
 TEST_F(DocumentCommands, InputPairsAreResetByTheTypeCheckAndTheStandardModel) {
@@ -244,6 +298,19 @@ TEST_F(DocumentCommands, InputPairsAreResetByTheTypeCheckAndTheStandardModel) {
     EXPECT_LT(exterior->GetDirectClf("ROOM-", "FLOOR-F", 0), coupled * 1e-12);
 }
 
+// The document's automation CopySymmetricExpData changes the project as command 2696 does: the
+// experimental data are recalculated with the copies, the views updated and the document
+// marked modified, so that the copies are saved with the project.
+TEST_F(DocumentCommands, TheSymmetricCopyThroughAutomationMarksTheDocumentModified) {
+    CHSEAProject* project = MakeBase(Path("symmetric.orv"));
+    CTestDoc* doc = Doc(project);
+    ASSERT_NE(doc->GetOrCreateDAQData(), nullptr);
+    doc->SetModifiedFlag(FALSE);
+    CDispatch d(doc->GetIDispatch(TRUE), TRUE);
+    d.CallMethod("CopySymmetricExpData");
+    EXPECT_TRUE(doc->IsModified());
+}
+
 TEST_F(DocumentCommands, MergeOrderCancelledOrMissing) {
     CHSEAProject* project = MakeBase(Path("merge.orv"));
     CTestDoc* doc = Doc(project);
@@ -252,7 +319,7 @@ TEST_F(DocumentCommands, MergeOrderCancelledOrMissing) {
     COrvaneDoc::GetWindowHooks().pMergeOrder = [](CHSEAProject*, CHSEAData*, int, int, int, BOOL) { return IDCANCEL; };
     EXPECT_EQ(doc->CreateHSEAModel(FALSE), nullptr);
     EXPECT_EQ(doc->CreateMergedResult(nullptr), nullptr);
-    EXPECT_TRUE(doc->UpdateModelFromDataSets(hybrid));
+    EXPECT_TRUE(doc->MergeByMergeOrder(hybrid));
     EXPECT_FALSE(doc->IsModified());
 
     // Confirmed: the model in merge order with the input powers makes a new Hybrid SEA model.

@@ -221,6 +221,23 @@ TEST_F(SpectraAutomation, MatrixMembers) {
     });
 }
 
+// The vector, the matrix and the CLF spectrum answer a project subsystem's position alike,
+// whether the script names it with its wave sign or as the project does, without one.
+TEST_F(SpectraAutomation, SubsystemPositionsTakeANameWithOrWithoutItsWaveSign) {
+    CHSEAVectorFunction v("V", table, 2, nullptr, kKindInputPower);
+    CHSEAMatrixFunction m("M", table, table, 2, nullptr, kKindClfDlfMatrix);
+    CHSEAClfFunction k("K", "Plate-F", "Beam-E", 2, nullptr, 1);
+    const struct {
+        IDispatch* p;
+        const char* member;
+    } members[] = {{D(&v), "SubsystemIndex"}, {D(&m), "RowSubsystemIndex"}, {D(&m), "ColSubsystemIndex"}, {D(&k), "GetSubsystemIndex"}};
+    for (const auto& c : members) {
+        EXPECT_EQ(Call(c.p, c.member, {COleVariant("Plate-F")}).Long(), 0) << c.member;
+        EXPECT_EQ(Call(c.p, c.member, {COleVariant("Plate")}).Long(), 0) << c.member;
+        EXPECT_EQ(Call(c.p, c.member, {COleVariant("Cavity")}).Long(), -1) << c.member;
+    }
+}
+
 TEST_F(SpectraAutomation, ClfAndInputPowerMembers) {
     CHSEAClfFunction k("K", "Plate-F", "Beam-E", 2, nullptr, 1);
     IDispatch* p = D(&k);

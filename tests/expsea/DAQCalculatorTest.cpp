@@ -359,9 +359,10 @@ TEST(DAQCalculator, ChangedOptionsOfAnERRunRecalculateItsCDPartner) {
     EXPECT_NE(pNew, pERExp->GetChild(0));
 }
 
-// ER runs derived from a measured pair hold copies without files of their own: recalculating
-// every experiment derives them again from the pair's CD run, and reports no missing file.
-TEST(DAQCalculator, RunsDerivedFromAPairAreDerivedAgainNotReportedMissing) {
+// An ER run whose own file is gone is reported under "File not found", alone in the work list
+// and among all experiments: it is not derived again from its CD partner, and the partner keeps
+// its options and its runs; the ER run keeps what it held.
+TEST(DAQCalculator, AnERRunWithoutItsFileIsReportedMissingAndItsPartnerLeftAlone) {
     kvtest::CPairContext context;
     CalculationScope calc;
     CMeasuredPair pair(context);
@@ -370,23 +371,28 @@ TEST(DAQCalculator, RunsDerivedFromAPairAreDerivedAgainNotReportedMissing) {
     CDAQExperiment* pER = pair.pER;
     ASSERT_TRUE(CDAQCalculator::SaveDAQFile(pCD));
     pCD->ReleaseProject();
-    pER->ReleaseProject();  // the derived copy: no file of its own
+    pER->ReleaseProject();  // its file was never written, or is gone
+    pER->GetOptions()->HighPassFreq = 7.5;
+    const double dPartnerHighPass = pCD->GetOptions()->HighPassFreq;
+    ASSERT_NE(dPartnerHighPass, 7.5);
 
-    // Alone in the work list: its CD run is recalculated in the second pass.
     CDAQCalculator one;
     one.AddExperiment(pER);
     EXPECT_EQ(1, one.Run());
     CString strText;
-    EXPECT_EQ(0, CDAQCalcReport(one).GetReportText(strText, -1)) << strText.GetString();
-    EXPECT_EQ(1, Runs()["CD"]);
-    EXPECT_EQ(0, Runs()["ER"]);
+    EXPECT_EQ(1, CDAQCalcReport(one).GetReportText(strText, -1));
+    EXPECT_EQ(CString("\r\n### File not found ###\r\n") + pERExp->GetName() + " - " + pER->GetName() + "\r\n", strText);
+    EXPECT_EQ(0, Runs()["CD"]);
+    EXPECT_EQ(dPartnerHighPass, pCD->GetOptions()->HighPassFreq);
     ASSERT_EQ(1, pERExp->GetChildCount());
+    EXPECT_EQ(pER, pERExp->GetChild(0));
 
     CDAQCalculator all;
     EXPECT_EQ(1, all.RecalcAllExperiments(FALSE));
-    EXPECT_EQ(0, CDAQCalcReport(all).GetReportText(strText, -1)) << strText.GetString();
-    EXPECT_EQ(2, Runs()["CD"]) << "once, as a run of the list";
-    EXPECT_EQ(1, pERExp->GetChildCount());
+    ASSERT_EQ(1u, all.GetNotFound().size());
+    EXPECT_EQ(pER, all.GetNotFound()[0]);
+    EXPECT_EQ(1, Runs()["CD"]) << "once, as a run of the list";
+    EXPECT_EQ(dPartnerHighPass, pCD->GetOptions()->HighPassFreq);
 }
 
 TEST(DAQCalculator, PairPropagationFollowsTheSlotOfTheSource) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -156,6 +157,40 @@ TEST(SymmetricCopy, CrossAndSidelessPairs) {
     CHSEAExpSet* pMirror = pData->FindExpSet("A-R");
     ASSERT_NE(nullptr, pMirror);
     EXPECT_NE(nullptr, pMirror->FindPairExperiment("A-R", "A-L", 1, TRUE));
+}
+
+// A single-subsystem experiment of A-L becomes one of A-R, whose two names are both A-R: the
+// points of A-R, in the mirror table, are exchanged once (0-3, 1-2); exchanging them for each of
+// the two names would put them back where they were.
+TEST(SymmetricCopy, ASingleSubsystemExperimentIsMirroredOnce) {
+    CMirrorContext context;
+    CHSEADaqData* pData = context.ExpData();
+    kvtest::CMeasuredProjectBuilder builder(context, 24, {{"A-L", false, 4}});
+    builder.AddExcitation(0, 0, 1, [](int, int, int, int l, int n) { return std::complex<double>(n == 0 ? l + 1.0 : 0.0, 0.0); });
+    CHSEAExpSet* pGeneral = pData->AddExpSet();
+    CHSEAExp* pExp = pGeneral->AddPairExperiment("A-L", "", 0, FALSE);
+    ASSERT_NE(nullptr, pExp);
+    CDAQExperiment* pRun = kvtest::AddRun(builder, pExp, 1, "#01");
+    // The run of one subsystem is found by the ID part that names its one subsystem.
+    pRun->SetExpID(pExp->GetExpID().Left(5));
+    pRun->SetSubsystemName(0, "A-L");
+    ASSERT_TRUE(CDAQCalculator::SaveDAQFile(pRun));
+    pRun->ReleaseProject();
+    CHSEASubsystemTable table;
+    table.Add("A-R");
+    EXPECT_EQ(0, pData->CopySymmetricExpData(table));
+    CDAQExperiment* pCopy = OnlyRun(pGeneral->FindPairExperiment("A-R", "A-R", 0, TRUE));
+    ASSERT_NE(nullptr, pCopy);
+    ASSERT_TRUE(pCopy->ImportProjectFromFile(pCopy->GetDAQFilePath()));
+    // The records, by name (the excitation of the struck point carries a point's name too).
+    std::map<std::string, float> values;
+    CMElementList records;
+    pCopy->GetProject()->CollectByClass(RUNTIME_CLASS(CExpData), records, -1);
+    for (int i = 0; i < records.GetCount(); i++)
+        values[records.GetAt(i)->GetName().str()] = static_cast<CExpData*>(records.GetAt(i))->GetSamples()[0];
+    const float expected[] = {4, 3, 2, 1};
+    for (int l = 0; l < 4; l++) EXPECT_EQ(expected[l], values[ResponseRecordName("A-R", l).str()]) << l;
+    pCopy->ReleaseProject();
 }
 
 // A file already at the copy's path is another measurement: it is kept, named in the output

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -90,6 +91,19 @@ const char kAreaBlock[] =
     "NONRESONANT_METHOD { TRANSMISSION_LOSS \"TL 1\" }\n"
     "TL_DEFINED_FROM_1_TO_2 ktrue TRANSMISSION_AREA_FRACTION 0.3\n"
     "}\n";
+
+// The area junction's APPLY_CORRECTION values are looked at for "kfalse" first: a value that
+// holds both words is false, in BAFFLING and in BOUNDARY_CONDITION alike.
+TEST(Junction, TheAreaJunctionsCorrectionFlagsLookForKfalseFirst) {
+    std::string text = kAreaBlock;
+    for (const char* pszOld : {"APPLY_CORRECTION ktrue", "APPLY_CORRECTION kfalse"})
+        text.replace(text.find(pszOld), std::strlen(pszOld), "APPLY_CORRECTION ktrue_or_kfalse");
+    CHSEAMultiportAreaJunction area("A", nullptr);
+    CString strFail;
+    ASSERT_TRUE(ReadBlockText(area, text, &strFail)) << strFail;
+    EXPECT_FALSE(area.GetBafflingApplyCorrection());
+    EXPECT_FALSE(area.GetBoundaryApplyCorrection());
+}
 
 TEST(Junction, TheAreaJunctionReadsItsLocationOptionsAndLeaks) {
     CHSEAMultiportAreaJunction area("A", nullptr);

@@ -1,6 +1,7 @@
 // The majority vote of the local-point switches and the automatic sequence around it.
 #include <gtest/gtest.h>
 
+#include "expsea/DAQCalculator.h"
 #include "update/AutoVDConsistency.h"
 #include "update/VDCTestUtil.h"
 
@@ -146,6 +147,29 @@ TEST(AVDCS, RecalculatesExactlyWhatChanged) {
     EXPECT_EQ(expected, changed);
     EXPECT_FALSE(output.empty());
     (void)pUntouched;
+}
+
+// A project whose switches and averaging methods come out of the sequence as they went in has
+// nothing to recalculate: no experiment is recalculated, the project is not marked modified
+// (nothing in it changed), and no empty report is shown.
+TEST(AVDCS, AnUnchangedProjectIsLeftAsItWas) {
+    using namespace AutoVDConsistencyTest_cpp;
+    vdctest::CFixture f("KelvorAvdcsUnchanged");
+    std::vector<CString> output;
+    f.context.onOutput = [&](const CString& s) { output.push_back(s); };
+    static int s_nMarked = 0;
+    s_nMarked = 0;
+    auto* pMark = CDAQCalculator::Hooks().pMarkDocumentModified;
+    CDAQCalculator::Hooks().pMarkDocumentModified = [] { ++s_nMarked; };
+    // Every point answers alike: the second check marks nothing.
+    CDAQExperiment* pRun = f.AddRun(f.daq->AddExpSet(), 25, "A", "B", 2, 2, [](int, int, int, int, int) { return 1.0; });
+    CAVDCS sequence;
+    EXPECT_EQ(1, sequence.Run());
+    CDAQCalculator::Hooks().pMarkDocumentModified = pMark;
+    EXPECT_TRUE(sequence.GetChangedExperiments().empty());
+    EXPECT_EQ(0, s_nMarked);
+    EXPECT_TRUE(output.empty());
+    EXPECT_EQ(1, Switch(pRun, 0, 1, 1, 0));
 }
 
 TEST(AVDCS, FailedCheckPutsEverythingBack) {

@@ -171,6 +171,30 @@ TEST(MultiExpClfsUpdater, LowerScalesTheChangeablePartToNewLessTheFixedPart) {
     EXPECT_TRUE(r.questions.empty());
 }
 
+// A changeable path without a measured energy ratio (S1 -> V has none) carries nothing of the
+// transmission: its CLF into S3, which every other source and every solve of the model use,
+// keeps its value, and the changeable part that carries the transmission takes the change.
+TEST(MultiExpClfsUpdater, AChangeablePathWithoutAMeasuredRatioKeepsItsClf) {
+    MultiExpRooms r;
+    r.f.onUpdateMultiExpClfs = [](CHSEAData* pModel, int nBand, BOOL bUpdateResults, LPCTSTR lpszTrace) {
+        return UpdateMultiExpClfsOfModel(dynamic_cast<CSEAModelData*>(pModel), nBand, bUpdateResults, lpszTrace);
+    };
+    r.model->GetModClfList()->Add(std::make_unique<CModClf>("W", "S3", "", -1, 0));
+    r.model->GetModClfList()->Add(std::make_unique<CModClf>("V", "S3", "", -1, 0));
+    r.newClf[2] = 1.5e-3;
+    const double vBefore = r.model->GetDirectClf("V-F", "S3-", 2), backBefore = r.model->GetDirectClf("S3-", "V-F", 2);
+    ASSERT_GT(vBefore, 0.0);
+    ASSERT_EQ(r.model->UpdateMultiExpClfs(-1, FALSE), 1);
+    EXPECT_EQ(r.model->GetDirectClf("V-F", "S3-", 2), vBefore);
+    EXPECT_EQ(r.model->GetDirectClf("S3-", "V-F", 2), backBefore);
+    // The transmission meets the new value through the direct CLF and the path through W.
+    EXPECT_NEAR(r.Transmission(2), 1.5e-3, 1.5e-3 * 1e-12);
+    const double s = 1.5e-3 / 1.1e-3;
+    EXPECT_NEAR(r.model->GetDirectClf("W-F", "S3-", 2), 2e-3 * s, 2e-3 * 1e-12);
+    for (int i = 0; i < r.model->GetUpdateLog(0)->GetUpdateCount(); ++i)
+        EXPECT_NE(r.model->GetUpdateLog(0)->GetUpdate(i)->Name1, "V-F");
+}
+
 TEST(MultiExpClfsUpdater, ARaiseThePathsAlreadyCarryChangesNothing) {
     MultiExpTempFolder temp;
     MultiExpRooms r;

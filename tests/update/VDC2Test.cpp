@@ -93,6 +93,30 @@ TEST(VDC2, LogAndDecisionsOfAPair) {
     EXPECT_GT(CVDC2::GetTraceSequence(), nBefore + static_cast<DWORD>(nTraces) - 1);
 }
 
+// A source subsystem whose only point is the one struck: the source side reaches S(3), which
+// answers yes with no other point to compare, and changes nothing.
+TEST(VDC2, ASourceWithOnlyItsDrivingPointEndsAtS3) {
+    using namespace VDC2Test_cpp;
+    vdctest::CFixture f("KelvorVdc2OnePoint");
+    const auto velocity = [](int, int d, int x, int k, int) { return x == 0 || k == d ? 1.0 : 0.5; };
+    CDAQExperiment* pRun = f.AddRun(f.daq->AddExpSet(), 25, "A", "B", 1, 2, velocity);
+    CVDC2 check(nullptr);
+    tagVDC2INPUT input;
+    input.pBands = &f.bands;
+    input.list.Add(pRun->GetParent());
+    ASSERT_EQ(1, check.SetInput(&input));
+    ASSERT_EQ(1, check.Run());
+    ASSERT_EQ(1u, check.GetPairs().size());
+    EXPECT_EQ((std::vector<BYTE>{1}), check.GetPairs()[0]->GetFlags()[0][0][0]);
+    const std::vector<std::filesystem::path> logs = f.FilesBelow("_vdc2_");
+    ASSERT_EQ(1u, logs.size());
+    const std::vector<std::string> lines = vdctest::ReadLines(logs[0]);
+    EXPECT_TRUE(Contains(lines, "S(2)\tlp=0\tmax sum resp="));
+    EXPECT_TRUE(Contains(lines, "S(3)\tnum of src lps=0(exclude src lp)"));
+    EXPECT_TRUE(Contains(lines, "S(3)\tgo to yes"));
+    EXPECT_FALSE(Contains(lines, "S(4)\t>>>"));
+}
+
 TEST(VDC2, BandWeights) {
     vdctest::CFixture f("KelvorVdc2Weights", {1000.0, 1250.0, 2500.0, 6300.0});
     CVDC2::CPair pair(nullptr, nullptr);

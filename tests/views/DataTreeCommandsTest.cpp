@@ -78,6 +78,10 @@
 #include "expsea/HSEAExp.h"
 #include "expsea/HSEAExpSet.h"
 #include "expsea/dialogs/DlgCalcMultiExpERs.h"
+#include "expsea/dialogs/MergeOrderDlg.h"
+#include "platform/ui/ComboBox.h"
+#include "update/dialogs/DlgSelectSlaveExpPairs.h"
+#include "update/dialogs/Dlg2ndTrClfWnd.h"
 #include "measure/DAQExperiment.h"
 #include "measure/dialogs/review/DlgExpDataCheck.h"
 #include "platform/ui/UserInput.h"
@@ -607,15 +611,80 @@ TEST_F(DataTreeCommands, EnableRulesOfTheModelCommands) {
     EXPECT_FALSE(Enabled(kCmdMergeByMergeOrder));
     const int nLogs = first->GetUpdateLogCount();
     host.AnswerMessageBox("merge-order", IDOK);
-    EXPECT_FALSE(Doc()->UpdateModelFromDataSets(first));
+    EXPECT_FALSE(Doc()->MergeByMergeOrder(first));
     EXPECT_EQ(first->GetUpdateLogCount(), nLogs);
     COrvaneDoc::GetWindowHooks().pMergeOrder = [](CHSEAProject*, CHSEAData*, int, int, int, BOOL) { return IDCANCEL; };
     EXPECT_TRUE(Enabled(kCmdMergeDataSets));
     EXPECT_TRUE(Enabled(kCmdMergeByMergeOrder));
-    EXPECT_TRUE(Doc()->UpdateModelFromDataSets(first));  // cancelled
+    EXPECT_TRUE(Doc()->MergeByMergeOrder(first));  // cancelled
     COrvaneDoc::GetWindowHooks().pMergeOrder = pInstalled;
     m_view->SelectElement(m_power);
     for (UINT nID : {kCmdErrorTable, kCmdLoopTable, kCmdModelType, kCmdMassLawClf}) EXPECT_FALSE(Enabled(nID)) << nID;
+}
+
+// 2147 is offered whatever is current: a current SEA model is proposed in the merge-order
+// dialog; with another element current the user chooses the model there, and OK merges the
+// chosen data sets into that model through one update log. A refused merge says so without an
+// icon, as the other failures of the model commands do; so does the slave-pair answer.
+TEST_F(DataTreeCommands, MergeByMergeOrderTakesTheModelCurrentOrChosen) {
+    CScriptedHost host;
+    CHSEAModelData* chosen = AddHybridModel();
+    CHSEAModelData* other = AddHybridModel();
+    auto* dlfs = new CHSEAGeneralData("Total DLFs", Project(), kKindTotalDlfData, Analytical()->GetOctaveManager());
+    dlfs->SetDataType(3);
+    Project()->AddChild(dlfs);
+    CHSEADlfFunction* f = dlfs->FindOrAddTotalDlfFunction("ROOM-", chosen, TRUE);
+    ASSERT_NE(f, nullptr);
+    *f->GetValuePtr(2) *= 2.0;
+    m_view->Announce(kHintElementChanged, dlfs);
+    const auto modelShown = [](CWnd& d) {
+        auto* pCombo = static_cast<CComboBox*>(d.GetDlgItem(CMergeOrderDlg::IDC_MODEL));
+        CString text;
+        if (pCombo->GetCurSel() >= 0) pCombo->GetLBText(pCombo->GetCurSel(), text);
+        return text;
+    };
+    const auto indexOf = [](CWnd& d, const CString& name) {
+        return static_cast<CComboBox*>(d.GetDlgItem(CMergeOrderDlg::IDC_MODEL))->FindStringExact(-1, name);
+    };
+
+    // The analytical model current: it is the model proposed.
+    m_view->SelectElement(Analytical());
+    ASSERT_TRUE(Enabled(kCmdMergeByMergeOrder));
+    host.OnDialog(CMergeOrderDlg::IDD, [&](CWnd& d) {
+        EXPECT_EQ(modelShown(d), Analytical()->GetName());
+        CScriptedHost::Click(d, IDCANCEL);
+    });
+    Command(kCmdMergeByMergeOrder);
+
+    Doc()->SetModifiedFlag(FALSE);
+    m_view->SelectElement(dlfs);
+    ASSERT_TRUE(Enabled(kCmdMergeByMergeOrder));
+    host.OnDialog(CMergeOrderDlg::IDD, [&](CWnd& d) {
+        const int nChosen = indexOf(d, chosen->GetName());
+        ASSERT_GE(nChosen, 0);
+        CScriptedHost::Select(d, CMergeOrderDlg::IDC_MODEL, nChosen);
+        CScriptedHost::Click(d, CMergeOrderDlg::IDC_ADD_ALL);
+        CScriptedHost::Click(d, IDOK);
+    });
+    Command(kCmdMergeByMergeOrder);
+    EXPECT_EQ(chosen->GetUpdateLogCount(), 1);
+    EXPECT_EQ(other->GetUpdateLogCount(), 0);
+    EXPECT_TRUE(Doc()->IsModified());
+
+    // The slave-pair answer on a model whose rebuild is cancelled: 7559, no icon.
+    m_view->SelectElement(other);
+    host.AnswerMessageBox(IDOK);
+    Command(kCmdSlaveExpPairs);
+    ASSERT_NE(CDlgSelectSlaveExpPairs::FindForOwner(m_view), nullptr);
+    const std::size_t nBoxes = host.MessageBoxes().size();
+    host.OnDialog(CDlg2ndTrClfWnd::IDD, [](CWnd& d) { CScriptedHost::Click(d, IDCANCEL); });
+    host.AnswerMessageBox(IDOK);
+    m_view->SendMessage(CDlgSelectSlaveExpPairs::kMsgSlavePairsDone,
+                        reinterpret_cast<WPARAM>(CDlgSelectSlaveExpPairs::FindForOwner(m_view)), 0);
+    ASSERT_GT(host.MessageBoxes().size(), nBoxes);
+    const auto& last = host.MessageBoxes().back();
+    EXPECT_EQ(last.text, LoadText(kMsgFailed));
+    EXPECT_EQ(last.type & MB_ICONMASK, 0u);
 }
 
 // The global-CLF data management is offered whatever is current and asks first (information);

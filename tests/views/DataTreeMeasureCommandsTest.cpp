@@ -27,6 +27,8 @@
 #include "expsea/HSEADaqData.h"
 #include "expsea/HSEAExp.h"
 #include "expsea/HSEAExpSet.h"
+#include "expsea/TreeItemFile.h"
+#include "app/AppState.h"
 #include "measure/DAQExperiment.h"
 #include "expsea/dialogs/DlgAddExp.h"
 #include "expsea/dialogs/DlgExpImpExpSet.h"
@@ -456,6 +458,50 @@ TEST_F(DataTreeMeasureCommands, TheExperimentalDataAreExportedAsText) {
     host.AnswerFileDialog({CString(sets.c_str())});
     Command(kCmdExportExpDataText);
     EXPECT_TRUE(std::filesystem::exists(sets));
+}
+
+// 2653 loads experiment sets from tree-item files: a set replaces the set of the same name, and
+// a file holding anything else (a data set, the project root itself) is refused by name and
+// brings nothing into the project, least of all a second current project.
+TEST_F(DataTreeMeasureCommands, LoadingExperimentSetsTakesOnlyExperimentSets) {
+    CScriptedHost host;
+    CHSEADaqData* pData = Doc()->GetOrCreateDAQData();
+    CHSEAExpSet* pOld = pData->CreateExpSet(a);
+    const CString strName = pOld->GetName();
+    m_view->Announce(kHintElementChanged, pOld);
+    m_view->SelectElement(pOld);
+    const std::string set = m_home + "/set.hti";
+    host.AnswerFileDialog({CString(set.c_str())});
+    Command(kCmdSaveExpSet);
+    ASSERT_TRUE(std::filesystem::exists(set));
+    const std::string root = m_home + "/root.hti", data = m_home + "/data.hti";
+    ASSERT_TRUE(SaveTreeItemFile(root.c_str(), Project()));
+    ASSERT_TRUE(SaveTreeItemFile(data.c_str(), Project()->GetASEAModelData(FALSE)));
+
+    Doc()->SetModifiedFlag(FALSE);
+    const auto sets = [&] {
+        int n = 0;
+        for (int i = 0; i < pData->GetChildCount(); i++) n += dynamic_cast<CHSEAExpSet*>(pData->GetChild(i)) != nullptr;
+        return n;
+    };
+    const int nSets = sets();
+    m_view->SelectElement(pData);
+    ASSERT_TRUE(Enabled(kCmdLoadExpSets));
+    host.AnswerMessageBox(IDOK);                      // message 7763
+    host.AnswerMessageBox(root.c_str(), IDOK);        // refused, by name
+    host.AnswerMessageBox(data.c_str(), IDOK);
+    host.AnswerFileDialog({CString(root.c_str()), CString(data.c_str()), CString(set.c_str())});
+    Command(kCmdLoadExpSets);
+    EXPECT_EQ(GetCurrentProject(), Project());
+    EXPECT_EQ(sets(), nSets);
+    CMElement* pLoaded = pData->FindByName(strName, 1, TRUE);
+    ASSERT_NE(pLoaded, nullptr);
+    EXPECT_NE(dynamic_cast<CHSEAExpSet*>(pLoaded), nullptr);
+    EXPECT_NE(m_view->FindItem(pLoaded), nullptr);
+    for (int i = 0; i < pData->GetChildCount(); i++)
+        EXPECT_EQ(dynamic_cast<CHSEAProject*>(pData->GetChild(i)), nullptr);
+    EXPECT_EQ(host.MessageBoxes().size(), 3u);
+    EXPECT_TRUE(Doc()->IsModified());
 }
 
 // 2017 opens the one add-experiment dialog for the set; its answer adds the chosen experiment,

@@ -10,6 +10,7 @@
 #include "measure/ExpData.h"
 #include "measure/ExpDoc.h"
 #include "measure/ExpProject.h"
+#include "expsea/SEAProject.h"
 #include "measure/dialogs/review/ExpTreeView.h"
 #include "measure/dialogs/options/PSheetDAQOptions.h"
 #include "platform/base/Archive.h"
@@ -335,6 +336,44 @@ TEST_F(DAQOptionsSheet, TheDocumentsEditFlow) {
     EXPECT_EQ(0.0, pExp->GetOptions()->HighPassFreq);
     EXPECT_EQ(1, pExp->GetOptions()->CalcLPOptions.GetCalcLP(0, 0, 0, 0));
 
+    CExpDoc::Hooks().pGetCurrentElement = pPrevious;
+}
+
+// Command 2084 on a measured project without results and without result functions: the change
+// is applied without a question, and no calculation runs (nothing was asked, so nothing is
+// calculated, and the measurement document is not saved behind the user's back).
+TEST_F(DAQOptionsSheet, AnEditWithoutResultsAppliesWithoutCalculating) {
+    kvtest::CMeasuredProjectBuilder builder(context, 25, {{"A", false, 1}, {"B", false, 1}});
+    builder.AddExcitation(0, 0, 2, Flat());
+    builder.AddExcitation(1, 0, 2, Flat());
+    Released exp{LoadedExperiment(builder)};
+    auto* pExp = static_cast<CDAQExperiment*>(exp.p);
+    CExpDoc doc;
+    doc.SetProjects({pExp});
+    CExpProject* pProject = static_cast<CExpProject*>(pExp->GetProject());
+    ASSERT_TRUE(pProject->IsComplete());
+    ASSERT_FALSE(pProject->HasSEAResultsData());
+    auto pCalculate = CSEAProject::Hooks().pCalculate;
+    static int s_nRuns = 0;
+    s_nRuns = 0;
+    CSEAProject::Hooks().pCalculate = [](CSEAProject*, BOOL, LPCTSTR) -> BOOL { return ++s_nRuns > 0; };
+    ASSERT_EQ(0, pExp->GetChildCount());
+    static CMElement* s_pCurrent = nullptr;
+    s_pCurrent = pProject;
+    auto* pPrevious = CExpDoc::Hooks().pGetCurrentElement;
+    CExpDoc::Hooks().pGetCurrentElement = [](CExpDoc*) { return s_pCurrent; };
+    host.OnDialog(0, [&](CWnd& d) {
+        auto* pSheet = static_cast<CPSheetDAQOptions*>(&d);
+        ShowPage(d, pSheet->m_PageFilter);
+        CScriptedHost::SetText(pSheet->m_PageFilter, CDAQPPageFilter::IDC_HIGH_PASS, "50");
+        CScriptedHost::Click(d, IDOK);
+    });
+    doc.OnCmdMsg(CExpDoc::kCmdEditOptions, CN_COMMAND, nullptr, nullptr);
+    EXPECT_TRUE(host.MessageBoxes().empty());
+    EXPECT_EQ(50.0, pExp->GetOptions()->HighPassFreq);
+    EXPECT_EQ(0, s_nRuns);
+    EXPECT_EQ(0, doc.HasMadeResults());
+    CSEAProject::Hooks().pCalculate = pCalculate;
     CExpDoc::Hooks().pGetCurrentElement = pPrevious;
 }
 

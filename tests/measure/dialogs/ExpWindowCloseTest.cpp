@@ -18,6 +18,7 @@
 #include "measure/dialogs/review/DlgDaqDataCheck.h"
 #include "measure/dialogs/review/ExpTreeView.h"
 #include "measure/dialogs/review/GraphView.h"
+#include "platform/ui/CmdUI.h"
 #include "platform/ui/TreeCtrl.h"
 #include "platform/ui/UiDefs.h"
 #include "platform/ui/View.h"
@@ -25,6 +26,21 @@
 #include "support/ScriptedHost.h"
 
 namespace ExpWindowCloseTest_cpp {
+
+// The runs in one measurement window: the document (kept by the caller), a frame and its tree
+// view, which is returned.
+CExpTreeView* OpenTreeWindow(CWnd& frame, CExpDoc* pDoc, const std::vector<CDAQExperiment*>& runs) {
+    pDoc->m_bAutoDelete = FALSE;
+    pDoc->SetIdle(1);
+    pDoc->SetProjects(runs);
+    EXPECT_TRUE(frame.CreateEx(0, nullptr, "DAQSystem", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600), nullptr, 0));
+    auto* pView = new CExpTreeView;
+    CCreateContext cc;
+    cc.m_pCurrentDoc = pDoc;
+    EXPECT_TRUE(pView->Create(nullptr, "tree", WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 600), &frame, 59648, &cc));
+    pView->OnInitialUpdate();
+    return pView;
+}
 
 // Two measured pairs (CD pairs unless another type is given) in one measurement window: the
 // document, a frame and its tree view.
@@ -47,15 +63,7 @@ struct CTwoProjectWindow {
         }
         exp1.p = kvtest::LoadedExperiment(a);
         exp2.p = kvtest::LoadedExperiment(b);
-        pDoc->m_bAutoDelete = FALSE;
-        pDoc->SetIdle(1);
-        pDoc->SetProjects({First(), Second()});
-        EXPECT_TRUE(frame.CreateEx(0, nullptr, "DAQSystem", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600), nullptr, 0));
-        pView = new CExpTreeView;
-        CCreateContext cc;
-        cc.m_pCurrentDoc = pDoc;
-        EXPECT_TRUE(pView->Create(nullptr, "tree", WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 600), &frame, 59648, &cc));
-        pView->OnInitialUpdate();
+        pView = OpenTreeWindow(frame, pDoc, {First(), Second()});
     }
     ~CTwoProjectWindow() {
         frame.DestroyWindow();
@@ -181,4 +189,73 @@ TEST(ExpWindowClose, TheComparisonsSwitchesReachTheOtherProject) {
     EXPECT_EQ(0, w.Second()->GetOptions()->CalcLPOptions.GetCalcLP(0, 0, 1, 0));
     EXPECT_EQ(1, w.Second()->GetOptions()->CalcLPOptions.GetCalcLP(0, 0, 0, 0));
     EXPECT_EQ(35.0, w.Second()->GetOptions()->HighPassFreq);
+}
+
+namespace ExpWindowCloseTest_cpp {
+
+// A CD pair with one excitation measured and one without data sets, an energy-ratio run and an
+// IE run, in one measurement window.
+struct CDecayWindowRuns {
+    CScriptedHost host;
+    kvtest::CMeasuredTestContext context;
+    kvtest::CMeasuredProjectBuilder cd{context, 25, {{"A", false, 1}, {"B", false, 1}}};
+    kvtest::CMeasuredProjectBuilder er{context, 72, {{"C", false, 1}, {"D", false, 1}}};
+    kvtest::CMeasuredProjectBuilder ie{context, 29, {{"E", false, 1}, {"F", false, 1}}};
+    kvtest::Released runs[3] = {kvtest::Released{nullptr}, kvtest::Released{nullptr}, kvtest::Released{nullptr}};
+    CExpDoc* pDoc = new CExpDoc;
+    CExpDoc::CHooks saved = CExpDoc::Hooks();
+    CWnd frame;
+    CExpTreeView* pView = nullptr;
+
+    CDecayWindowRuns() {
+        cd.AddExcitation(0, 0, 1, kvtest::Flat());
+        cd.AddExcitation(1, 0, 0, kvtest::Flat());
+        er.AddExcitation(0, 0, 1, kvtest::Flat());
+        ie.AddExcitation(0, 0, 1, kvtest::Flat());
+        runs[0].p = kvtest::LoadedExperiment(cd);
+        runs[1].p = kvtest::LoadedExperiment(er);
+        runs[2].p = kvtest::LoadedExperiment(ie);
+        pView = OpenTreeWindow(frame, pDoc, {Run(0), Run(1), Run(2)});
+    }
+    ~CDecayWindowRuns() {
+        frame.DestroyWindow();
+        CExpDoc::Hooks() = saved;
+        delete pDoc;
+        for (int i = 0; i < 3; i++) Run(i)->ReleaseProject();
+    }
+    CDAQExperiment* Run(int i) const { return static_cast<CDAQExperiment*>(runs[i].p); }
+    BOOL Enabled() {
+        CTestCmdUI ui;
+        ui.m_nID = CExpTreeView::kCmdDecayWindow;
+        ui.DoUpdate(pView, FALSE);
+        return ui.m_bEnabled;
+    }
+};
+
+}  // namespace ExpWindowCloseTest_cpp
+
+// Command 2081 is offered on a measured excitation of a CD run only: the decay rates of
+// energy-ratio and IE runs are no part of their options, and an excitation without data sets
+// has nothing to show.
+TEST(ExpWindowClose, TheDecayWindowIsOfferedOnMeasuredExcitationsOfCDRunsOnly) {
+    CDecayWindowRuns w;
+    struct Case {
+        const char* what;
+        CExcitation* pExc;
+        bool bOffered;
+    };
+    const Case cases[] = {
+        {"CD run, measured", ProjectOf(w.Run(0))->FindExcitation(0, 0), true},
+        {"CD run, no data sets", ProjectOf(w.Run(0))->FindExcitation(1, 0), false},
+        {"energy-ratio run", ProjectOf(w.Run(1))->FindExcitation(0, 0), false},
+        {"IE run", ProjectOf(w.Run(2))->FindExcitation(0, 0), false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(nullptr, c.pExc) << c.what;
+        w.pView->SelectElement(c.pExc);
+        EXPECT_EQ(c.bOffered, w.Enabled() != FALSE) << c.what;
+        w.pView->SendMessage(WM_COMMAND, CExpTreeView::kCmdDecayWindow, 0);
+        EXPECT_EQ(c.bOffered, w.pView->GetDecayWindow() != nullptr) << c.what;
+        if (CDlgDecayRatioMethod* pWindow = w.pView->GetDecayWindow()) pWindow->OnOK();
+    }
 }

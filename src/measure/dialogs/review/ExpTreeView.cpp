@@ -291,8 +291,15 @@ void CExpTreeView::ElementClicked(CMElement* pElement) {
 
 // ---- the decay-rate window and the loading-point comparison ------------------------------------
 
-CDlgDecayRatioMethod* CExpTreeView::OpenDecayWindow() {
+CExcitation* CExpTreeView::DecayWindowExcitation() const {
     auto* pExc = dynamic_cast<CExcitation*>(m_pCurrentElement);
+    const CExpProject* pProject = pExc ? pExc->GetProject() : nullptr;
+    const CDAQExperiment* pExp = pProject ? pProject->GetExperiment() : nullptr;
+    return pExp && pExp->GetExpType() == 0 && pExc->GetDataSetCount() > 0 ? pExc : nullptr;
+}
+
+CDlgDecayRatioMethod* CExpTreeView::OpenDecayWindow() {
+    CExcitation* pExc = DecayWindowExcitation();
     if (!pExc || m_pDecayWindow) return nullptr;
     m_pDecayWindow = CDlgDecayRatioMethod::Make(GetDocument(), this);
     if (!m_pDecayWindow) return nullptr;
@@ -311,7 +318,7 @@ void CExpTreeView::CloseDecayWindow() {
 void CExpTreeView::OnDecayWindow() { OpenDecayWindow(); }
 
 void CExpTreeView::OnUpdateDecayWindow(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(dynamic_cast<CExcitation*>(m_pCurrentElement) != nullptr && !m_pDecayWindow);
+    pCmdUI->Enable(DecayWindowExcitation() && !m_pDecayWindow);
 }
 
 LRESULT CExpTreeView::OnDecayRateClosed(WPARAM wParam, LPARAM) {

@@ -18,6 +18,7 @@
 
 class CDlgDecayRatioMethod;
 class CExpDoc;
+class CExcitation;
 class CFormProgress;
 class CGraphView;
 
@@ -52,7 +53,9 @@ public:
     CGraphView* GetGraphPanel() const { return m_pGraphPanel; }
     CDlgDecayRatioMethod* GetDecayWindow() const { return m_pDecayWindow; }
     // Command 2081: the decay-rate window over the current excitation (made hidden, then shown);
-    // null when the current element is no excitation or the window is open.
+    // null when the window is open, or when the current element is no excitation with data sets
+    // of an experiment of kind 0 (the decay rates of energy-ratio and IE runs are no part of
+    // their options).
     CDlgDecayRatioMethod* OpenDecayWindow();
     // Command 2208: the current excitation's loading-point comparison; null when none opens.
     CWnd* OpenComparison();
@@ -156,6 +159,8 @@ private:
     void HideGraph();
     void ShowGraphFor(CMElement* pElement);
     void CloseDecayWindow();
+    // The excitation command 2081 opens the decay-rate window over; null when there is none.
+    CExcitation* DecayWindowExcitation() const;
     // The progress panel and the run, made with the window and gone with it.
     BOOL CreateAcquisition();
     void DestroyAcquisition();
