@@ -6,7 +6,10 @@
 // its own.
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
+#include <QLabel>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdio>
@@ -33,6 +36,9 @@
 #include "update/dialogs/DlgErrTable.h"
 #include "update/dialogs/DlgExpClfCheck.h"
 #include "update/dialogs/DlgVDConsistTable.h"
+#include "core/HSEAMatrixFunction.h"
+#include "views/DataTableCommands.h"
+#include "views/HSEADataSelectView.h"
 #include "views/HSEADataTableFrame.h"
 #include "views/HSEADataTableView.h"
 #include "views/NetworkDoc.h"
@@ -40,6 +46,7 @@
 #include "views/NetworkView.h"
 #include "views/data/HSEANetwork.h"
 #include "ahp/dialogs/PSheetAHPSetup.h"
+#include "app/HSEAOptions.h"
 #include "app/HSEAProject.h"
 #include "app/MainFrm.h"
 #include "app/OrvaneApp.h"
@@ -292,7 +299,17 @@ TEST(WindowsOnScreenScenario, TheCheckAndTableWindowsLieOnTheScreenTheirGridsFil
     ex.treeView->SendMessage(WM_COMMAND, datatree::kCmdExpClfCheck, 0);
     ASSERT_TRUE(WaitUntil([&] { return bTarget; }));
     Settle();
-    ExpectTableWindow(CDlgExpClfCheck::IDD, CDlgExpClfCheck::IDC_GRID, 3, "exp_clf_check");
+    // Its result list keeps room for the rows that another band, source or report brings, also
+    // when the first report found none.
+    if (CWnd* pCheck = ExpectTableWindow(CDlgExpClfCheck::IDD, 0, 3, "exp_clf_check")) {
+        auto* pGrid = dynamic_cast<CMSFlexGrid*>(pCheck->GetDlgItem(CDlgExpClfCheck::IDC_GRID));
+        ASSERT_NE(pGrid, nullptr);
+        QWidget* list = KvQtWidget(pGrid);
+        ASSERT_NE(list, nullptr);
+        const int nRowHeight = static_cast<int>(CGridModel::TwipsToPixels(pGrid->GetRowHeight(0)));
+        EXPECT_GE(list->height(), 8 * nRowHeight) << "the result list has room for " << list->height() / std::max(1, nRowHeight)
+                                                   << " rows";
+    }
     CDlgExpClfCheck::CloseForModel(ex.pModel);
     Settle();
 
@@ -312,6 +329,54 @@ TEST(WindowsOnScreenScenario, TheCheckAndTableWindowsLieOnTheScreenTheirGridsFil
     pMatrixFrame->SendMessage(WM_CLOSE);
     Settle();
 
+    // The measured CLF/DLF matrix, with cells narrower than its headings: the window shows its
+    // table whole and every band of its page list, each column is as wide as its heading, and a
+    // note says that a zero was not measured.
+    CHSEADaqData* pMeasured = ex.Project().GetDAQData(FALSE);
+    ASSERT_NE(pMeasured, nullptr);
+    CHSEAMatrixFunction* pClfDlf = pMeasured->GetClfDlfMatrix(FALSE);
+    ASSERT_NE(pClfDlf, nullptr);
+    const int nCellWidth = ex.Project().GetOptions()->m_nTableCellWidth;
+    ex.Project().GetOptions()->m_nTableCellWidth = 4;
+    auto* pMeasuredFrame = dynamic_cast<CHSEADataTableFrame*>(ex.doc->OpenDataTable(pClfDlf, 0, ex.treeView));
+    ASSERT_NE(pMeasuredFrame, nullptr);
+    Settle();
+    ExpectOnScreen(KvQtWidget(pMeasuredFrame), "measured CLF/DLF matrix");
+    CHSEADataTableView* pMeasuredView = TableOf(pMeasuredFrame);
+    ASSERT_NE(pMeasuredView, nullptr);
+    CMSFlexGrid& measuredGrid = pMeasuredView->GetGrid();
+    QWidget* measuredCells = KvQtClientWidget(&measuredGrid);
+    ASSERT_NE(measuredCells, nullptr);
+    ASSERT_NE(measuredGrid.GetModel(), nullptr);
+    const CSize cells = measuredGrid.GetModel()->GetExtent();
+    EXPECT_GE(measuredCells->width(), cells.cx) << "the table is cut";
+    EXPECT_GE(measuredCells->height(), cells.cy) << "the table is cut";
+    const QFontMetrics metrics(measuredCells->font());
+    for (long c = 0; c < measuredGrid.GetCols(); c++)
+        for (long r = 0; r < (c == 0 ? measuredGrid.GetRows() : 1); r++) {
+            const QString heading = QString::fromUtf8(measuredGrid.GetTextMatrix(r, c).GetString());
+            EXPECT_GE(CGridModel::TwipsToPixels(measuredGrid.GetColWidth(c)), metrics.horizontalAdvance(heading))
+                << heading.toStdString() << " is cut";
+        }
+    auto* pPages = dynamic_cast<CHSEADataSelectView*>(pMeasuredFrame->GetSplitter().GetPane(0, CHSEADataTableFrame::kColSelect));
+    ASSERT_NE(pPages, nullptr);
+    auto* pageList = qobject_cast<QAbstractScrollArea*>(KvQtWidget(pPages->GetList()));
+    ASSERT_NE(pageList, nullptr);
+    EXPECT_EQ(pageList->verticalScrollBar()->maximum(), 0) << "the band list scrolls";
+    CWnd* pNote = pMeasuredView->GetDlgItem(datatable::kIdcTableNote);
+    ASSERT_NE(pNote, nullptr);
+    auto* note = qobject_cast<QLabel*>(KvQtWidget(pNote));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    CString strNote;
+    strNote.LoadString(datatable::kStrNotMeasuredNote);
+    EXPECT_EQ(note->text().toStdString(), strNote.str());
+    EXPECT_GE(note->height(), note->heightForWidth(note->width())) << "the note is cut";
+    Screenshot(KvQtWidget(ex.frame)->window(), TablesShot(5, "measured_clf_dlf_matrix").c_str());
+    pMeasuredFrame->SendMessage(WM_CLOSE);
+    ex.Project().GetOptions()->m_nTableCellWidth = nCellWidth;
+    Settle();
+
     // The windows of the measured data: the consistency table, the post-experiment check and
     // the selection by response spectra (the last two with grids among other controls).
     CHSEADaqData* pData = ex.Project().GetDAQData(FALSE);
@@ -326,7 +391,7 @@ TEST(WindowsOnScreenScenario, TheCheckAndTableWindowsLieOnTheScreenTheirGridsFil
         {datatree::kCmdPostExpProcess, CDlgPostExpProcess::IDD, 0, "post_experiment_check"},
         {datatree::kCmdSelectDataByVD, CDlgSelectDataByVD::IDD, 0, "select_by_response_spectra"},
     };
-    int nStep = 5;
+    int nStep = 6;
     for (const MeasuredWindow& m : measured) {
         ASSERT_TRUE(ex.treeView->SelectElement(pData));
         ex.treeView->SendMessage(WM_COMMAND, m.nCommand, 0);
