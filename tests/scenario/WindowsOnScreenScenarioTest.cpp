@@ -25,6 +25,9 @@
 #include "ahp/dialogs/DlgAutoHP.h"
 #include "app/dialogs/DlgSelectSubsystem.h"
 #include "expsea/HSEADaqData.h"
+#include "expsea/HSEAExp.h"
+#include "expsea/dialogs/DlgExpErComp.h"
+#include "measure/dialogs/sheets/DlgExpDataManagement.h"
 #include "expsea/dialogs/DlgPostExpProcess.h"
 #include "expsea/dialogs/DlgSelectDataByVD.h"
 #include "platform/ui/DocViewDefs.h"
@@ -656,4 +659,73 @@ TEST(WindowsOnScreenScenario, TheToolWindowsAreTheMainWindowsOwn) {
     }
     EXPECT_TRUE(boxes.Unexpected().empty()) << boxes.Unexpected().front();
     CloseProgram(ex);
+}
+
+// The data management that closing a measurement window opens (after Yes) opens the run's ER and
+// source-energy comparisons as it initialises, before it is shown itself: they are its windows,
+// above the main window, not behind it.
+TEST(WindowsOnScreenScenario, TheComparisonsOfTheDataManagementAfterAMeasurementStandAboveTheMainWindow) {
+    using namespace WindowsOnScreenScenarioTest_cpp;
+    CMessageBoxes boxes;
+    InstallDocumentDialogs();
+    InstallDataTreeOwners();
+    SetAutoCheckSetting(0);
+    std::string dir = (fs::temp_directory_path() / "kvcomparisons-XXXXXX").string();
+    ASSERT_NE(nullptr, ::mkdtemp(dir.data()));
+    const fs::path projectFile = CopyMeasuredExample(fs::path(dir) / "Example");
+    CMainFrame* frame = StartProgram(projectFile.string());
+    ASSERT_NE(frame, nullptr);
+    QWidget* mainWindow = KvQtWidget(frame)->window();
+    const bool bManaged = !Stacking().empty();
+    auto* doc = dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument());
+    ASSERT_NE(doc, nullptr);
+    auto* treeView = dynamic_cast<CHSEADataTreeView*>(doc->FindDataTreeView());
+    ASSERT_NE(treeView, nullptr);
+    CHSEADaqData* pData = doc->GetProject()->GetDAQData(FALSE);
+    ASSERT_NE(pData, nullptr);
+    CMElementList list;
+    pData->CollectByClass(RUNTIME_CLASS(CHSEAExp), list, -1);
+    CMElement* pExp = nullptr;
+    for (int i = 0; i < list.GetCount() && !pExp; i++)
+        if (list.GetAt(i)->GetName() == "ER001000-[WALL] -> [FLOOR]") pExp = list.GetAt(i);
+    ASSERT_NE(pExp, nullptr);
+
+    // The run's window (measured data only), closed with the data management asked for.
+    boxes.Allow("Measuring is not possible");
+    boxes.Answer("Open the experiment data management?", QMessageBox::Yes);
+    treeView->SendMessage(datatree::kMsgOpenDaqExperiment, 0, reinterpret_cast<LPARAM>(pExp));
+    Settle();
+    CMDIChildWnd* pRunFrame = frame->MDIGetActive();
+    ASSERT_NE(pRunFrame, nullptr);
+    bool bChecked = false;
+    WhenShown(CDlgExpDataManagement::IDD, [&](CWnd& dlg) {
+        QWidget* dlgWindow = KvQtWidget(&dlg)->window();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dlgWindow));
+        struct Comparison {
+            CWnd* pWnd;
+            const char* name;
+        };
+        const Comparison comparisons[] = {{CDlgExpErComp::GetInstance(), "ER comparison"},
+                                          {CDlgExpSrcEnergyComp::GetInstance(), "source-energy comparison"}};
+        for (const Comparison& c : comparisons) {
+            ASSERT_NE(c.pWnd, nullptr) << c.name;
+            QWidget* w = KvQtWidget(c.pWnd)->window();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(w)) << c.name;
+            EXPECT_EQ(TransientFor(w), XIdOf(dlgWindow)) << c.name;
+            if (bManaged)
+                EXPECT_TRUE(WaitUntil([&] { return StackedAbove(w, mainWindow); })) << c.name << " stands behind the main window";
+        }
+        bChecked = true;
+        Screenshot(mainWindow, StepShot("kelvor2_comparisons", 1, "data_management").c_str());
+        Click(dlg, IDCANCEL);
+    });
+    pRunFrame->PostMessage(WM_CLOSE);
+    ASSERT_TRUE(WaitUntil([&] { return bChecked; }, 20000));
+    Settle();
+    EXPECT_TRUE(boxes.Unexpected().empty()) << boxes.Unexpected().front();
+    doc->SetModifiedFlag(FALSE);
+    frame->PostMessage(WM_CLOSE);
+    EXPECT_EQ(theApp.Run(), 0);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
 }
