@@ -268,7 +268,9 @@ TEST(MeasuredExampleAcquisitionScenario, ASecondRunOnTheSimulatedBoxAgreesWithTh
     EXPECT_EQ(measured->GetExperiment()->GetOptions()->DlfCalcMethod, example->GetOptions()->DlfCalcMethod);
 
     // 6. Closing the window computes the run's SEA parameters (Yes); closing it again hands
-    //    them to the run.
+    //    them to the run, which takes the place of the example's run in use (Yes to the
+    //    question that names it).
+    boxes.Answer("replaces the measured values of #01", QMessageBox::Yes);
     expFrame->SendMessage(WM_CLOSE);
     Settle();
     if (frame->MDIGetActive() == expFrame) {
