@@ -25,9 +25,11 @@ BOOL CDlgWarningBox::OnInitDialog() {
     if (CWnd* pCancel = GetDlgItem(IDCANCEL))
         pCancel->ShowWindow(m_bShowCancel ? SW_SHOW : SW_HIDE);
 
-    // The text's height as the edit control draws it (word-wrapped, no prefixes): the edit
-    // control takes that height, the dialog changes by as much, and the buttons stand 15 pixels
-    // below the text.
+    // The text's height as the edit control draws it (word-wrapped, no prefixes, lines apart by
+    // the font's leading), within the margins an edit control keeps around its text (an average
+    // character's width on each side, so that a window system whose edit keeps wider margins
+    // still shows the text whole): the edit control takes that height, the dialog changes by as
+    // much, and the buttons stand 15 pixels below the text.
     if (CWnd* pText = GetDlgItem(IDC_WARNING_TEXT)) {
         CRect rcText;
         pText->GetWindowRect(&rcText);
@@ -38,10 +40,15 @@ BOOL CDlgWarningBox::OnInitDialog() {
         {
             CClientDC dc(pText);
             CFont* pOld = pText->GetFont() ? dc.SelectObject(pText->GetFont()) : nullptr;
-            CRect rcCalc(0, 0, std::max(1, rcFormat.Width()), 0);
+            TEXTMETRIC tm{};
+            dc.GetTextMetrics(&tm);
+            const int nMargin = std::max(4, static_cast<int>(tm.tmAveCharWidth));
+            CRect rcCalc(0, 0, std::max(1, rcFormat.Width() - 2 * nMargin), 0);
             CString strMeasure = strShown;
             strMeasure.Replace("\r\n", "\n");
-            nHeight = dc.DrawText(strMeasure, &rcCalc, DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX);
+            nHeight = dc.DrawText(strMeasure, &rcCalc,
+                                  DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX | DT_EXTERNALLEADING);
+            if (nHeight > 0) nHeight += 2 * nMargin;
             if (pOld) dc.SelectObject(pOld);
         }
         if (nHeight > 0) {

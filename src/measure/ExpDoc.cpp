@@ -398,10 +398,11 @@ void CExpDoc::ApplyMeasurement(CDAQExperiment* pExp, BOOL bOpenManagement) {
     if (bOpenManagement && Hooks().pRunDataManagement) {
         if (Hooks().pCloseDataManagement) Hooks().pCloseDataManagement();
         if (pExp->GetExpType() == 1) {
-            Hooks().pRunDataManagement(pExp->GetParent(), 1);
+            Hooks().pRunDataManagement(pExp->GetParent(), 1, nullptr);
         } else if (pExp->GetExpType() == 0) {
+            // The energy-ratio experiments made of the run: each dialog names the run too.
             for (CMElement* pSEAExp : ExpDocServices::PartnerSEAExperiments(m_pExpData, pExp))
-                Hooks().pRunDataManagement(pSEAExp, 1);
+                Hooks().pRunDataManagement(pSEAExp, 1, pExp);
         }
     }
     for (int i = 0; i < pExp->GetSourceCount(); i++) pExp->SetDAQStatus(i, pProject ? pProject->IsSourceComplete(i) : 0);

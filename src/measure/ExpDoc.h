@@ -80,9 +80,10 @@ public:
         BOOL (*pEditSensor)(CExpData* pRecord) = nullptr;
         // The subsystem chooser and then the picture dialog over the names (command 2579).
         void (*pShowSubsystemPictures)(CExpDoc* pDoc, const CHSEASubsystemTable& names) = nullptr;
-        // The data management dialog: run modally over an SEA experiment (mode 1), close the
+        // The data management dialog: run modally over an SEA experiment (mode 1; pFromRun, when
+        // not null, the measured run whose energy ratios that experiment holds), close the
         // modeless one, refresh the modeless one.
-        void (*pRunDataManagement)(CMElement* pSEAExperiment, int nMode) = nullptr;
+        void (*pRunDataManagement)(CMElement* pSEAExperiment, int nMode, CDAQExperiment* pFromRun) = nullptr;
         void (*pCloseDataManagement)() = nullptr;
         void (*pRefreshDataManagement)() = nullptr;
         // The energy-ratio reference chooser of an IE experiment: the chosen slot or -1.

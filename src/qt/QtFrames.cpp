@@ -64,6 +64,13 @@ public:
     }
 };
 
+// Whether the child frame's window on the screen is maximised other than the window system has
+// it: the user pressed the frame's maximise or restore button and the window system has not
+// taken the new state yet.
+bool MdiStateInFlight(QMdiSubWindow* sub, CWnd* w) {
+    return sub && w && !sub->isMinimized() && sub->isMaximized() != ((w->GetStyle() & WS_MAXIMIZE) != 0);
+}
+
 // The inside of a child frame: the frame's client area.
 class MdiInside : public QWidget {
 public:
@@ -74,6 +81,9 @@ protected:
         Mirror* m = FindMirror(m_hWnd);
         CWnd* w = m ? m->Wnd() : nullptr;
         if (!w || m->syncing) return;
+        // The size of a state the window system has not taken is not the window's: it would
+        // become the place a maximised window goes back to.
+        if (MdiStateInFlight(qobject_cast<QMdiSubWindow*>(m->outer.data()), w)) return;
         CRect rc;
         w->GetClientRect(&rc);
         if (rc.Width() == width() && rc.Height() == height()) return;
@@ -96,6 +106,26 @@ public:
     explicit MdiSub(HWND h) : m_hWnd(h) {}
 
 protected:
+    // The frame's maximise and restore buttons maximise and restore the child window through the
+    // MDI client, as its own commands do: the window system keeps where it goes back to, and the
+    // window takes the client area or its place and size again.
+    void changeEvent(QEvent* e) override {
+        QMdiSubWindow::changeEvent(e);
+        if (e->type() != QEvent::WindowStateChange) return;
+        Mirror* m = FindMirror(m_hWnd);
+        CWnd* w = m && !m->syncing ? m->Wnd() : nullptr;
+        if (!MdiStateInFlight(this, w)) return;
+        const bool bMaximize = isMaximized();
+        HWND h = m_hWnd;
+        UserAction([&] {
+            auto* child = dynamic_cast<CMDIChildWnd*>(CWnd::FromHandlePermanent(h));
+            if (!child) return;
+            if (bMaximize)
+                child->MDIMaximize();
+            else
+                child->MDIRestore();
+        });
+    }
     void closeEvent(QCloseEvent* e) override {
         e->ignore();
         HWND h = m_hWnd;

@@ -487,6 +487,8 @@ public:
     // on its own place is not fought for ever.
     void KeepOnScreen();
     int m_nPlacings = 0;
+    // Shown while its owner's window was not (see TopMirror::SyncState).
+    bool m_bShownBeforeOwner = false;
     // Tells the window system where the window is when that differs from its rectangle.
     void NotePlace() {
         Mirror* m = FindMirror(m_hWnd);
@@ -639,6 +641,9 @@ void TopMirror::SyncState(CWnd* pWnd) {
         if (!shownOnce && (pWnd->m_nFlags & WF_CONTINUEMODAL)) top->setWindowModality(Qt::ApplicationModal);
         shownOnce = true;
         top->m_nPlacings = 0;
+        // A window shown before its owner (a dialog's own windows, opened as it initialises)
+        // is shown once more after the owner, below.
+        top->m_bShownBeforeOwner = top->parentWidget() && !top->parentWidget()->window()->isVisible();
         if (c->style & WS_MAXIMIZE)
             top->showMaximized();
         else if (c->style & WS_MINIMIZE)
@@ -657,11 +662,22 @@ void TopMirror::SyncState(CWnd* pWnd) {
             shown->NotePlace();
         });
         // Windows it owns (a splash, tool windows) stay above it, also without a window manager.
+        // One shown before it was mapped while its owner was not, so that a window manager
+        // could not keep it with the owner (it stacked it behind the window that had the
+        // focus): it is mapped again, now as a window of the shown owner.
         for (QWidget* other : QApplication::topLevelWidgets()) {
             auto* ownedTop = dynamic_cast<TopWidget*>(other);
             if (!ownedTop || ownedTop == top || !ownedTop->isVisible()) continue;
             CWnd* owned = CWnd::FromHandlePermanent(ownedTop->m_hWnd);
-            if (owned && (owned->GetOwner() == pWnd || owned->GetParent() == pWnd)) ownedTop->raise();
+            if (!owned || (owned->GetOwner() != pWnd && owned->GetParent() != pWnd)) continue;
+            if (ownedTop->m_bShownBeforeOwner && ownedTop->parentWidget() == top) {
+                ownedTop->m_bShownBeforeOwner = false;
+                const QPoint at = ownedTop->pos();
+                ownedTop->hide();
+                ownedTop->move(at);
+                ownedTop->show();
+            }
+            ownedTop->raise();
         }
     } else if (!visible && top->isVisible()) {
         top->hide();

@@ -28,12 +28,15 @@ inline constexpr UINT kMsgCannotFit = 7375;
 inline constexpr UINT kStrPowerContributionName = 8002;
 inline constexpr UINT kStrInputLevelsName = 8152;
 inline constexpr UINT kStrInputContributionName = 8193;
+// The note under a measured CLF/DLF matrix: a zero was not measured.
+inline constexpr UINT kStrNotMeasuredNote = 7769;
 
 // ---- templates and controls ------------------------------------------------------------------------
 inline constexpr UINT kIddSelectView = 5026;
 inline constexpr UINT kIdcPageList = 4096;
 inline constexpr UINT kIddTableView = 5027;
 inline constexpr UINT kIdcGrid = 4097;
+inline constexpr UINT kIdcTableNote = 4098;    // a note under the grid, shown for some tables
 inline constexpr UINT kIdcGraph = 1005;        // the graph control of the graph pane
 
 // Hint of the graph pane: highlight no curve, every curve in its normal colour.

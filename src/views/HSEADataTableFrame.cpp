@@ -1,11 +1,14 @@
 #include "views/HSEADataTableFrame.h"
 
+#include <algorithm>
+
 #include "core/HSEAMatrixFunction.h"
 #include "core/HSEATableData.h"
 #include "core/HSEAVectorFunction.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/DocViewDefs.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/ListBox.h"
 #include "views/DataTableCommands.h"
 #include "views/DataTableFindDlgs.h"
 #include "views/HSEADataGraphView.h"
@@ -66,7 +69,27 @@ void CHSEADataTableFrame::FitToTable() {
     int cxGraph = 0, cxMin = 0;
     m_wndSplitter.GetColumnInfo(kColGraph, cxGraph, cxMin);
     auto* pTable = dynamic_cast<CHSEADataTableView*>(m_wndSplitter.GetPane(0, kColTable));
-    if (cxGraph <= 0 && pTable) AfxShrinkWindowToGrid(this, pTable->GetGrid());
+    if (cxGraph > 0 || !pTable) return;
+    CMSFlexGrid& grid = pTable->GetGrid();
+    if (pTable->GetNoteHeight() <= 0 || !grid.GetSafeHwnd() || !grid.GetModel()) {
+        AfxShrinkWindowToGrid(this, grid);
+        return;
+    }
+    CRect rcPane, rcGrid, rcCells;
+    pTable->GetClientRect(&rcPane);
+    grid.GetWindowRect(&rcGrid);
+    grid.GetClientRect(&rcCells);
+    int nNeed = grid.GetModel()->GetExtent().cy + (rcGrid.Height() - rcCells.Height()) + pTable->GetNoteHeight();
+    int cxSelect = 0;
+    m_wndSplitter.GetColumnInfo(kColSelect, cxSelect, cxMin);
+    auto* pPages = dynamic_cast<CHSEADataSelectView*>(m_wndSplitter.GetPane(0, kColSelect));
+    if (CListBox* pList = pPages && cxSelect > 0 ? pPages->GetList() : nullptr)
+        nNeed = std::max(nNeed, pList->GetCount() * std::max(1, pList->GetItemHeight(0)) + 4);
+    const int dy = static_cast<int>(rcPane.Height()) - nNeed;
+    if (dy <= 0) return;
+    CRect rcWindow;
+    GetWindowRect(&rcWindow);
+    SetWindowPos(nullptr, 0, 0, rcWindow.Width(), rcWindow.Height() - dy, SWP_NOMOVE | SWP_NOZORDER);
 }
 
 void CHSEADataTableFrame::HideSelectPane() { HidePane(kColSelect); }

@@ -23,7 +23,9 @@ public:
     virtual void FindInVector();
     virtual void FindInMatrix();
     // Without its graph, the window takes the size of its table: no empty background below or
-    // beside the cells (the page list scrolls when it is longer).
+    // beside the cells (the page list scrolls when it is longer). A table with a note under its
+    // grid keeps the window's width for the note's lines and sheds only the height that neither
+    // the cells with the note nor the whole page list need.
     void FitToTable();
 
     CSplitterWnd& GetSplitter() { return m_wndSplitter; }

@@ -71,18 +71,65 @@ int CHSEADataTableView::CellWidth() const {
     return pOptions ? pOptions->m_nTableCellWidth : 10;
 }
 
+CString CHSEADataTableView::NoteText() const {
+    CHSEADataTableDoc* pDoc = GetDocument();
+    CHSEATableData* pTable = pDoc ? pDoc->GetTableData() : nullptr;
+    CMElement* pParent = pTable ? pTable->GetParent() : nullptr;
+    // The measured matrix holds 0 where no experiment measured a loss factor.
+    if (pTable && pParent && pTable->GetID() == kKindClfDlfMatrix && pParent->GetID() == kKindExperimentalData) {
+        CString strNote;
+        strNote.LoadString(datatable::kStrNotMeasuredNote);
+        return strNote;
+    }
+    return CString();
+}
+
 void CHSEADataTableView::FitGrid() {
     CMSFlexGrid& grid = GetGrid();
     if (!grid.GetSafeHwnd()) return;
     CRect rc;
     GetClientRect(&rc);
-    grid.SetWindowPos(nullptr, 0, 0, rc.Width(), rc.Height(), SWP_NOZORDER);
+    // The note, when shown, takes the lines its text needs (wrapped at the view's width) below
+    // the grid.
+    int cyNote = 0;
+    CWnd* pNote = GetDlgItem(datatable::kIdcTableNote);
+    if (pNote && (pNote->GetStyle() & WS_VISIBLE)) {
+        CString strNote;
+        pNote->GetWindowText(strNote);
+        constexpr int kMargin = 3;
+        CRect rcText(0, 0, std::max(1, static_cast<int>(rc.Width()) - 2 * kMargin), 0);
+        {
+            CClientDC dc(pNote);
+            CFont* pOld = pNote->GetFont() ? dc.SelectObject(pNote->GetFont()) : nullptr;
+            dc.DrawText(strNote, &rcText, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXTERNALLEADING);
+            if (pOld) dc.SelectObject(pOld);
+        }
+        cyNote = std::min(static_cast<int>(rc.Height()) / 2, static_cast<int>(rcText.Height()) + 2 * kMargin);
+        pNote->SetWindowPos(nullptr, kMargin, rc.Height() - cyNote + kMargin, std::max(0, static_cast<int>(rc.Width()) - 2 * kMargin),
+                            std::max(0, cyNote - 2 * kMargin), SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    m_cyNote = cyNote;
+    grid.SetWindowPos(nullptr, 0, 0, rc.Width(), rc.Height() - cyNote, SWP_NOZORDER);
+}
+
+void CHSEADataTableView::ShowNote() {
+    CWnd* pNote = GetDlgItem(datatable::kIdcTableNote);
+    if (!pNote) return;
+    const CString strNote = NoteText();
+    CString strShown;
+    pNote->GetWindowText(strShown);
+    const bool bShown = (pNote->GetStyle() & WS_VISIBLE) != 0;
+    if (strShown == strNote && bShown == !strNote.IsEmpty()) return;
+    pNote->SetWindowText(strNote);
+    pNote->ShowWindow(strNote.IsEmpty() ? SW_HIDE : SW_SHOWNOACTIVATE);
+    FitGrid();
 }
 
 void CHSEADataTableView::OnInitialUpdate() {
     CFormView::OnInitialUpdate();
     // The grid fills the view at any size and scrolls itself: the view never scrolls.
     SetScrollSizes(MM_TEXT, CSize(0, 0));
+    ShowNote();
     FitGrid();
     CMSFlexGrid& grid = GetGrid();
     if (!grid.GetSafeHwnd()) return;
@@ -104,6 +151,7 @@ void CHSEADataTableView::OnUpdate(CView* pSender, LPARAM lHint, CObject*) {
         SelectCell(-1, static_cast<int>(lHint));
         return;
     }
+    ShowNote();
     Refill();
 }
 
@@ -135,6 +183,9 @@ void CHSEADataTableView::Refill() {
                 grid.SetCellBackColor(static_cast<unsigned long>(nColor));
                 grid.SetText(strText);
             }
+        // A heading wider than the option's width widens its column: the row headings of
+        // column 0 and the column headings of row 0.
+        for (int c = 0; c < nCols; c++) FitFlexGridColumn(grid, c, nWidth, c == 0 ? -1 : 1);
     }
     const long nLastRow = grid.GetRows() - 1, nLastCol = grid.GetCols() - 1;
     if (nLastRow >= 0 && nLastCol >= 0) {

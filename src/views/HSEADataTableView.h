@@ -45,8 +45,16 @@ public:
     void OnGridClick();
     void OnGridDblClick();
 
+    // The note under the grid for this element (the measured CLF/DLF matrix: a zero was not
+    // measured); empty for the others, whose grid fills the view.
+    CString NoteText() const;
+    // The height the shown note takes under the grid (0 without one).
+    int GetNoteHeight() const { return m_cyNote; }
+
 protected:
     void FitGrid();
+    // Shows the element's note under the grid, or hides it, and lays the view out again.
+    void ShowNote();
     int Precision() const;
     int CellWidth() const;
 
@@ -61,5 +69,6 @@ protected:
     DECLARE_EVENTSINK_MAP()
 
     CMSFlexGrid m_Grid;
+    int m_cyNote = 0;
     std::unique_ptr<CAHPRunViewGate> m_pRunGate;
 };

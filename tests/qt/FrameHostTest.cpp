@@ -245,6 +245,51 @@ TEST(QtFrameHost, AClickInAControlActivatesItsChildFrame) {
     Settle();
 }
 
+// A child frame maximised and restored by the buttons of its own title bar: the window system
+// takes each state, so that the maximised child fills the MDI client and the restored one goes
+// back to its place and size (its lower part, where a graph's axis label lies, stays in view).
+TEST(QtFrameHost, AChildFrameMaximisedAndRestoredByItsButtonsGoesBackToItsPlace) {
+    FrameResources res;
+    auto* main = new CTestMainFrame;
+    ASSERT_TRUE(main->LoadFrame(IDR_MAINFRAME));
+    AfxSetMainWnd(main);
+    main->MoveWindow(30, 30, 800, 600);
+    main->ShowWindow(SW_SHOW);
+    auto tmpl = std::make_unique<CMultiDocTemplate>(IDR_DRAWTYPE, RUNTIME_CLASS(CDrawDoc), RUNTIME_CLASS(CMDIChildWnd),
+                                                    RUNTIME_CLASS(CDrawView));
+    ASSERT_NE(nullptr, tmpl->OpenDocumentFile(nullptr));
+    CMDIChildWnd* child = main->MDIGetActive();
+    ASSERT_NE(nullptr, child);
+    child->MoveWindow(40, 30, 320, 240);
+    Settle();
+    auto* area = KvQtWidget(main)->window()->findChild<QMdiArea*>();
+    ASSERT_NE(nullptr, area);
+    ASSERT_EQ(1, area->subWindowList().size());
+    QMdiSubWindow* sub = area->subWindowList().front();
+    const QRect placed = sub->geometry();
+    CRect rcPlaced;
+    child->GetWindowRect(&rcPlaced);
+
+    sub->showMaximized();  // what the title bar's maximise button does
+    Settle();
+    EXPECT_TRUE(child->IsZoomed());
+    EXPECT_TRUE(sub->isMaximized());
+    EXPECT_EQ(sub->geometry(), area->viewport()->rect()) << "the maximised child does not fill the client";
+
+    sub->showNormal();  // the restore button
+    Settle();
+    EXPECT_FALSE(child->IsZoomed());
+    EXPECT_FALSE(sub->isMaximized());
+    EXPECT_EQ(sub->geometry(), placed);
+    CRect rcRestored;
+    child->GetWindowRect(&rcRestored);
+    EXPECT_EQ(rcRestored, rcPlaced);
+    EXPECT_TRUE(area->viewport()->rect().contains(sub->geometry()));
+    AfxSetMainWnd(nullptr);
+    main->DestroyWindow();
+    Settle();
+}
+
 // A print job's pages go to a PDF file through Qt's printer.
 TEST(QtFrameHost, PrintJobsBecomePdfFiles) {
     QTemporaryDir dir;

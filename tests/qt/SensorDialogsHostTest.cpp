@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
 #include "QtTestSupport.h"
 #include "app/IPSSList.h"
 #include "app/OrvaneApp.h"
+#include "app/DlgWarningBox.h"
 #include "app/dialogs/ShellDialogsFixture.h"
 #include "daq/SensorAssignment.h"
 #include "daq/SensorProject.h"
@@ -19,6 +22,8 @@
 #include "daq/dialogs/DlgSensorPickers.h"
 #include "daq/dialogs/DlgSensorProperty.h"
 #include "expsea/HSEADaqData.h"
+#include "platform/ui/ListCtrl.h"
+#include "platform/ui/UserInput.h"
 #include "support/TestContext.h"
 
 using namespace kvqttest;
@@ -130,4 +135,89 @@ TEST_F(SensorDialogsHost, SensorToPointAssignment) {
         ShootAndCancel_SensorDialogsHost(dialog, "assign_sensors");
     });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+}
+
+namespace {
+
+// The shown top-level window of the dialog template, or null.
+CWnd* ShownDialog_SensorDialogsHost(UINT nTemplate) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        CWnd* pWnd = w->isVisible() ? KvQtWindowOf(w) : nullptr;
+        if (pWnd && AfxGetTemplateID(pWnd) == nTemplate) return pWnd;
+    }
+    return nullptr;
+}
+
+// The dialog's window stands centred on the owner's (within what a window manager's frames move).
+void ExpectCentredOn_SensorDialogsHost(CWnd& dlg, QWidget* owner, const char* what) {
+    QWidget* w = KvQtWidget(&dlg)->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w)) << what;
+    Settle();
+    const QPoint d = w->frameGeometry().center() - owner->frameGeometry().center();
+    EXPECT_LE(std::abs(d.x()), 24) << what << ": " << d.x() << "," << d.y() << " from the owner's centre";
+    EXPECT_LE(std::abs(d.y()), 24) << what << ": " << d.x() << "," << d.y() << " from the owner's centre";
+}
+
+} // namespace
+
+// The sensor property dialog and the question that a changed sensor count asks (both cut or grow
+// themselves to their content as they open) stand centred on the window they belong to, and the
+// question shows its text whole, without scrolling.
+TEST_F(SensorDialogsHost, SensorDialogAndCountQuestionStandCentredWithTheirTextWhole) {
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(200, 120, 1000, 720), nullptr, 0));
+    CWnd* pPreviousMain = AfxGetMainWnd();
+    AfxSetMainWnd(&owner);
+    QWidget* ownerWindow = KvQtWidget(&owner)->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ownerWindow));
+
+    CDlgSensorProperty property(0, &owner);
+    property.m_strID = "ACC01";
+    property.m_nUnit = 1;
+    property.m_fSensitivity = 0.51f;
+    property.m_fLimit = 4900.0f;
+    WhenShown_SensorDialogsHost(property, [&] {
+        ExpectCentredOn_SensorDialogsHost(property, ownerWindow, "sensor properties");
+        ShootAndCancel_SensorDialogsHost(property, "sensor_property_centred");
+    });
+    EXPECT_EQ(property.DoModal(), IDCANCEL);
+
+    CSensorProject* db = daq->GetSensorProject();
+    tagSENSORRECORD r;
+    r.strID = "ACC01";
+    r.info.m_nQuantity = kSensorQtyAcceleration;
+    r.info.m_fSensitivity = 0.51f;
+    r.info.m_fLimit = 4900.0f;
+    db->AddSensor(r);
+    CHSEASubsystemTable names;
+    names.Add("DECK");
+    daq->GetSensorAssignment()->Rebuild(&names);
+    CDlgSelectSensors picker(&owner);
+    picker.SetDaqData(daq);
+    picker.SetSubsystem("DECK");
+    bool bAsked = false;
+    WhenShown_SensorDialogsHost(picker, [&] {
+        auto* list = static_cast<CListCtrl*>(picker.GetDlgItem(CDlgSelectSensors::IDC_SENSORS));
+        ASSERT_EQ(list->GetItemCount(), 1);
+        list->SetCheck(0, TRUE);
+        // The question comes up from OK: centred on the main window, its text without a scroll.
+        QTimer::singleShot(0, [&] {
+            CWnd* pBox = nullptr;
+            ASSERT_TRUE(WaitUntil([&] { return (pBox = ShownDialog_SensorDialogsHost(CDlgWarningBox::IDD)) != nullptr; }));
+            bAsked = true;
+            ExpectCentredOn_SensorDialogsHost(*pBox, ownerWindow, "sensor count question");
+            auto* text = qobject_cast<QPlainTextEdit*>(KvQtWidget(pBox->GetDlgItem(4731)));
+            ASSERT_NE(text, nullptr);
+            EXPECT_NE(text->toPlainText().indexOf("DECK"), -1);
+            EXPECT_EQ(text->verticalScrollBar()->maximum(), 0) << "the question's text scrolls";
+            Screenshot(KvQtWidget(pBox)->window(), "sensor_count_question");
+            QTest::mouseClick(qobject_cast<QPushButton*>(KvQtWidget(pBox->GetDlgItem(IDCANCEL))), Qt::LeftButton);
+            QTimer::singleShot(0, [&] { ShootAndCancel_SensorDialogsHost(picker, "select_sensors"); });
+        });
+        QTest::mouseClick(qobject_cast<QPushButton*>(KvQtWidget(picker.GetDlgItem(IDOK))), Qt::LeftButton);
+    });
+    EXPECT_EQ(picker.DoModal(), IDCANCEL);
+    EXPECT_TRUE(bAsked);
+    AfxSetMainWnd(pPreviousMain);
+    owner.DestroyWindow();
 }

@@ -6,7 +6,10 @@
 // its own.
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
+#include <QLabel>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdio>
@@ -22,6 +25,9 @@
 #include "ahp/dialogs/DlgAutoHP.h"
 #include "app/dialogs/DlgSelectSubsystem.h"
 #include "expsea/HSEADaqData.h"
+#include "expsea/HSEAExp.h"
+#include "expsea/dialogs/DlgExpErComp.h"
+#include "measure/dialogs/sheets/DlgExpDataManagement.h"
 #include "expsea/dialogs/DlgPostExpProcess.h"
 #include "expsea/dialogs/DlgSelectDataByVD.h"
 #include "platform/ui/DocViewDefs.h"
@@ -33,6 +39,9 @@
 #include "update/dialogs/DlgErrTable.h"
 #include "update/dialogs/DlgExpClfCheck.h"
 #include "update/dialogs/DlgVDConsistTable.h"
+#include "core/HSEAMatrixFunction.h"
+#include "views/DataTableCommands.h"
+#include "views/HSEADataSelectView.h"
 #include "views/HSEADataTableFrame.h"
 #include "views/HSEADataTableView.h"
 #include "views/NetworkDoc.h"
@@ -40,6 +49,7 @@
 #include "views/NetworkView.h"
 #include "views/data/HSEANetwork.h"
 #include "ahp/dialogs/PSheetAHPSetup.h"
+#include "app/HSEAOptions.h"
 #include "app/HSEAProject.h"
 #include "app/MainFrm.h"
 #include "app/OrvaneApp.h"
@@ -292,7 +302,17 @@ TEST(WindowsOnScreenScenario, TheCheckAndTableWindowsLieOnTheScreenTheirGridsFil
     ex.treeView->SendMessage(WM_COMMAND, datatree::kCmdExpClfCheck, 0);
     ASSERT_TRUE(WaitUntil([&] { return bTarget; }));
     Settle();
-    ExpectTableWindow(CDlgExpClfCheck::IDD, CDlgExpClfCheck::IDC_GRID, 3, "exp_clf_check");
+    // Its result list keeps room for the rows that another band, source or report brings, also
+    // when the first report found none.
+    if (CWnd* pCheck = ExpectTableWindow(CDlgExpClfCheck::IDD, 0, 3, "exp_clf_check")) {
+        auto* pGrid = dynamic_cast<CMSFlexGrid*>(pCheck->GetDlgItem(CDlgExpClfCheck::IDC_GRID));
+        ASSERT_NE(pGrid, nullptr);
+        QWidget* list = KvQtWidget(pGrid);
+        ASSERT_NE(list, nullptr);
+        const int nRowHeight = static_cast<int>(CGridModel::TwipsToPixels(pGrid->GetRowHeight(0)));
+        EXPECT_GE(list->height(), 8 * nRowHeight) << "the result list has room for " << list->height() / std::max(1, nRowHeight)
+                                                   << " rows";
+    }
     CDlgExpClfCheck::CloseForModel(ex.pModel);
     Settle();
 
@@ -312,6 +332,54 @@ TEST(WindowsOnScreenScenario, TheCheckAndTableWindowsLieOnTheScreenTheirGridsFil
     pMatrixFrame->SendMessage(WM_CLOSE);
     Settle();
 
+    // The measured CLF/DLF matrix, with cells narrower than its headings: the window shows its
+    // table whole and every band of its page list, each column is as wide as its heading, and a
+    // note says that a zero was not measured.
+    CHSEADaqData* pMeasured = ex.Project().GetDAQData(FALSE);
+    ASSERT_NE(pMeasured, nullptr);
+    CHSEAMatrixFunction* pClfDlf = pMeasured->GetClfDlfMatrix(FALSE);
+    ASSERT_NE(pClfDlf, nullptr);
+    const int nCellWidth = ex.Project().GetOptions()->m_nTableCellWidth;
+    ex.Project().GetOptions()->m_nTableCellWidth = 4;
+    auto* pMeasuredFrame = dynamic_cast<CHSEADataTableFrame*>(ex.doc->OpenDataTable(pClfDlf, 0, ex.treeView));
+    ASSERT_NE(pMeasuredFrame, nullptr);
+    Settle();
+    ExpectOnScreen(KvQtWidget(pMeasuredFrame), "measured CLF/DLF matrix");
+    CHSEADataTableView* pMeasuredView = TableOf(pMeasuredFrame);
+    ASSERT_NE(pMeasuredView, nullptr);
+    CMSFlexGrid& measuredGrid = pMeasuredView->GetGrid();
+    QWidget* measuredCells = KvQtClientWidget(&measuredGrid);
+    ASSERT_NE(measuredCells, nullptr);
+    ASSERT_NE(measuredGrid.GetModel(), nullptr);
+    const CSize cells = measuredGrid.GetModel()->GetExtent();
+    EXPECT_GE(measuredCells->width(), cells.cx) << "the table is cut";
+    EXPECT_GE(measuredCells->height(), cells.cy) << "the table is cut";
+    const QFontMetrics metrics(measuredCells->font());
+    for (long c = 0; c < measuredGrid.GetCols(); c++)
+        for (long r = 0; r < (c == 0 ? measuredGrid.GetRows() : 1); r++) {
+            const QString heading = QString::fromUtf8(measuredGrid.GetTextMatrix(r, c).GetString());
+            EXPECT_GE(CGridModel::TwipsToPixels(measuredGrid.GetColWidth(c)), metrics.horizontalAdvance(heading))
+                << heading.toStdString() << " is cut";
+        }
+    auto* pPages = dynamic_cast<CHSEADataSelectView*>(pMeasuredFrame->GetSplitter().GetPane(0, CHSEADataTableFrame::kColSelect));
+    ASSERT_NE(pPages, nullptr);
+    auto* pageList = qobject_cast<QAbstractScrollArea*>(KvQtWidget(pPages->GetList()));
+    ASSERT_NE(pageList, nullptr);
+    EXPECT_EQ(pageList->verticalScrollBar()->maximum(), 0) << "the band list scrolls";
+    CWnd* pNote = pMeasuredView->GetDlgItem(datatable::kIdcTableNote);
+    ASSERT_NE(pNote, nullptr);
+    auto* note = qobject_cast<QLabel*>(KvQtWidget(pNote));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    CString strNote;
+    strNote.LoadString(datatable::kStrNotMeasuredNote);
+    EXPECT_EQ(note->text().toStdString(), strNote.str());
+    EXPECT_GE(note->height(), note->heightForWidth(note->width())) << "the note is cut";
+    Screenshot(KvQtWidget(ex.frame)->window(), TablesShot(5, "measured_clf_dlf_matrix").c_str());
+    pMeasuredFrame->SendMessage(WM_CLOSE);
+    ex.Project().GetOptions()->m_nTableCellWidth = nCellWidth;
+    Settle();
+
     // The windows of the measured data: the consistency table, the post-experiment check and
     // the selection by response spectra (the last two with grids among other controls).
     CHSEADaqData* pData = ex.Project().GetDAQData(FALSE);
@@ -326,7 +394,7 @@ TEST(WindowsOnScreenScenario, TheCheckAndTableWindowsLieOnTheScreenTheirGridsFil
         {datatree::kCmdPostExpProcess, CDlgPostExpProcess::IDD, 0, "post_experiment_check"},
         {datatree::kCmdSelectDataByVD, CDlgSelectDataByVD::IDD, 0, "select_by_response_spectra"},
     };
-    int nStep = 5;
+    int nStep = 6;
     for (const MeasuredWindow& m : measured) {
         ASSERT_TRUE(ex.treeView->SelectElement(pData));
         ex.treeView->SendMessage(WM_COMMAND, m.nCommand, 0);
@@ -591,4 +659,73 @@ TEST(WindowsOnScreenScenario, TheToolWindowsAreTheMainWindowsOwn) {
     }
     EXPECT_TRUE(boxes.Unexpected().empty()) << boxes.Unexpected().front();
     CloseProgram(ex);
+}
+
+// The data management that closing a measurement window opens (after Yes) opens the run's ER and
+// source-energy comparisons as it initialises, before it is shown itself: they are its windows,
+// above the main window, not behind it.
+TEST(WindowsOnScreenScenario, TheComparisonsOfTheDataManagementAfterAMeasurementStandAboveTheMainWindow) {
+    using namespace WindowsOnScreenScenarioTest_cpp;
+    CMessageBoxes boxes;
+    InstallDocumentDialogs();
+    InstallDataTreeOwners();
+    SetAutoCheckSetting(0);
+    std::string dir = (fs::temp_directory_path() / "kvcomparisons-XXXXXX").string();
+    ASSERT_NE(nullptr, ::mkdtemp(dir.data()));
+    const fs::path projectFile = CopyMeasuredExample(fs::path(dir) / "Example");
+    CMainFrame* frame = StartProgram(projectFile.string());
+    ASSERT_NE(frame, nullptr);
+    QWidget* mainWindow = KvQtWidget(frame)->window();
+    const bool bManaged = !Stacking().empty();
+    auto* doc = dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument());
+    ASSERT_NE(doc, nullptr);
+    auto* treeView = dynamic_cast<CHSEADataTreeView*>(doc->FindDataTreeView());
+    ASSERT_NE(treeView, nullptr);
+    CHSEADaqData* pData = doc->GetProject()->GetDAQData(FALSE);
+    ASSERT_NE(pData, nullptr);
+    CMElementList list;
+    pData->CollectByClass(RUNTIME_CLASS(CHSEAExp), list, -1);
+    CMElement* pExp = nullptr;
+    for (int i = 0; i < list.GetCount() && !pExp; i++)
+        if (list.GetAt(i)->GetName() == "ER001000-[WALL] -> [FLOOR]") pExp = list.GetAt(i);
+    ASSERT_NE(pExp, nullptr);
+
+    // The run's window (measured data only), closed with the data management asked for.
+    boxes.Allow("Measuring is not possible");
+    boxes.Answer("Open the experiment data management?", QMessageBox::Yes);
+    treeView->SendMessage(datatree::kMsgOpenDaqExperiment, 0, reinterpret_cast<LPARAM>(pExp));
+    Settle();
+    CMDIChildWnd* pRunFrame = frame->MDIGetActive();
+    ASSERT_NE(pRunFrame, nullptr);
+    bool bChecked = false;
+    WhenShown(CDlgExpDataManagement::IDD, [&](CWnd& dlg) {
+        QWidget* dlgWindow = KvQtWidget(&dlg)->window();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dlgWindow));
+        struct Comparison {
+            CWnd* pWnd;
+            const char* name;
+        };
+        const Comparison comparisons[] = {{CDlgExpErComp::GetInstance(), "ER comparison"},
+                                          {CDlgExpSrcEnergyComp::GetInstance(), "source-energy comparison"}};
+        for (const Comparison& c : comparisons) {
+            ASSERT_NE(c.pWnd, nullptr) << c.name;
+            QWidget* w = KvQtWidget(c.pWnd)->window();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(w)) << c.name;
+            EXPECT_EQ(TransientFor(w), XIdOf(dlgWindow)) << c.name;
+            if (bManaged)
+                EXPECT_TRUE(WaitUntil([&] { return StackedAbove(w, mainWindow); })) << c.name << " stands behind the main window";
+        }
+        bChecked = true;
+        Screenshot(mainWindow, StepShot("kelvor2_comparisons", 1, "data_management").c_str());
+        Click(dlg, IDCANCEL);
+    });
+    pRunFrame->PostMessage(WM_CLOSE);
+    ASSERT_TRUE(WaitUntil([&] { return bChecked; }, 20000));
+    Settle();
+    EXPECT_TRUE(boxes.Unexpected().empty()) << boxes.Unexpected().front();
+    doc->SetModifiedFlag(FALSE);
+    frame->PostMessage(WM_CLOSE);
+    EXPECT_EQ(theApp.Run(), 0);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
 }

@@ -27,6 +27,7 @@
 #include "measure/dialogs/review/ExpFrame.h"
 #include "measure/dialogs/review/ExpTreeView.h"
 #include "measure/dialogs/sheets/DlgDaqPicture.h"
+#include "measure/dialogs/sheets/DlgExpDataManagement.h"
 #include "measure/dialogs/sheets/DlgExpProperty2.h"
 #include "platform/daqbox/SimBoxServer.h"
 #include "platform/ui/CmdUI.h"
@@ -114,8 +115,10 @@ protected:
 
     // A new run of the experiment made with the data tree's command and its sheet, measured in
     // its window (the hammer's settings, three taps a point), and the window closed: Yes computes
-    // its SEA parameters, No opens no data management; the run.
-    CDAQExperiment* MeasureNewRunOf(CScriptedHost& host, CHSEAExp* pExp) {
+    // its SEA parameters; without nManagements No opens no data management, else Yes and the
+    // script runs in each of that many data management dialogs; the run.
+    CDAQExperiment* MeasureNewRunOf(CScriptedHost& host, CHSEAExp* pExp, int nManagements = 0,
+                                    const CScriptedHost::DialogScript& management = {}) {
         const int nBefore = pExp->GetChildCount();
         Tree()->SelectElement(pExp);
         Tree()->SendMessage(WM_COMMAND, kCmdCreateDAQExperiment, 0);
@@ -156,7 +159,8 @@ protected:
         host.AnswerMessageBox("Compute the SEA parameters", IDYES);
         pFrame->SendMessage(WM_CLOSE);
         EXPECT_TRUE(pMeasured->HasSEAResultsData());
-        host.AnswerMessageBox("data management", IDNO);
+        host.AnswerMessageBox("data management", nManagements > 0 ? IDYES : IDNO);
+        for (int i = 0; i < nManagements; i++) host.OnDialog(CDlgExpDataManagement::IDD, management);
         pFrame->SendMessage(WM_CLOSE);
         AfxPumpMessages();
         EXPECT_EQ(pRun->GetExpWindow(), nullptr);
@@ -235,4 +239,56 @@ TEST_F(MeasureNewRun, ANewRunReplacesTheRunInUseOnlyAfterTheQuestion) {
     const std::vector<double> after = values();
     ASSERT_EQ(after.size(), before.size());
     for (std::size_t i = 0; i < before.size(); i++) EXPECT_DOUBLE_EQ(after[i], before[i]) << i;
+}
+
+// Closing a new run of the floor and wall with the data management asked for runs it for each
+// energy-ratio experiment made of the run: each dialog names that experiment and, in its caption,
+// the run whose energy ratios it holds.
+TEST_F(MeasureNewRun, TheDataManagementOfTheEnergyRatiosOfANewRunNamesTheRun) {
+    CScriptedHost host;
+    CHSEAExp* pExp = Experiment("CD000001-[FLOOR] <-> [WALL]");
+    ASSERT_NE(pExp, nullptr);
+    host.AnswerMessageBox("replaces the measured values of #01", IDYES);
+    std::vector<CString> names, captions;
+    CDAQExperiment* pRun = MeasureNewRunOf(host, pExp, 2, [&](CWnd& dlg) {
+        CString strName, strCaption;
+        dlg.GetDlgItemText(CDlgExpDataManagement::IDC_NAME, strName);
+        dlg.GetWindowText(strCaption);
+        names.push_back(strName);
+        captions.push_back(strCaption);
+        CScriptedHost::Click(dlg, IDCANCEL);
+    });
+    ASSERT_NE(pRun, nullptr);
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0], CString("ER000001-[FLOOR] -> [WALL]"));
+    EXPECT_EQ(names[1], CString("ER001000-[WALL] -> [FLOOR]"));
+    for (const CString& strCaption : captions)
+        EXPECT_NE(strCaption.Find("CD000001-[FLOOR] <-> [WALL] #02"), -1) << strCaption.GetString();
+}
+
+// The window of an energy-ratio run made of a measured pair shows its data only: the acquisition
+// settings, which would connect no box there, are disabled with the start and the gains.
+TEST_F(MeasureNewRun, AWindowOfADerivedRunOffersNoAcquisitionSettings) {
+    CScriptedHost host;
+    CHSEAExp* pExp = Experiment("ER000001-[FLOOR] -> [WALL]");
+    ASSERT_NE(pExp, nullptr);
+    CDAQExperiment* pRun = pExp->FindDAQExperiment(1);
+    ASSERT_NE(pRun, nullptr);
+    host.AnswerMessageBox("Measuring is not possible", IDOK);
+    Tree()->SendMessage(datatree::kMsgOpenDaqExperiment, 0, reinterpret_cast<LPARAM>(pExp));
+    AfxPumpMessages();
+    auto* pFrame = dynamic_cast<CExpFrame*>(pRun->GetExpWindow());
+    ASSERT_NE(pFrame, nullptr);
+    CExpTreeView* pView = pFrame->GetTreeView();
+    ASSERT_EQ(0, pView->GetDocument()->IsMeasuringAllowed());
+    pView->SelectElement(pView->GetDocument()->GetProject(0));
+    for (UINT nID : {CExpTreeView::kCmdAcquisitionConfig, CExpTreeView::kCmdStart, CExpTreeView::kCmdGainSetting}) {
+        CTestCmdUI ui;
+        ui.m_nID = nID;
+        ui.DoUpdate(pView, FALSE);
+        EXPECT_FALSE(ui.m_bEnabled) << nID;
+    }
+    host.AnswerMessageBox("data management", IDNO);
+    pFrame->SendMessage(WM_CLOSE);
+    AfxPumpMessages();
 }

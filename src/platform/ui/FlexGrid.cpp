@@ -823,14 +823,15 @@ BOOL AfxUserGridDoubleClick(CWnd* pGrid, long nRow, long nCol) {
     return TRUE;
 }
 
-void FitFlexGridColumn(CMSFlexGrid& grid, long c, long nMinTwips) {
+void FitFlexGridColumn(CMSFlexGrid& grid, long c, long nMinTwips, long nRows) {
     if (!grid.GetSafeHwnd() || c < 0 || c >= grid.GetCols()) return;
     CClientDC dc(&grid);
     CFont font;
     font.CreatePointFont(static_cast<int>(grid.GetFontSize() * 10.0f), grid.GetFontName(), &dc);
     CFont* pOldFont = dc.SelectObject(&font);
     int nWidest = 0;
-    for (long r = 0; r < grid.GetRows(); r++) nWidest = std::max(nWidest, static_cast<int>(dc.GetTextExtent(grid.GetTextMatrix(r, c)).cx));
+    const long nLast = nRows >= 0 ? std::min(nRows, grid.GetRows()) : grid.GetRows();
+    for (long r = 0; r < nLast; r++) nWidest = std::max(nWidest, static_cast<int>(dc.GetTextExtent(grid.GetTextMatrix(r, c)).cx));
     dc.SelectObject(pOldFont);
     const long nTwips = std::max(nMinTwips, static_cast<long>(CGridModel::PixelsToTwips(nWidest + 8)));
     if (nTwips > grid.GetColWidth(c)) grid.SetColWidth(c, nTwips);

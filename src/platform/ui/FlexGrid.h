@@ -202,8 +202,9 @@ public:
 };
 
 // Widens column c to its longest text in the grid's font (a margin included), never below
-// nMinTwips; a narrower column is not made narrower.
-void FitFlexGridColumn(CMSFlexGrid& grid, long c, long nMinTwips);
+// nMinTwips; a narrower column is not made narrower. With nRows >= 0 only the texts of the first
+// nRows rows count (the headings of a large table).
+void FitFlexGridColumn(CMSFlexGrid& grid, long c, long nMinTwips, long nRows = -1);
 
 // Takes the empty background beside and below the grid's cells off the window that holds it (a
 // dialog, or the frame of the grid's view): the window shrinks by that much and the grid with it,

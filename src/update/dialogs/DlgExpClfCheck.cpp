@@ -164,11 +164,9 @@ void CDlgExpClfCheck::Rebuild(int nType, int nBandItem, int nSourceItem) {
     m_pCheck->Rebuild(nType, nBandItem, nSourceItem);
     m_nReportType = nType;
     UpdateData(FALSE);
+    // The result list keeps the room the window gives it: another band, source or report
+    // brings other rows than the first reports shown.
     ShowReports(nType);
-    if (!m_bFitted && m_Grid.GetSafeHwnd()) {
-        m_bFitted = true;
-        AfxShrinkWindowToGrid(this, m_Grid);
-    }
 }
 
 void CDlgExpClfCheck::SetupGrid(int nType) {

@@ -79,5 +79,4 @@ protected:
     std::unique_ptr<CExpClfCheck> m_pCheck;
     CMSFlexGrid m_Grid;
     int m_nReportType = -1;
-    bool m_bFitted = false;  // the window took the size of the first reports shown
 };

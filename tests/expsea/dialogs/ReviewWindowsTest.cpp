@@ -618,7 +618,7 @@ TEST(ExpDataManagementDialog, ModalRunFromTheMeasurementDocument) {
         ASSERT_TRUE(AfxUserCheck(&dlg.GetList(), 0, FALSE));
         CScriptedHost::Click(d, IDCANCEL);
     });
-    CExpDoc::Hooks().pRunDataManagement(er, 1);
+    CExpDoc::Hooks().pRunDataManagement(er, 1, nullptr);
     EXPECT_TRUE(bSeen);
     EXPECT_EQ(nullptr, CDlgExpErComp::GetInstance());
     EXPECT_EQ(nullptr, CDlgExpSrcEnergyComp::GetInstance());

@@ -284,10 +284,12 @@ void CExpTreeView::RunAcquisitionConfig() {
 
 void CExpTreeView::OnAcquisitionConfig() { RunAcquisitionConfig(); }
 
+// A window in which measuring is not allowed (its opening said so) connects no box, so the
+// configuration has nothing to set up there.
 void CExpTreeView::OnUpdateAcquisitionConfig(CCmdUI* pCmdUI) {
     CExpDoc* pDoc = GetDocument();
     CBaseDAQInterface* pI = pDoc ? pDoc->GetDAQInterface(FALSE) : nullptr;
-    pCmdUI->Enable(!pI || pI->IsIdle());
+    pCmdUI->Enable(pDoc && pDoc->IsMeasuringAllowed() && (!pI || pI->IsIdle()));
 }
 
 void CExpTreeView::ShowRepeatEstimates() {

@@ -110,9 +110,10 @@ void CDlgExpDataManagement::RefreshInstance() {
     if (s_pInstance->m_bFileColumnShown) s_pInstance->CheckFiles();
 }
 
-INT_PTR CDlgExpDataManagement::RunModal(CHSEAExp* pExp, CWnd* pParent) {
+INT_PTR CDlgExpDataManagement::RunModal(CHSEAExp* pExp, CWnd* pParent, CDAQExperiment* pFromRun) {
     if (!pExp) return IDCANCEL;
     CDlgExpDataManagement dlg(pExp, pParent, 1);
+    dlg.m_pFromRun = pFromRun;
     return dlg.DoModal();
 }
 
@@ -144,6 +145,13 @@ BOOL CDlgExpDataManagement::OnInitDialog() {
     for (int c = 0; c < 4; c++) m_List.InsertColumn(c, kColumnNames[c], LVCFMT_LEFT, kColumnWidths[c]);
     m_List.SetExtendedStyle(m_List.GetExtendedStyle() | LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
     SetDlgItemText(IDC_NAME, pExp ? CString(pExp->GetName()) : CString());
+    if (CMElement* pFromExp = m_pFromRun ? m_pFromRun->GetParent() : nullptr) {
+        CString strCaption, strTitle;
+        GetWindowText(strCaption);
+        strTitle.Format(LoadText(IDS_FROM_RUN), strCaption.GetString(), pFromExp->GetName().GetString(),
+                        m_pFromRun->GetName().GetString());
+        SetWindowText(strTitle);
+    }
     FillList();
     RefreshMarks();
     CheckDlgButton(IDC_EXCLUDED, pExp && !pExp->IsEnabled() ? 1 : 0);
@@ -454,7 +462,7 @@ void CDlgExpDataManagement::OnDestroy() {
 
 namespace DlgExpDataManagement_cpp {
 
-void RunFromMeasurement(CMElement* pElement, int) {
+void RunFromMeasurement(CMElement* pElement, int, CDAQExperiment* pFromRun) {
     auto* pExp = dynamic_cast<CHSEAExp*>(pElement);
     if (!pExp) return;
     COrvaneDoc* pDoc = ProjectDocument();
@@ -463,7 +471,7 @@ void RunFromMeasurement(CMElement* pElement, int) {
         POSITION pos = pDoc->GetFirstViewPosition();
         if (CView* pView = pos ? pDoc->GetNextView(pos) : nullptr) pParent = pView;
     }
-    CDlgExpDataManagement::RunModal(pExp, pParent);
+    CDlgExpDataManagement::RunModal(pExp, pParent, pFromRun);
 }
 
 const bool g_bDataManagementInstalled = [] {

@@ -36,6 +36,9 @@ public:
     };
     // Strings of the self-data combo; the options sheet's caption.
     enum : UINT { IDS_SELF_NONE = 7022, IDS_SELF_BOTH = 7023, IDS_OPTIONS_CAPTION = 1064 };
+    // The caption of a modal run for the energy ratios of a measured run: the template's
+    // caption, the run's experiment and the run.
+    enum : UINT { IDS_FROM_RUN = 7764 };
     // The ER comparison window's selection message (wParam = row index).
     enum : UINT { WM_SELECT_ROW = 5297 };
     enum { kColumnSerial = 0, kColumnDate = 1, kColumnComment = 2, kColumnFile = 3 };
@@ -55,8 +58,10 @@ public:
     static void CloseInstance();
     // Refreshes the open modeless window's list (rows and marks).
     static void RefreshInstance();
-    // The modal run after a measurement (modal flag 1, the data tree view as parent).
-    static INT_PTR RunModal(CHSEAExp* pExp, CWnd* pParent);
+    // The modal run after a measurement (modal flag 1, the data tree view as parent). With
+    // pFromRun, the measured run whose energy ratios the experiment holds, the caption names that
+    // run, so that the user sees whose data the experiment's list manages.
+    static INT_PTR RunModal(CHSEAExp* pExp, CWnd* pParent, CDAQExperiment* pFromRun = nullptr);
 
     CHSEAExp* GetExperiment() const { return m_model.GetExperiment(); }
     CExpDataManagement& GetModel() { return m_model; }
@@ -116,6 +121,7 @@ private:
     static CDlgExpDataManagement* s_pInstance;
     CExpDataManagement m_model;
     BOOL m_bModal = FALSE;
+    CDAQExperiment* m_pFromRun = nullptr;  // not owned
     BOOL m_bListReady = FALSE;
     BOOL m_bComboSync = TRUE;
     BOOL m_bFileColumnShown = FALSE;
