@@ -689,6 +689,7 @@ void CHSEAProject::ConvertLegacyAnalyticalData() {
     if (!pLegacy) return;
     auto* pModel = new CASEAModelData(this);
     pModel->ConvertFromAnalyticalData(pLegacy);
+    pModel->GetModalEnergyGroup();  // as every model read from a file
     AddChild(pModel);
     RemoveChild(pLegacy, TRUE);
 }
@@ -707,6 +708,7 @@ void CHSEAProject::ConvertLegacyResults() {
             pModel->ExternalRelease();
             continue;
         }
+        pModel->GetModalEnergyGroup();  // as every model read from a file
         AddChild(pModel);
     }
 }
