@@ -436,6 +436,28 @@ TEST_F(GeneralData, Automation) {
     EXPECT_EQ(clf, nullptr);
     VARIANT_BOOL ok = VARIANT_TRUE;
     EXPECT_EQ(dual->Import(a, &ok), static_cast<HRESULT>(0x80040206));
+    // The DLF, input-power and energy-ratio spectra come as the plain spectrum's interface, the
+    // one they answer: a client reads their values through it.
+    IFunc* fn = nullptr;
+    auto spectrum = [&](const char* what, HRESULT hr) {
+        EXPECT_EQ(hr, S_OK) << what;
+        ASSERT_NE(fn, nullptr) << what;
+        IFunc* again = nullptr;
+        EXPECT_EQ(fn->QueryInterface(IID_IFunc, reinterpret_cast<void**>(&again)), S_OK) << what;
+        EXPECT_EQ(again, fn) << what;
+        if (again) again->Release();
+        double v = -1;
+        EXPECT_EQ(fn->get_Value(0, &v), S_OK) << what;
+        fn->Release();
+        fn = nullptr;
+    };
+    spectrum("AddTotalDlfData", dual->AddTotalDlfData(a, Missing(), Missing(), &fn));
+    spectrum("GetTotalDlf", dual->GetTotalDlf(a, &fn));
+    spectrum("AddIntrinsicDlfData", dual->AddIntrinsicDlfData(a, Missing(), Missing(), &fn));
+    spectrum("GetIntrinsicDlf", dual->GetIntrinsicDlf(a, &fn));
+    spectrum("AddInputPowerData", dual->AddInputPowerData(a, L(0), &fn));
+    spectrum("AddEnergyRatioData", dual->AddEnergyRatioData(a, b, &fn));
+    spectrum("GetEnergyRatio", dual->GetEnergyRatio(a, b, &fn));
     SysFreeString(a);
     SysFreeString(b);
     dual->Release();
