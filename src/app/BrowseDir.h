@@ -4,6 +4,9 @@
 #include "platform/base/Collections.h"
 #include "platform/ui/CommonDialogs.h"
 
+// The icon of the buttons that open the folder browser.
+inline constexpr UINT IDI_BROWSE_FOLDER = 6085;
+
 class CBrowseDir {
 public:
     // The folder browser (file-system folders only, a status line showing the folder moved to):

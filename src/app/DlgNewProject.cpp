@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include "app/BrowseDir.h"
 #include "app/RegOptions.h"
 #include "platform/base/Path.h"
 #include "platform/ui/CommonDialogs.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr UINT kNewProjectIconBrowse = 6085;
 constexpr UINT kFolderLogs = 7275;
 constexpr UINT kFolderExpData = 7274;
 constexpr UINT kFolderWork = 7276;
@@ -134,7 +134,7 @@ void CDlgNewProject::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgNewProject::OnInitDialog() {
     CDialog::OnInitDialog();
-    if (HICON hIcon = ::LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(kNewProjectIconBrowse))) m_btnBrowse.SetIcon(hIcon);
+    m_btnBrowse.SetIcon(IDI_BROWSE_FOLDER, 16, 16);
     m_nProjectOption = 0;
     m_nSecondOption = 2;
     m_strHint = LoadText(kHintText);
@@ -157,9 +157,11 @@ void CDlgNewProject::OnChangeText() {
 
 void CDlgNewProject::OnBrowse() {
     UpdateData(TRUE);
-    CString strFolder = m_strFolder;
-    GetParentFolder(strFolder);
-    if (!AfxBrowseForFolder(this, "Select Folder:", strFolder) || strFolder.IsEmpty()) return;
+    CString strInitial = m_strFolder;
+    GetParentFolder(strInitial);
+    CString strFolder;
+    if (!CBrowseDir::BrowseForFolder(strFolder, "Select Folder:", this, nullptr, strInitial) || strFolder.IsEmpty())
+        return;
     MakeProjectFolder(strFolder, m_nFolderMode);
     m_strFolder = strFolder;
     UpdateData(FALSE);

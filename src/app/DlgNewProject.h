@@ -9,7 +9,7 @@
 // next free number (Save As into a new folder).
 #pragma once
 
-#include "platform/ui/Button.h"
+#include "app/SXButton.h"
 #include "platform/ui/Dialog.h"
 
 class CDlgNewProject : public CDialog {
@@ -34,7 +34,7 @@ public:
     BOOL CreateWorkFolder(LPCTSTR lpszProjectFolder);
     BOOL CreateTempFolder(LPCTSTR lpszProjectFolder);
 
-    CButton m_btnBrowse;
+    CSXButton m_btnBrowse;
     CString m_strName;
     CString m_strFolder;
     // -1 until the dialog was initialised, then 0 and 2; the first is handed to the new project.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/SoundClips.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/DataExchange.h"
@@ -13,19 +14,6 @@
 namespace {
 
 CDlgWndCapture* g_pWndCaptureDlg = nullptr;
-
-// A bitmap holding the pixels (0x00RRGGBB, top row first).
-HBITMAP BitmapOfPixels(const std::vector<DWORD>& pixels, int cx, int cy) {
-    std::vector<BYTE> info(sizeof(BITMAPINFOHEADER));
-    auto* bih = reinterpret_cast<BITMAPINFOHEADER*>(info.data());
-    bih->biSize = sizeof(BITMAPINFOHEADER);
-    bih->biWidth = cx;
-    bih->biHeight = -cy;  // top row first
-    bih->biPlanes = 1;
-    bih->biBitCount = 32;
-    bih->biCompression = BI_RGB;
-    return CreateDIBitmap(nullptr, bih, CBM_INIT, pixels.data(), reinterpret_cast<const BITMAPINFO*>(bih), DIB_RGB_COLORS);
-}
 
 }  // namespace
 
@@ -172,16 +160,16 @@ BOOL CDlgWndCapture::Capture() {
     int gx = 0, gy = 0;
     const bool bGrabbed = AfxGetUiHost()->GrabWindow(pTarget, grabbed, gx, gy) &&
                           grabbed.size() == static_cast<size_t>(gx) * static_cast<size_t>(gy);
-    // From the window's picture, starting at the part's corner; white where nothing was shown.
+    // The part's size of the window's picture, from the window's top-left corner; white where
+    // nothing was shown.
     std::vector<DWORD> pixels(static_cast<size_t>(cx) * static_cast<size_t>(cy), 0xFFFFFF);
     if (bGrabbed) {
-        const int ox = rc.left - rcWnd.left, oy = rc.top - rcWnd.top;
-        for (int y = 0; y < cy && y + oy < gy; ++y)
-            for (int x = 0; x < cx && x + ox < gx; ++x)
-                pixels[static_cast<size_t>(y) * cx + x] = grabbed[static_cast<size_t>(y + oy) * gx + (x + ox)];
+        for (int y = 0; y < cy && y < gy; ++y)
+            for (int x = 0; x < cx && x < gx; ++x)
+                pixels[static_cast<size_t>(y) * cx + x] = grabbed[static_cast<size_t>(y) * gx + x];
     }
     BOOL bResult = FALSE;
-    if (HBITMAP hBitmap = BitmapOfPixels(pixels, cx, cy)) {
+    if (HBITMAP hBitmap = kv_ui::CreatePixelBitmap(pixels, cx, cy)) {
         ::EmptyClipboard();
         if (::SetClipboardData(CF_BITMAP, hBitmap))
             bResult = TRUE;
@@ -189,7 +177,7 @@ BOOL CDlgWndCapture::Capture() {
             DeleteObject(hBitmap);
     }
     ::CloseClipboard();
-    if (m_bSound) ::MessageBeep(MB_OK);
+    if (m_bSound) PlaySoundClip(IDW_WINDOW_CAPTURED);
     ShowStatusIcon(IDI_BUSY);
     return bResult;
 }

@@ -702,6 +702,7 @@ void CHSEAProject::ConvertLegacyAnalyticalData() {
     if (!pLegacy) return;
     auto* pModel = new CASEAModelData(this);
     pModel->ConvertFromAnalyticalData(pLegacy);
+    pModel->GetModalEnergyGroup();  // as every model read from a file
     AddChild(pModel);
     RemoveChild(pLegacy, TRUE);
 }
@@ -720,6 +721,7 @@ void CHSEAProject::ConvertLegacyResults() {
             pModel->ExternalRelease();
             continue;
         }
+        pModel->GetModalEnergyGroup();  // as every model read from a file
         AddChild(pModel);
     }
 }

@@ -254,7 +254,8 @@ public:
                                      const std::vector<const CSensorGroup*>& groups, LPCTSTR lpszName,
                                      LPCTSTR lpszInfo, const CTime* pDate = nullptr);
     // A planned IE experiment of the names in the set, its run with the sensor groups and
-    // group numbers by name, the setting value and info text, and the measurement window.
+    // group numbers by name, the setting value (the run's data folder setting) and info text,
+    // and the measurement window.
     CDAQExperiment* CreateExperimentFromPlan(CHSEAExpSet* pSet, const CHSEASubsystemTable& names,
                                              const std::vector<int>& groupNumbers,
                                              const std::vector<const CSensorGroup*>& groups, int nSetting,

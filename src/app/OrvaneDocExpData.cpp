@@ -244,10 +244,12 @@ CDAQExperiment* COrvaneDoc::AddIEExperiments(CHSEAExpSet* pSet, const CHSEASubsy
 
 CDAQExperiment* COrvaneDoc::CreateExperimentFromPlan(CHSEAExpSet* pSet, const CHSEASubsystemTable& names,
                                                      const std::vector<int>& groupNumbers,
-                                                     const std::vector<const CSensorGroup*>& groups, int,
+                                                     const std::vector<const CSensorGroup*>& groups, int nSetting,
                                                      LPCTSTR lpszInfo) {
     CDAQExperiment* pRun = AddIEExperiments(pSet, names, groupNumbers, groups, nullptr, lpszInfo);
-    if (pRun) OpenDAQWindow(pRun, 0);
+    if (!pRun) return nullptr;
+    pRun->SetDataFolder(nSetting);
+    OpenDAQWindow(pRun, 0);
     return pRun;
 }
 

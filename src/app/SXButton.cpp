@@ -1,8 +1,10 @@
 #include "app/SXButton.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/ui/Gdi.h"
+#include "platform/ui/UiHost.h"
 
 CSXButton::~CSXButton() { Release(); }
 
@@ -37,6 +39,10 @@ BOOL CSXButton::SetIcon(UINT nIconID, int cx, int cy) {
 BOOL CSXButton::SetBitmap(UINT nID, int cx, int cy) {
     auto hNormal = static_cast<HBITMAP>(LoadImage(AfxGetResourceHandle(), MAKEINTRESOURCE(nID), IMAGE_BITMAP, cx, cy, 0));
     auto hDisabled = static_cast<HBITMAP>(LoadImage(AfxGetResourceHandle(), MAKEINTRESOURCE(nID), IMAGE_BITMAP, cx, cy, 0));
+    return TakeBitmaps(hNormal, hDisabled, cx, cy);
+}
+
+BOOL CSXButton::TakeBitmaps(HBITMAP hNormal, HBITMAP hDisabled, int cx, int cy) {
     if (!hNormal || !hDisabled) {
         if (hNormal) DeleteObject(hNormal);
         if (hDisabled) DeleteObject(hDisabled);
@@ -50,9 +56,44 @@ BOOL CSXButton::SetBitmap(UINT nID, int cx, int cy) {
     return TRUE;
 }
 
-BOOL CSXButton::SetMaskedBitmap(UINT nID, int cx, int cy, COLORREF) {
-    // The pictures of the language resources carry their own transparency.
-    return SetBitmap(nID, cx, cy);
+namespace {
+
+DWORD PixelOf(COLORREF clr) {
+    return (static_cast<DWORD>(GetRValue(clr)) << 16) | (static_cast<DWORD>(GetGValue(clr)) << 8) | GetBValue(clr);
+}
+
+// The picture of bitmap resource nID scaled to cx by cy (0: its own size), the pixels of clrFrom
+// shown as clrTo; null when the picture cannot be read.
+HBITMAP MappedBitmap(UINT nID, int cx, int cy, COLORREF clrFrom, COLORREF clrTo) {
+    HANDLE hLoaded = LoadImage(AfxGetResourceHandle(), MAKEINTRESOURCE(nID), IMAGE_BITMAP, 0, 0, 0);
+    if (!hLoaded) return nullptr;
+    kv_ui::ImageInfo info;
+    const bool bInfo = kv_ui::GetImageInfo(hLoaded, info);
+    DeleteObject(hLoaded);
+    std::vector<DWORD> pixels;
+    int w = 0, h = 0;
+    if (!bInfo || info.path.IsEmpty() || !AfxGetUiHost()->DecodePicture(info.path, pixels, w, h) || w <= 0 || h <= 0 ||
+        pixels.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h))
+        return nullptr;
+    if (cx <= 0) cx = w;
+    if (cy <= 0) cy = h;
+    const DWORD from = PixelOf(clrFrom), to = PixelOf(clrTo);
+    std::vector<DWORD> scaled(static_cast<std::size_t>(cx) * static_cast<std::size_t>(cy));
+    for (int y = 0; y < cy; y++)
+        for (int x = 0; x < cx; x++) {
+            const DWORD p = pixels[static_cast<std::size_t>(y * h / cy) * w + static_cast<std::size_t>(x * w / cx)];
+            scaled[static_cast<std::size_t>(y) * cx + x] = p == from ? to : p;
+        }
+    return kv_ui::CreatePixelBitmap(scaled, cx, cy);
+}
+
+}  // namespace
+
+BOOL CSXButton::SetMaskedBitmap(UINT nID, int cx, int cy, COLORREF clrMask) {
+    HBITMAP hNormal = MappedBitmap(nID, cx, cy, clrMask, GetSysColor(COLOR_BTNFACE));
+    HBITMAP hDisabled = MappedBitmap(nID, cx, cy, clrMask, RGB(255, 255, 255));
+    // A host that reads no pictures gets the copies as the resource has them.
+    return TakeBitmaps(hNormal, hDisabled, cx, cy) || SetBitmap(nID, cx, cy);
 }
 
 void CSXButton::SetColorTab(COLORREF clr) {

@@ -18,7 +18,8 @@ public:
     BOOL SetIcon(UINT nIconID, int cx, int cy);
     // Bitmap resource nID scaled to cx by cy, with a disabled copy; 0 when either cannot be made.
     BOOL SetBitmap(UINT nID, int cx, int cy);
-    // The same, with the mask colour shown as the button face (white in the disabled copy).
+    // The same, with the mask colour shown as the button face (white in the disabled copy); a
+    // host that reads no pictures gets the copies unmapped.
     BOOL SetMaskedBitmap(UINT nID, int cx, int cy, COLORREF clrMask);
     void SetColorTab(COLORREF clr);
     // Tells the owner (or the parent) with message 1025 and the button's id; the old flag.
@@ -34,6 +35,9 @@ public:
     static CRect FocusRect(const CRect& rcItem);
 
 private:
+    // Takes both bitmaps as the button's images (cx by cy); FALSE, and both deleted, when
+    // either is missing.
+    BOOL TakeBitmaps(HBITMAP hNormal, HBITMAP hDisabled, int cx, int cy);
     void Release();
     void Repaint();
 

@@ -30,8 +30,10 @@ constexpr UINT DispatchErrorResource(WORD wCode) {
     }
 }
 
-// Codes 1 and 6 name no argument.
-[[noreturn]] inline void ThrowArgumentError(WORD wCode) { ThrowDispatchError(wCode, DispatchErrorResource(wCode), 0); }
+// Without a position the text names no argument (codes 1 and 6 never do).
+[[noreturn]] inline void ThrowArgumentError(WORD wCode) {
+    ThrowDispatchErrorWithoutPosition(wCode, DispatchErrorResource(wCode), 0);
+}
 [[noreturn]] inline void ThrowArgumentError(WORD wCode, int nPosition) {
     ThrowDispatchError(wCode, DispatchErrorResource(wCode), 0, nPosition);
 }

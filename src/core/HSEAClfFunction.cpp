@@ -167,7 +167,7 @@ int CHSEAClfFunction::ReadText(CStdioFile& file) {
         }
         return 1;
     } catch (CFileException& e) {
-        FailReadText(e.ErrorText().c_str());
+        FailReadTextOnFile(e);
         return 0;
     }
 }

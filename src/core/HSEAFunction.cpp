@@ -153,7 +153,7 @@ int CHSEAFunction::ReadNamedText(CStdioFile& file, CString* pNames, int nNames) 
         }
         return 1;
     } catch (CFileException& e) {
-        FailReadText(e.ErrorText().c_str());
+        FailReadTextOnFile(e);
         return 0;
     }
 }

@@ -46,8 +46,13 @@ int CHSEAFunctionElement::WriteText(CStdioFile& file) {
 int CHSEAFunctionElement::ReadText(CStdioFile& file) {
     BeginReadText();
     CString strLine;
-    if (!ReadTextLine(file, strLine)) {
-        FailReadText("The header line of the block is missing.");
+    try {
+        if (!ReadTextLine(file, strLine)) {
+            FailReadText("The header line of the block is missing.");
+            return 0;
+        }
+    } catch (CFileException& e) {
+        FailReadTextOnFile(e);
         return 0;
     }
     int nOpen = strLine.Find('[');
@@ -69,10 +74,16 @@ BOOL CHSEAFunctionElement::ReadTextLine(CStdioFile& file, CString& strLine) {
 void CHSEAFunctionElement::BeginReadText() {
     m_SkippedNames.clear();
     m_strReadTextError.Empty();
+    m_bReadTextFileError = FALSE;
 }
 
 void CHSEAFunctionElement::FailReadText(LPCTSTR lpszWhy) {
     if (m_strReadTextError.IsEmpty()) m_strReadTextError = lpszWhy;
+}
+
+void CHSEAFunctionElement::FailReadTextOnFile(const CFileException& e) {
+    FailReadText(e.ErrorText().c_str());
+    m_bReadTextFileError = TRUE;
 }
 
 CString CHSEAFunctionElement::GetValueFormat() {

@@ -14,6 +14,7 @@
 #include "core/HSEATableData.h"
 
 class CArchive;
+class CFileException;
 class COctaveManager;
 class CStdioFile;
 
@@ -77,6 +78,10 @@ public:
     // it succeeded).
     const std::vector<CString>& GetSkippedNames() const { return m_SkippedNames; }
     const CString& GetReadTextError() const { return m_strReadTextError; }
+    // Whether the last ReadText failed because the file could not be read (not because of what
+    // it holds): a reader that takes a failed block as the end of a list of blocks must not take
+    // this one so.
+    BOOL ReadTextFailedOnFile() const { return m_bReadTextFileError; }
 
     // ---- shared by the value-carrying subclasses -----------------------------------------------
     // The number format of values in text blocks (string resource 8187): a tab, then the value.
@@ -149,6 +154,7 @@ protected:
     static BOOL ReadTextLine(CStdioFile& file, CString& strLine);
     void BeginReadText();
     void FailReadText(LPCTSTR lpszWhy);
+    void FailReadTextOnFile(const CFileException& e);
     void SkipName(const CString& strName) { m_SkippedNames.push_back(strName); }
 
     // A [first, last] row or column range of view cells from a rectangle (normalised), or the
@@ -166,4 +172,5 @@ protected:
 private:
     std::vector<CString> m_SkippedNames;
     CString m_strReadTextError;
+    BOOL m_bReadTextFileError = FALSE;
 };

@@ -516,7 +516,7 @@ int CHSEAMatrixFunction::ReadText(CStdioFile& file) {
                 if (double* p = Cell(static_cast<int>(b), r, c)) *p = b + 2 < fields.size() ? std::atof(fields[b + 2]) : 0.0;
         }
     } catch (CFileException& e) {
-        FailReadText(e.ErrorText().c_str());
+        FailReadTextOnFile(e);
         return 0;
     }
 }

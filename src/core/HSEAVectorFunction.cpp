@@ -330,7 +330,7 @@ int CHSEAVectorFunction::ReadText(CStdioFile& file) {
                 if (double* p = Cell(static_cast<int>(b), s)) *p = b + 1 < fields.size() ? std::atof(fields[b + 1]) : 0.0;
         }
     } catch (CFileException& e) {
-        FailReadText(e.ErrorText().c_str());
+        FailReadTextOnFile(e);
         return 0;
     }
 }

@@ -15,6 +15,12 @@ void CMessageChannel::ShowError(UINT nID) {
     GetSystemContext().ShowErrorMessage(nID, strText);
 }
 
+void CMessageChannel::ShowErrorV(UINT nID, va_list ap) {
+    CString strFormat;
+    strFormat.LoadString(nID);
+    GetSystemContext().ShowErrorMessage(nID, CString(CrtFormatV(strFormat.GetString(), ap)));
+}
+
 void CMessageChannel::Deliver(UINT nID, const CString& strText) {
     GetSystemContext().ShowMessage(nID, strText);
 }

@@ -14,6 +14,8 @@ public:
     void ShowText(const CString& strText) { Deliver(0, strText); }
     // The text of nID as it stands, shown as an error (ISystemContext::ShowErrorMessage).
     void ShowError(UINT nID);
+    // The text of nID formatted with the arguments, shown as an error.
+    void ShowErrorV(UINT nID, va_list ap);
 
 private:
     void Deliver(UINT nID, const CString& strText);

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstring>
+#include <string>
 #include <type_traits>
 
 #include "platform/base/CrtFormat.h"
@@ -250,6 +251,22 @@ void ThrowDispatchError(WORD wCode, UINT nIDMessage, UINT nHelpID, ...) {
     CString text(CrtFormatV(format.GetString(), args));
     va_end(args);
     AfxThrowOleDispatchException(wCode, text, nHelpID);
+}
+
+void ThrowDispatchErrorWithoutPosition(WORD wCode, UINT nIDMessage, UINT nHelpID) {
+    CString format;
+    format.LoadString(nIDMessage);
+    std::string text = format.str();
+    std::size_t at = text.find("%d");
+    if (at != std::string::npos) {
+        std::size_t n = 2;
+        if (at + 2 < text.size() && text[at + 2] == ' ')
+            n = 3;
+        else if (at > 0 && text[at - 1] == ' ')
+            --at, n = 3;
+        text.erase(at, n);
+    }
+    AfxThrowOleDispatchException(wCode, CString(text.c_str()), nHelpID);
 }
 
 void ThrowDispatchErrorText(WORD wCode, LPCTSTR lpszFormat, UINT nHelpID, ...) {

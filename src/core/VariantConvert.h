@@ -74,3 +74,6 @@ INT_PTR BoolArrayToIntArray(const CArray<bool, bool>& boolArray, CArray<int, int
 // arguments are plain values (pass texts as LPCTSTR).
 [[noreturn]] void ThrowDispatchError(WORD wCode, UINT nIDMessage, UINT nHelpID, ...);
 [[noreturn]] void ThrowDispatchErrorText(WORD wCode, LPCTSTR lpszFormat, UINT nHelpID, ...);
+// The same for a message whose text names an argument by number ("%d"), raised where no
+// argument is to be named: the number is left out of the text, with one space beside it.
+[[noreturn]] void ThrowDispatchErrorWithoutPosition(WORD wCode, UINT nIDMessage, UINT nHelpID);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/SoundClips.h"
 #include "platform/base/String.h"
 #include "platform/ui/UiTypes.h"
 
@@ -62,7 +63,7 @@ public:
     static constexpr WPARAM kPanelAbort = 3, kPanelTrigger = 0x2401, kPanelNext = 0x240c;
     static constexpr UINT kTimerImpact = 1, kTimerContinuous = 2, kTimerRearm = 3, kReadyPeriod = 3000;
     // Sounds: next excitation, boxes ready.
-    static constexpr UINT kSoundNext = 862, kSoundReady = 863;
+    static constexpr UINT kSoundNext = IDW_NEXT_EXCITATION, kSoundReady = IDW_ACQUISITION_READY;
     // Messages.
     static constexpr UINT kIdsStartFailed = 7530, kIdsAllDone = 7565, kIdsChannelRead = 8966, kIdsRepeatCount = 8967,
                           kIdsRecordFailed = 8973;

@@ -19,6 +19,7 @@
 #include "platform/ui/UiHost.h"
 #include "model/HSEANeutralFile.h"
 #include "platform/base/File.h"
+#include "solver/1WModalEnergyGroup.h"
 #include "solver/HSEAAnalyticalData.h"
 #include "solver/HSEAAnalyticalDataFiles.h"
 #include "solver/SolverMessage.h"
@@ -263,6 +264,11 @@ void CASEAModelData::Serialize(CArchive& ar) {
     CSEAModelData::Serialize(ar);
     const UINT nSchema = ar.GetObjectSchema();
     ar.SetObjectSchema(nSchema);
+    // In the older layouts the children follow below: the empty 1 W group that the model part
+    // made is made again after them.
+    if (nSchema <= 11)
+        if (C1WModalEnergyGroup* pGroup = FindModalEnergyGroup(); pGroup && pGroup->GetChildCount() == 0)
+            RemoveChild(pGroup, TRUE);
     const int nStoredChildren = GetChildCount();
     m_pDataFiles.reset();
     CObject* pOb = ar.ReadNewObject(RUNTIME_CLASS(CHSEAAnalyticalDataFiles));
@@ -289,6 +295,7 @@ void CASEAModelData::Serialize(CArchive& ar) {
             AddChild(pElement);
         }
         AttachChildTables();
+        Settle1WModalEnergies();
     }
     ar.SetObjectSchema(nSchema);
 }

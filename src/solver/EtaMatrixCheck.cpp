@@ -57,7 +57,7 @@ int CEtaMatrixCheck::CollectErrors() {
             if (CGfxUtil::GetWaveType(strName, FALSE) != 2) continue;
             double d = *m_pMatrix->GetValuePtr(b, j, j);
             if (!(d > 0)) {
-                ShowSolverMessage(IDS_TDLF_NOT_POSITIVE, strName.GetString());
+                ShowSolverError(IDS_TDLF_NOT_POSITIVE, strName.GetString());
                 return -1;
             }
             double s = 0;

@@ -388,13 +388,16 @@ void CGClfData::CollectClfs(std::vector<CHSEAClfFunction*>& functions) {
 
 // ---- text form -------------------------------------------------------------------------------
 
-void CGClfData::ReadClfs(CStdioFile& file, CMElement* pScope) {
+BOOL CGClfData::ReadClfs(CStdioFile& file, CMElement* pScope) {
     const int nBands = GetBandCount();
     for (;;) {
         auto* pFunction = new CHSEAClfFunction("", "", "", static_cast<UINT>(nBands), pScope, kClfID);
         if (!pFunction->ReadText(file)) {
+            // The spectra end at the first block that is not one, not where the file could
+            // not be read.
+            const BOOL bRead = !pFunction->ReadTextFailedOnFile();
             pFunction->InternalRelease();
-            return;
+            return bRead;
         }
         SetBandCentres(pFunction, m_pBands);
         pScope->AddChild(pFunction);
@@ -406,10 +409,10 @@ int CGClfData::ReadText(CStdioFile& file) {
         CString strLine;
         if (!file.ReadString(strLine) || strLine.IsEmpty()) return 0;
         SetElementName(strLine.GetLength() >= 2 ? strLine.Mid(1, strLine.GetLength() - 2) : CString());
-        ReadClfs(file, this);
+        if (!ReadClfs(file, this)) return 0;
         while (file.ReadString(strLine) && !strLine.IsEmpty()) {
             CString strGroup = strLine.GetLength() >= 2 ? strLine.Mid(1, strLine.GetLength() - 2) : CString();
-            ReadClfs(file, CreateGroup(strGroup));
+            if (!ReadClfs(file, CreateGroup(strGroup))) return 0;
         }
         return 1;
     } catch (CFileException&) {

@@ -123,7 +123,8 @@ public:
     void CollectClfs(std::vector<CHSEAClfFunction*>& functions);
 
 protected:
-    void ReadClfs(CStdioFile& file, CMElement* pScope);
+    // Reads spectra until a block is not one; FALSE when the file could not be read.
+    BOOL ReadClfs(CStdioFile& file, CMElement* pScope);
     int WriteClfs(CStdioFile& file, CMElement* pScope);
     // A new zeroed spectrum of the pair over the own bands, kind 36, not attached.
     CHSEAClfFunction* NewClf(LPCTSTR lpszFirst, LPCTSTR lpszSecond, CMElement* pParent, int nBands,

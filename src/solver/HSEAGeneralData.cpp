@@ -465,8 +465,11 @@ BOOL CHSEAGeneralData::ReadTextHeader(CStdioFile& file) {
                 default: pFunction = new CEnergyRatioFunction("", "", "", nBands, this, kEnergyRatioID); break;
             }
             if (!pFunction->ReadText(file)) {
+                // The blocks end at the first one that is not a block, not where the file
+                // could not be read.
+                const BOOL bRead = !pFunction->ReadTextFailedOnFile();
                 pFunction->InternalRelease();
-                return TRUE;
+                return bRead;
             }
             SetBandCentres(pFunction);
             AddChild(pFunction);

@@ -151,7 +151,7 @@ BOOL CSEAModelData::AutoUpdateModel1(LPCTSTR lpszName1, LPCTSTR lpszName2, const
     if (nType < 0 || nType >= UPDATE_TYPE_COUNT) ThrowArgumentError(kDispErrBadValue, 4);
     CString strComment;
     if (IsArgumentGiven(comment) && FAILED(VariantToString(&comment, &strComment, TRUE)))
-        ThrowArgumentError(kDispErrConvert, 6);
+        ThrowArgumentError(kDispErrConvert);
     return UpdateModel(lpszName1, lpszName2, nBand, static_cast<int>(nType), dValue, strComment);
 }
 

@@ -757,13 +757,16 @@ void CSEAModelData::Serialize(CArchive& ar) {
         list.Serialize(ar);
         ConvertTvDataListToTree(&list, m_pTreeRoot);
     }
-    // The cached 1 W solutions use the model's table again; a model without them gets none.
-    // Each is checked against the model at its first use.
-    if (C1WModalEnergyGroup* pGroup = FindModalEnergyGroup()) {
-        for (int i = 0; i < pGroup->GetChildCount(); ++i)
-            if (pGroup->GetChild(i)->IsKindOf(RUNTIME_CLASS(CHSEAVectorFunction)))
-                static_cast<CHSEAVectorFunction*>(pGroup->GetChild(i))->AttachSubsystemTable(GetSubsystemTable());
-        pGroup->MarkChildrenAsRead();
-    }
+    Settle1WModalEnergies();
     ar.SetObjectSchema(nSchema);
+}
+
+void CSEAModelData::Settle1WModalEnergies() {
+    // The cached 1 W solutions use the model's table again; a model stored without the group
+    // gets an empty one. Each solution is checked against the model at its first use.
+    C1WModalEnergyGroup* pGroup = GetModalEnergyGroup();
+    for (int i = 0; i < pGroup->GetChildCount(); ++i)
+        if (pGroup->GetChild(i)->IsKindOf(RUNTIME_CLASS(CHSEAVectorFunction)))
+            static_cast<CHSEAVectorFunction*>(pGroup->GetChild(i))->AttachSubsystemTable(GetSubsystemTable());
+    pGroup->MarkChildrenAsRead();
 }

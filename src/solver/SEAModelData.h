@@ -276,6 +276,9 @@ protected:
     static int GetMatrixBandCount(CHSEAMatrixFunction* pMatrix);
     // Gives every spectrum child over the model's table that table again (after loading).
     void AttachChildTables();
+    // After loading: the 1 W group (made empty when the model has none) with its vectors on the
+    // model's table.
+    void Settle1WModalEnergies();
     // Drops the cached solver matrix.
     void FreeSolverMatrix();
 

@@ -16,3 +16,10 @@ void ShowSolverMessage(UINT nID, ...) {
 void ShowSolverMessageV(UINT nID, va_list ap) { g_channel.ShowV(nID, ap); }
 
 void ShowSolverMessageText(const CString& strText) { g_channel.ShowText(strText); }
+
+void ShowSolverError(UINT nID, ...) {
+    va_list ap;
+    va_start(ap, nID);
+    g_channel.ShowErrorV(nID, ap);
+    va_end(ap);
+}

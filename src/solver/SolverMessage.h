@@ -37,6 +37,8 @@ void ShowSolverMessage(UINT nID, ...);
 void ShowSolverMessageV(UINT nID, va_list ap);
 // Shows a text as it stands.
 void ShowSolverMessageText(const CString& strText);
+// The same as ShowSolverMessage for an error: its box carries the error icon.
+void ShowSolverError(UINT nID, ...);
 
-// The messages go to the system context (ISystemContext::ShowMessage) with their id (0 for a
-// plain text) and the formatted text.
+// The messages go to the system context (ISystemContext::ShowMessage, ShowErrorMessage for the
+// errors) with their id (0 for a plain text) and the formatted text.

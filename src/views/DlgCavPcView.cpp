@@ -1,5 +1,6 @@
 #include "views/DlgCavPcView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -41,7 +42,6 @@ constexpr COLORREF kSumColor = RGB(128, 128, 128);
 constexpr COLORREF kLeadColor = RGB(255, 0, 0);
 constexpr int kTipOffsetX = 10;
 constexpr int kTipOffsetY = -10;
-constexpr int kIdcTip = 4645;
 
 bool Missing(double v) { return v == HUGE_VAL || v == CGfxCalc::NoValue; }
 
@@ -133,8 +133,8 @@ BOOL CDlgCavPcView::OnInitDialog() {
     ScreenToClient(&rc);
     m_SGraph.MoveWindow(&rc, FALSE);
     m_SGraph.ShowWindow(SW_HIDE);
-    m_pTip = std::make_unique<CStatic>();
-    m_pTip->Create("", WS_CHILD | WS_BORDER, CRect(0, 0, 10, 10), this, kIdcTip);
+    m_Tip.Create(this);
+    m_Tip.SetOffset(kTipOffsetX, kTipOffsetY);
     m_ptLast = CPoint(-1, -1);
     if (CWnd* pThird = GetDlgItem(IDC_THIRD)) pThird->ShowWindow(SW_HIDE);
     CheckRadioButton(IDC_DB, IDC_THIRD, IDC_DB);
@@ -515,16 +515,17 @@ CString CDlgCavPcView::TipAt(CPoint pt) {
     double fx = 0, fy = 0;
     if (!m_Graph.GetSafeHwnd() || !m_Graph.ConvPixelToGraph(pt.x, pt.y, &fx, &fy)) return CString();
     const double X = fx - 1;
-    const int d = static_cast<int>(X);  // toward zero
+    // Toward zero: a pointer left of the first band, within one band of it, reads band 0.
+    const int d = static_cast<int>(X);
     const double t = X - d;
     const int nBands = GetBandCount(), n = GetContributorCount();
-    if (X < 0 || d < 0 || d + 1 >= nBands) return CString();
+    if (d < 0 || d + 1 >= nBands) return CString();
     double sd = 0, sd1 = 0;
     for (int i = 0; i < n; i++) {
         sd += GetCell(d, i);
         sd1 += GetCell(d + 1, i);
         if (fy - sd - (sd1 - sd) * t < 0) {
-            const int nNear = std::min(static_cast<int>(std::lround(X)), nBands - 1);
+            const int nNear = std::clamp(static_cast<int>(std::lround(X)), 0, nBands - 1);
             CString s;
             s.Format(m_nDisplayMode == 0 ? "%s [%gHz %.1fdB]" : "%s [%gHz %.1f%%]", m_pContributors->GetName(i).GetString(),
                      m_Frequencies[static_cast<std::size_t>(nNear)], GetCell(nNear, i));
@@ -534,19 +535,19 @@ CString CDlgCavPcView::TipAt(CPoint pt) {
     return CString();
 }
 
-BOOL CDlgCavPcView::IsTipShown() const { return m_pTip && m_pTip->GetSafeHwnd() && m_pTip->IsWindowVisible(); }
+BOOL CDlgCavPcView::IsTipShown() const { return m_Tip.IsShown(); }
 
 void CDlgCavPcView::ShowTip(BOOL bShow) {
-    if (!m_pTip || !m_pTip->GetSafeHwnd()) return;
+    if (!m_Tip.GetSafeHwnd()) return;
     if (!bShow) {
-        m_pTip->ShowWindow(SW_HIDE);
+        m_Tip.Hide();
         return;
     }
-    // The pointer's place in the dialog's client area, the tip beside it.
+    // The pointer's place in the dialog's client area; the tip hides itself on the next key,
+    // click or move away.
     CPoint pt = m_ptLast;
     m_Graph.ClientToScreen(&pt);
     ScreenToClient(&pt);
-    m_pTip->SetWindowText(m_strTip);
-    const int cx = 8 + 6 * m_strTip.GetLength(), cy = 18;
-    m_pTip->SetWindowPos(&CWnd::wndTop, pt.x + kTipOffsetX, pt.y + kTipOffsetY - cy, cx, cy, SWP_SHOWWINDOW);
+    m_Tip.SetTip(pt, m_strTip);
+    m_Tip.Show();
 }

@@ -12,6 +12,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/EventSink.h"
 #include "platform/ui/GraphCtrl.h"
+#include "views/TvDataTipCtrl.h"
 
 class CHSEAFunction;
 class CMElement;
@@ -21,7 +22,6 @@ class CHSEASubsystemTable;
 class CHSEAVectorFunction;
 class CInputContribution;
 class CMultiVectorFunction;
-class CStatic;
 class CView;
 
 class CDlgCavPcView : public CDialog {
@@ -63,6 +63,7 @@ public:
     CString TipAt(CPoint pt);
     CString GetTipText() const { return m_strTip; }
     BOOL IsTipShown() const;
+    CTvDataTipCtrl& GetDataTip() { return m_Tip; }
 
     void SetDisplayMode(int nMode);
 
@@ -113,7 +114,7 @@ protected:
     std::vector<CMElement*> m_Held;
     CPego m_Graph;
     CPesgo m_SGraph;
-    std::unique_ptr<CStatic> m_pTip;
+    CTvDataTipCtrl m_Tip;  // beside the pointer, offset (10, -10)
     CString m_strTip;
     CPoint m_ptLast{-1, -1};
 };

@@ -127,6 +127,25 @@ TEST_F(ExpDataOperations, DataAndSetsAreMadeOnceAndAnnounced) {
     EXPECT_TRUE(Hinted(COrvaneDoc::kHintChanged, pIE));
 }
 
+// An experiment made from a plan: a new experiment of the set for the names, whose run takes
+// each name's group number, the setting value as its data folder setting and the info text.
+TEST_F(ExpDataOperations, AnExperimentFromAPlanKeepsItsGroupNumbersSettingAndText) {
+    CIEExpSet* pIE = m_doc->AddIEExpSet();
+    ASSERT_NE(pIE, nullptr);
+    CHSEASubsystemTable names;
+    names.Add(b);
+    names.Add(a);
+    CDAQExperiment* pRun = m_doc->CreateExperimentFromPlan(pIE, names, {5, 3}, {nullptr, nullptr}, 2, "planned");
+    ASSERT_NE(pRun, nullptr);
+    EXPECT_EQ(pRun->GetParent()->GetParent(), pIE);
+    EXPECT_TRUE(Hinted(COrvaneDoc::kHintChanged, pRun->GetParent()));
+    ASSERT_EQ(pRun->GetSubsystemCount(), 2);
+    for (int i = 0; i < 2; i++)
+        EXPECT_EQ(pRun->GetSensorGroupNumber(i), pRun->GetSubsystemName(i) == b ? 5 : 3) << i;
+    EXPECT_EQ(pRun->GetDataFolderIndex(), 2);
+    EXPECT_EQ(pRun->GetInfoText(), "planned");
+}
+
 TEST_F(ExpDataOperations, RecalcWithoutDataReportsTheMissingData) {
     apptest::RemoveExpData(m_doc);
     host.AnswerMessageBox(IDOK);

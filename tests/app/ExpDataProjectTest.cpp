@@ -62,6 +62,7 @@ TEST_F(ExpDataProject, LoadingRebuildsTheErMatrixAndSavesTheSameBytes) {
     pExp->AddChild(pRun);
     pExp->EnableSerialNumber(1);
     daq->RefreshSetSpectra();
+    analytical->GetModalEnergyGroup();  // as every model read from a file has it
 
     const std::string path = ProjectFolder() + "/Measured.orv";
     ASSERT_TRUE(doc->OnSaveDocument(path.c_str()));

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/AppTestUtil.h"
+#include "app/BrowseDir.h"
 #include "app/DlgDocCntrProperty.h"
 #include "app/DlgNewProject.h"
 #include "app/DlgProjVerCheck.h"
@@ -16,6 +17,7 @@
 #include "platform/base/Time.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Gdi.h"
 #include "platform/ui/ListCtrl.h"
 #include "support/ScriptedHost.h"
 #include "views/data/HSEADocCntr.h"
@@ -140,6 +142,11 @@ TEST_F(ProjectDialogs, NewProjectDialogRefusesAnExistingProject) {
     host.AnswerFolder(Path("busy").c_str());
     host.AnswerMessageBox("Deck.orv", IDOK);
     host.OnDialog(CDlgNewProject::IDD, [&](CWnd& w) {
+        auto* browse = static_cast<CButton*>(w.GetDlgItem(CDlgNewProject::IDC_BROWSE));
+        kv_ui::ImageInfo icon;
+        ASSERT_TRUE(kv_ui::GetImageInfo(browse->GetIcon(), icon));
+        EXPECT_EQ(icon.nResourceID, IDI_BROWSE_FOLDER);
+        EXPECT_EQ(icon.cx, 16);
         host.Click(w, CDlgNewProject::IDC_BROWSE);
         EXPECT_EQ(Text(w, CDlgNewProject::IDC_FOLDER), CString(folder.c_str()));
         host.SetText(w, CDlgNewProject::IDC_NAME, "Deck");
@@ -152,6 +159,9 @@ TEST_F(ProjectDialogs, NewProjectDialogRefusesAnExistingProject) {
     EXPECT_EQ(apptest::ReadBytes(folder + "/Deck.orv"), "ORV");
     ASSERT_EQ(host.MessageBoxes().size(), 1u);
     EXPECT_NE(host.MessageBoxes()[0].type & MB_ICONERROR, 0u);
+    ASSERT_EQ(host.Folders().size(), 1u);
+    EXPECT_EQ(host.Folders()[0].strInitialFolder, CString(Path("busy").c_str()));
+    EXPECT_TRUE(host.Folders()[0].nFlags & BIF_STATUSTEXT);
 }
 
 TEST_F(ProjectDialogs, CreateFolderAcceptsAnExistingFolderOnly) {

@@ -27,6 +27,7 @@
 #include "platform/base/File.h"
 #include "platform/base/Path.h"
 #include "platform/ui/SECEditView.h"
+#include "solver/1WModalEnergyGroup.h"
 #include "solver/ASEAModelData.h"
 #include "solver/HSEAGeneralData.h"
 #include "solver/HSEAModelData.h"
@@ -542,6 +543,38 @@ TEST_F(ProjectDoc, OldBuildsWithExpModalDensitiesNameTheirHybridModels) {
         m_docs.pop_back();
         theApp.SetOutputWnd(nullptr);
     }
+}
+
+// Every SEA model read from a project file has its group of cached 1 W solutions: one stored
+// without it gets an empty one, which the next save keeps.
+TEST_F(ProjectDoc, ModelsReadWithoutTheir1WGroupGetAnEmptyOne) {
+    CScriptedHost host;
+    COrvaneDoc* doc = NewProject("NoGroup");
+    ASSERT_NE(doc, nullptr);
+    CHSEAProject* p = doc->GetProject();
+    auto* hybrid = new CHSEAModelData(p->GetASEAModelData(FALSE), p, 1, 0, FALSE, TRUE);
+    p->AddChild(hybrid);
+    hybrid->SetElementName("Hybrid Without Group");
+    hybrid->ResetMaxClfData(FALSE);
+    ASSERT_EQ(hybrid->FindModalEnergyGroup(), nullptr);
+    const std::string path = ProjectFolder() + "/NoGroup.orv";
+    ASSERT_TRUE(doc->OnSaveDocument(path.c_str()));
+
+    COrvaneDoc* loaded = NewDoc();
+    ASSERT_TRUE(loaded->OnOpenDocument(path.c_str()));
+    auto* back = dynamic_cast<CHSEAModelData*>(loaded->GetProject()->FindByName("Hybrid Without Group"));
+    ASSERT_NE(back, nullptr);
+    C1WModalEnergyGroup* group = back->FindModalEnergyGroup();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->GetChildCount(), 0);
+    EXPECT_EQ(group->GetParent(), back);
+    EXPECT_NE(loaded->GetProject()->GetASEAModelData(FALSE)->FindModalEnergyGroup(), nullptr);
+    ASSERT_TRUE(loaded->OnSaveDocument(path.c_str()));
+    const std::string saved = ReadBytes(path);
+    COrvaneDoc* again = NewDoc();
+    ASSERT_TRUE(again->OnOpenDocument(path.c_str()));
+    ASSERT_TRUE(again->OnSaveDocument(path.c_str()));
+    EXPECT_EQ(ReadBytes(path), saved);
 }
 
 }  // namespace

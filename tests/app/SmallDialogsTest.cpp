@@ -2,6 +2,11 @@
 // and the multi-select file dialog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "app/DlgProgress.h"
@@ -136,6 +141,8 @@ TEST(DlgProgress, MessageLinesTwoAndThreeAreCut) {
 
 #include "app/BrowseDir.h"
 #include "app/DlgWndCapture.h"
+#include "core/SoundClips.h"
+#include "platform/audio/AudioSink.h"
 #include "platform/ui/CommonDialogs.h"
 
 namespace {
@@ -187,8 +194,59 @@ TEST(MultiFileDialog, EveryChosenPathInOrder) {
         EXPECT_EQ(CMultiFileDialog::FixDriveRoot(c.in), c.out) << c.in;
 }
 
+// A host whose window pictures are known: pixel (x, y) of a window is x * 1000 + y.
+class CPicturingHost : public CScriptedHost {
+public:
+    BOOL GrabWindow(CWnd* pWnd, std::vector<DWORD>& pixels, int& cx, int& cy) override {
+        CRect rc;
+        pWnd->GetWindowRect(&rc);
+        cx = rc.Width();
+        cy = rc.Height();
+        pixels.resize(static_cast<std::size_t>(cx) * cy);
+        for (int y = 0; y < cy; y++)
+            for (int x = 0; x < cx; x++) pixels[static_cast<std::size_t>(y) * cx + x] = static_cast<DWORD>(x * 1000 + y);
+        return TRUE;
+    }
+};
+
+// The sound output of the clips: what each clip wrote, told when it was closed.
+struct CClipRecorder {
+    struct CSink : IAudioSink {
+        std::shared_ptr<CClipRecorder> owner;
+        std::vector<short> frames;
+        BOOL Open(int, int, int, int, int) override { return TRUE; }
+        BOOL Write(const short* p, int n) override {
+            frames.insert(frames.end(), p, p + 2 * n);
+            return TRUE;
+        }
+        void Pause() override {}
+        void Resume() override {}
+        void Close() override {
+            std::lock_guard<std::mutex> lock(owner->m);
+            owner->clips.push_back(frames);
+            owner->closed.notify_all();
+        }
+    };
+    std::mutex m;
+    std::condition_variable closed;
+    std::vector<std::vector<short>> clips;
+    int made = 0;
+    // Waits for n clips to have been played; false after 10 s.
+    bool WaitFor(std::size_t n) {
+        std::unique_lock<std::mutex> lock(m);
+        return closed.wait_for(lock, std::chrono::seconds(10), [&] { return clips.size() >= n; });
+    }
+};
+
 TEST(DlgWndCapture, CopiesTheTargetToTheClipboard) {
-    CScriptedHost host;
+    CPicturingHost host;
+    auto recorder = std::make_shared<CClipRecorder>();
+    SetClipOutput([recorder]() -> std::unique_ptr<IAudioSink> {
+        recorder->made++;
+        auto sink = std::make_unique<CClipRecorder::CSink>();
+        sink->owner = recorder;
+        return sink;
+    });
     CWnd target;
     ASSERT_TRUE(target.CreateEx(0, nullptr, "Result window", WS_OVERLAPPED | WS_VISIBLE, CRect(10, 20, 130, 100), nullptr, 0));
     CDlgWndCapture* p = CDlgWndCapture::ShowInstance(nullptr);
@@ -200,19 +258,36 @@ TEST(DlgWndCapture, CopiesTheTargetToTheClipboard) {
     CString title;
     p->GetDlgItemText(CDlgWndCapture::IDC_TARGET, title);
     EXPECT_EQ(title, "Result window");
-    const int beeps = host.Beeps();
-    ASSERT_TRUE(p->Capture());
+    // The capture button: the window on the clipboard, and the capture's sound.
+    CScriptedHost::Click(*p, CDlgWndCapture::IDC_CAPTURE);
     int cx = 0, cy = 0;
     std::vector<DWORD> image = host.ClipboardImage(cx, cy);
     EXPECT_EQ(cx, 120);
     EXPECT_EQ(cy, 80);
-    EXPECT_EQ(image.size(), 120u * 80u);
-    EXPECT_EQ(host.Beeps(), beeps + 1);  // the sound switch is on
+    ASSERT_EQ(image.size(), 120u * 80u);
+    EXPECT_EQ(image[0], 0u);
+    EXPECT_EQ(image[119 + 79 * 120], 119u * 1000 + 79);
     EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));
+    EXPECT_EQ(recorder->made, 1);
+    ASSERT_TRUE(recorder->WaitFor(1));
+    const std::vector<short> clip = MakeSoundClip(IDW_WINDOW_CAPTURED);
+    ASSERT_FALSE(clip.empty());
+    ASSERT_GE(recorder->clips[0].size(), clip.size());
+    EXPECT_TRUE(std::equal(clip.begin(), clip.end(), recorder->clips[0].begin()));
+    EXPECT_EQ(host.Beeps(), 0);
+    // A window partly left of the screen: as much as the screen shows of it, from its own
+    // top-left corner.
+    target.MoveWindow(-40, 20, 120, 80);
+    ASSERT_TRUE(p->Capture());
+    image = host.ClipboardImage(cx, cy);
+    EXPECT_EQ(cx, 80);
+    ASSERT_EQ(image.size(), 80u * 80u);
+    EXPECT_EQ(image[0], 0u);
+    EXPECT_EQ(image[79], 79u * 1000);
     // The sound switch off: no sound.
     CScriptedHost::SetCheck(*p, CDlgWndCapture::IDC_SOUND, 0);
     ASSERT_TRUE(p->Capture());
-    EXPECT_EQ(host.Beeps(), beeps + 1);
+    EXPECT_EQ(recorder->made, 2);
     // A clipboard another program holds: FALSE.
     host.FailClipboard(true);
     EXPECT_FALSE(p->Capture());
@@ -223,6 +298,8 @@ TEST(DlgWndCapture, CopiesTheTargetToTheClipboard) {
     EXPECT_FALSE(p->Capture());
     CDlgWndCapture::CloseInstance();
     EXPECT_EQ(CDlgWndCapture::GetInstance(), nullptr);
+    ASSERT_TRUE(recorder->WaitFor(2));
+    SetClipOutput({});
 }
 
 }  // namespace

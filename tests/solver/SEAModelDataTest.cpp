@@ -20,6 +20,7 @@
 #include "core/TvDataList.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
+#include "solver/1WModalEnergyGroup.h"
 #include "solver/SolverMessage.h"
 #include "solver/UpdateLog.h"
 #include "solver/ModClf.h"
@@ -239,6 +240,7 @@ TEST_F(SEAModelDataTest, ArchiveRoundTrip) {
     pModel->SetUpdateModelType(1);
     pModel->GetModClfList()->Add(std::make_unique<CModClf>("P1-F", "P2-F", "", -1, 0));
     pModel->GetTreeNode()->GetNode("IMPORTED FILE\\X", TRUE, TRUE, nullptr)->SetValue("v1");
+    pModel->GetModalEnergyGroup();  // as every model read from a file has it
     const std::string bytes = Store(pModel);
     CSEAModelData* pCopy = Load(bytes);
     ASSERT_NE(nullptr, pCopy);
@@ -249,7 +251,8 @@ TEST_F(SEAModelDataTest, ArchiveRoundTrip) {
     EXPECT_EQ(pCopy->GetSubsystemTable(), pCopy->GetEtaMatrix(FALSE)->GetRowTable());
     EXPECT_EQ(pCopy->GetSubsystemTable(), pCopy->GetModalDensityFunction(FALSE)->GetSubsystemTable());
     EXPECT_DOUBLE_EQ(0.001, pCopy->GetDirectClf("P1-F", "P2-F", 0));
-    EXPECT_EQ(nullptr, pCopy->FindModalEnergyGroup());
+    ASSERT_NE(nullptr, pCopy->FindModalEnergyGroup());
+    EXPECT_EQ(0, pCopy->FindModalEnergyGroup()->GetChildCount());
     pModel->ExternalRelease();
     pCopy->ExternalRelease();
 }

@@ -22,6 +22,8 @@ public:
 
     // What the test answers itself; unset members forward.
     std::function<void(UINT nID, const CString& strText)> onMessage;
+    // The errors (shown with the error icon); unset, they go to onMessage.
+    std::function<void(UINT nID, const CString& strText)> onErrorMessage;
     std::function<int(CPresetModelSource& source)> onChooseModelSource;
     std::function<int(CHSEAAnalyticalDataFiles& files, LPCTSTR lpszBasePath, BOOL bViewOnly,
                       const ResultFileCheck& check)>
@@ -94,7 +96,9 @@ public:
             m_inner.ShowMessage(nID, strText);
     }
     void ShowErrorMessage(UINT nID, const CString& strText) override {
-        if (onMessage)
+        if (onErrorMessage)
+            onErrorMessage(nID, strText);
+        else if (onMessage)
             onMessage(nID, strText);
         else
             m_inner.ShowErrorMessage(nID, strText);

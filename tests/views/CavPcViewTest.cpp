@@ -12,6 +12,7 @@
 #include "app/OrvaneApp.h"
 #include "app/OrvaneDoc.h"
 #include "app/RegOptions.h"
+#include "core/OctaveManager.h"
 #include "platform/base/Time.h"
 #include "platform/com/OleObjectFactory.h"
 #include "platform/ui/DocTemplate.h"
@@ -120,6 +121,67 @@ TEST_F(CavPcView, OneDialogShowsTheContributionsOfTheRoom) {
     EXPECT_EQ(CDlgCavPcView::CloseInstance(), 1);
     EXPECT_EQ(CDlgCavPcView::GetInstance(), nullptr);
     EXPECT_EQ(CDlgCavPcView::CloseInstance(), 0);
+}
+
+// Hovering: the pointer resting over the graph shows the data tip beside it, (10, -10) from the
+// pointer in the dialog; a key hides it. Left of the first band by less than one band the tip
+// shows band 0; a band position of -1 or below shows none.
+TEST_F(CavPcView, TheDataTipFollowsThePointerAndHidesOnAKey) {
+    CScriptedHost host;
+    CDlgCavPcView* dlg = CDlgCavPcView::OpenCavPcView(m_result, "ROOM-", 0, nullptr);
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_TRUE(dlg->IsPrepared());
+    CTvDataTipCtrl& tip = dlg->GetDataTip();
+    EXPECT_EQ(tip.GetOwner(), dlg);
+    EXPECT_EQ(tip.GetOffset(), CSize(10, -10));
+    CPego& graph = dlg->GetGraph();
+    const double f0 = m_result->GetOctaveManager()->GetFrequency(0);
+    auto hover = [&](double gx, double gy) {
+        long x = 0, y = 0;
+        EXPECT_TRUE(graph.ConvGraphToPixel(gx, gy, &x, &y));
+        graph.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+        dlg->SendMessage(WM_TIMER, CDlgCavPcView::kTimerTip, 0);
+        return CPoint(static_cast<int>(x), static_cast<int>(y));
+    };
+    // Over band 2, inside the first contributor's share.
+    const CPoint pt = hover(3.0, 0.5 * dlg->GetCell(2, 0));
+    ASSERT_TRUE(tip.IsShown());
+    EXPECT_EQ(tip.GetTip(), dlg->GetTipText());
+    EXPECT_EQ(tip.GetTip().Find("FLOOR-F ["), 0) << tip.GetTip().str();
+    CPoint screen = pt;
+    graph.ClientToScreen(&screen);
+    EXPECT_EQ(tip.GetTipPoint(), screen);
+    CRect rc;
+    tip.GetWindowRect(&rc);
+    EXPECT_EQ(rc.TopLeft(), screen + CSize(10, -10));
+    if (CTvDataTipCtrl::GetHookedTip() == &tip) {
+        dlg->PostMessage(WM_KEYDOWN, VK_SPACE, 0);
+        AfxPumpMessages();
+        EXPECT_FALSE(tip.IsShown());
+    }
+    tip.Hide();
+
+    // Half a band left of the first band: band 0 is read, the shares drawn on from band 1.
+    double y = 0, sd = 0, sd1 = 0;
+    for (int i = 0; i < dlg->GetContributorCount() && y <= 0; i++) {
+        sd += dlg->GetCell(0, i);
+        sd1 += dlg->GetCell(1, i);
+        const double top = sd + (sd1 - sd) * -0.5;
+        if (top > 0) y = 0.5 * top;
+    }
+    ASSERT_GT(y, 0);
+    hover(0.5, y);
+    ASSERT_TRUE(tip.IsShown());
+    CString band0;
+    band0.Format("[%gHz ", f0);
+    EXPECT_NE(tip.GetTip().Find(band0), -1) << tip.GetTip().str();
+    tip.Hide();
+    // At the axis and left of it there is no tip.
+    for (double gx : {0.0, -0.5}) {
+        hover(gx, y);
+        EXPECT_FALSE(tip.IsShown()) << gx;
+    }
+    EXPECT_EQ(CDlgCavPcView::CloseInstance(), 1);
 }
 
 // The contributions kept under the result from an earlier opening are made again once the result

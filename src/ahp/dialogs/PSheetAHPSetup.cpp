@@ -387,9 +387,9 @@ void CPPageAHPTargetValue::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CPPageAHPTargetValue::OnInitDialog() {
     CPropertyPage::OnInitDialog();
-    m_Values.SetExtendedStyle(m_Values.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
-    m_Values.InsertColumn(0, "Subsystem", LVCFMT_LEFT, 140);
-    m_Values.InsertColumn(1, "Target Value", LVCFMT_LEFT, 90);
+    m_Values.SetExtendedStyle(m_Values.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    m_Values.InsertColumn(0, "Source subsystem", LVCFMT_LEFT, 150);
+    m_Values.InsertColumn(1, "Target value", LVCFMT_LEFT, 80);
     if (Running()) Enable(this, {IDC_VALUE}, FALSE);
     return TRUE;
 }

@@ -1,5 +1,6 @@
 #include "app/dialogs/PPageProject.h"
 
+#include "app/BrowseDir.h"
 #include "app/HSEAProject.h"
 #include "app/OrvaneApp.h"
 #include "app/dialogs/PSheetHSEAOptions.h"
@@ -60,6 +61,7 @@ BOOL CPPageProject::OnInitDialog() {
         m_ExpFolderList.SetItemText(i, 1, m_ExpDataFolders[static_cast<std::size_t>(i)]);
     }
 
+    m_BrowseButton.SetIcon(IDI_BROWSE_FOLDER, 16, 16);
     CHSEAProject* pProject = GetCurrentProject();
     m_BrowseButton.EnableWindow(pProject && pProject->HasExpDataFolders());
     return TRUE;
@@ -70,8 +72,9 @@ void CPPageProject::OnDblClkFolderTypes(NMHDR*, LRESULT* pResult) {
     if (m_strFolderMode != "Master") return;
     const int nRow = SelectedRow(m_FolderTypeList);
     if (nRow < 0 || nRow >= kFolderCount) return;
-    CString strFolder = nRow == kProjectFiles ? CString() : m_strFolders[kProjectFiles];
-    if (!AfxBrowseForFolder(this, kSelectFolder, strFolder) || strFolder.IsEmpty()) return;
+    const CString strInitial = nRow == kProjectFiles ? CString() : m_strFolders[kProjectFiles];
+    CString strFolder;
+    if (!CBrowseDir::BrowseForFolder(strFolder, kSelectFolder, this, nullptr, strInitial) || strFolder.IsEmpty()) return;
     m_strFolders[nRow] = WithoutTrailingSeparators(strFolder);
     m_FolderTypeList.SetItemText(nRow, 1, m_strFolders[nRow]);
 }
@@ -79,8 +82,10 @@ void CPPageProject::OnDblClkFolderTypes(NMHDR*, LRESULT* pResult) {
 void CPPageProject::OnBrowseExpDataFolder() {
     const int nRow = SelectedRow(m_ExpFolderList);
     if (nRow < 0) return;
-    CString strFolder = m_ExpFolderList.GetItemText(nRow, 1);
-    if (!AfxBrowseForFolder(this, kSelectFolder, strFolder) || strFolder.IsEmpty()) return;
+    CString strFolder;
+    if (!CBrowseDir::BrowseForFolder(strFolder, kSelectFolder, this, nullptr, m_ExpFolderList.GetItemText(nRow, 1)) ||
+        strFolder.IsEmpty())
+        return;
     m_ExpFolderList.SetItemText(nRow, 1, strFolder);
 }
 

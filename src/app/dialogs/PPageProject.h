@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "platform/ui/Button.h"
+#include "app/SXButton.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/PropertySheet.h"
 
@@ -28,7 +28,7 @@ public:
     void StoreToApplication();
 
     CListCtrl m_ExpFolderList;
-    CButton m_BrowseButton;
+    CSXButton m_BrowseButton;
     CListCtrl m_FolderTypeList;
     CString m_strProjectName;
     CString m_strFolderMode;         // "Master" or "Slave"

@@ -61,6 +61,10 @@ BOOL CDlgExModulesInfo::OnInitDialog() {
     m_List.InsertColumn(2, LoadText(kIdsColumnTitle), LVCFMT_LEFT, 500);
     m_List.SetExtendedStyle(m_List.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
     LoadSettings();
+    // A module program is started for each run and gets its model or project by name: there is
+    // no running program to attach to. The box shows the stored setting and cannot be changed;
+    // the note beside it says why.
+    if (CWnd* pBox = GetDlgItem(IDC_USE_RUNNING)) pBox->EnableWindow(FALSE);
     return Refresh();
 }
 

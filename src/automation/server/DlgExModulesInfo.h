@@ -21,7 +21,8 @@ public:
         IDC_FOLDER = 4882,
         IDC_FILE_NAME = 4881,
         IDC_VERSION = 4883,
-        IDC_USE_RUNNING = 4886,
+        IDC_USE_RUNNING = 4886,       // shown disabled: a module program uses no running program
+        IDC_USE_RUNNING_NOTE = 4887,  // why the box changes nothing
     };
 
     explicit CDlgExModulesInfo(CWnd* pParent = nullptr);

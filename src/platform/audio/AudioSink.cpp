@@ -262,3 +262,36 @@ std::unique_ptr<IAudioSink> CreateAlsaSink() {
 std::unique_ptr<IAudioSink> CreateWaveFileSink(const CString& strPath) {
     return std::make_unique<AudioSink_cpp::CWaveFileSink>(strPath);
 }
+
+namespace AudioSink_cpp {
+std::mutex g_clipOutputMutex;
+std::function<std::unique_ptr<IAudioSink>()> g_openClipOutput;
+} // namespace AudioSink_cpp
+
+void SetClipOutput(std::function<std::unique_ptr<IAudioSink>()> open) {
+    std::lock_guard<std::mutex> lock(AudioSink_cpp::g_clipOutputMutex);
+    AudioSink_cpp::g_openClipOutput = std::move(open);
+}
+
+void PlayClipAsync(std::vector<short> samples, int nChannels, int nSamplesPerSec) {
+    if (samples.empty() || nChannels <= 0 || nSamplesPerSec <= 0)
+        return;
+    std::unique_ptr<IAudioSink> sink;
+    {
+        std::lock_guard<std::mutex> lock(AudioSink_cpp::g_clipOutputMutex);
+        sink = AudioSink_cpp::g_openClipOutput ? AudioSink_cpp::g_openClipOutput() : CreateAlsaSink();
+    }
+    if (!sink)
+        return;
+    std::thread([sink = std::move(sink), samples = std::move(samples), nChannels, nSamplesPerSec] {
+        constexpr int kPeriodFrames = 1024, kPeriods = 4;
+        if (!sink->Open(nChannels, nSamplesPerSec, 16, kPeriodFrames, kPeriods))
+            return;
+        // The clip, then a queue of silence: closing drops what is queued, so only silence goes.
+        if (sink->Write(samples.data(), static_cast<int>(samples.size()) / nChannels)) {
+            const std::vector<short> silence(static_cast<std::size_t>(kPeriodFrames) * kPeriods * nChannels, 0);
+            sink->Write(silence.data(), kPeriodFrames * kPeriods);
+        }
+        sink->Close();
+    }).detach();
+}

@@ -4,7 +4,9 @@
 // the output fed.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/base/String.h"
 
@@ -28,3 +30,10 @@ int AudioDeviceCount();
 std::unique_ptr<IAudioSink> CreateAlsaSink();
 // A WAV file at the path, paced in real time like a device.
 std::unique_ptr<IAudioSink> CreateWaveFileSink(const CString& strPath);
+
+// Plays a short clip (interleaved 16-bit frames) asynchronously to its end on the clip output:
+// the default ALSA device unless another output was set; nothing when there is none.
+void PlayClipAsync(std::vector<short> samples, int nChannels, int nSamplesPerSec);
+// The output each clip is played on, made anew for each on the calling thread (an empty
+// function: the default device). Tests set one.
+void SetClipOutput(std::function<std::unique_ptr<IAudioSink>()> open);

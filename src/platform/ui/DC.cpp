@@ -256,6 +256,18 @@ std::shared_ptr<const std::vector<DWORD>> BitmapPixels(HBITMAP hBitmap, int& cx,
     });
 }
 
+HBITMAP CreatePixelBitmap(const std::vector<DWORD>& pixels, int cx, int cy) {
+    if (cx <= 0 || cy <= 0 || pixels.size() != static_cast<std::size_t>(cx) * static_cast<std::size_t>(cy)) return nullptr;
+    BITMAPINFOHEADER bih{};
+    bih.biSize = sizeof(BITMAPINFOHEADER);
+    bih.biWidth = cx;
+    bih.biHeight = -cy;  // top row first
+    bih.biPlanes = 1;
+    bih.biBitCount = 32;
+    bih.biCompression = BI_RGB;
+    return CreateDIBitmap(nullptr, &bih, CBM_INIT, pixels.data(), reinterpret_cast<const BITMAPINFO*>(&bih), DIB_RGB_COLORS);
+}
+
 } // namespace kv_ui
 
 HGDIOBJ GetStockObject(int nIndex) { return Stock(nIndex); }

@@ -743,4 +743,6 @@ bool BrushInfo(HBRUSH hBrush, LOGBRUSH& brush);
 std::shared_ptr<const CDrawing> BitmapDrawing(HBITMAP hBitmap);
 // The pixels of a bitmap made from a DIB; null when none.
 std::shared_ptr<const std::vector<DWORD>> BitmapPixels(HBITMAP hBitmap, int& cx, int& cy);
+// A bitmap of cx by cy pixels (0x00RRGGBB, top row first); null when the count does not fit.
+HBITMAP CreatePixelBitmap(const std::vector<DWORD>& pixels, int cx, int cy);
 } // namespace kv_ui

@@ -591,6 +591,21 @@ TEST_F(AutoHPDialogs, TargetValuesOfTheGroupMembers) {
     host.OnDialog(0, [&](CWnd& d) {
         CScriptedHost::Select(d, AFX_IDC_TAB_CONTROL, 3);
         CListCtrl& rows = page.m_Values;
+        // Two columns with their widths, whole rows selected, grid lines.
+        const char* headings[] = {"Source subsystem", "Target value"};
+        const int widths[] = {150, 80};
+        for (int i = 0; i < 2; ++i) {
+            char text[64] = {};
+            LVCOLUMN column{};
+            column.mask = LVCF_TEXT;
+            column.pszText = text;
+            column.cchTextMax = sizeof(text);
+            ASSERT_TRUE(rows.GetColumn(i, &column));
+            EXPECT_STREQ(text, headings[i]);
+            EXPECT_EQ(rows.GetColumnWidth(i), widths[i]);
+        }
+        EXPECT_TRUE(rows.GetExtendedStyle() & LVS_EX_FULLROWSELECT);
+        EXPECT_TRUE(rows.GetExtendedStyle() & LVS_EX_GRIDLINES);
         ASSERT_EQ(rows.GetItemCount(), 3);
         const char* expected[][2] = {{"P-L-F", "2.5"}, {"P-R-F", "3.0"}, {"W-F", "3.0"}};
         for (int i = 0; i < 3; ++i) {

@@ -2,6 +2,7 @@
 // focus rectangle and default notice, and the data tip.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,57 @@ TEST(SXButton, FocusRectangleAndDefaultNotice) {
     EXPECT_EQ(focusRect(kv_ui::DrawOwnerItem(&button, 0, ODA_DRAWENTIRE, ODS_FOCUS, CRect(0, 0, 40, 25))), inside);
     EXPECT_EQ(focusRect(kv_ui::DrawOwnerItem(&button, 0, ODA_FOCUS, 0, CRect(0, 0, 40, 25))), inside);
     EXPECT_EQ(focusRect(kv_ui::DrawOwnerItem(&button, 0, ODA_FOCUS, ODS_FOCUS, CRect(0, 0, 40, 25))), inside);
+}
+
+// A host that reads every picture as 2 x 2 pixels: the mask colour RGB(0, 128, 128) on the
+// diagonal, two other colours beside it.
+class CTwoByTwoPictures : public CScriptedHost {
+public:
+    BOOL DecodePicture(const CString&, std::vector<DWORD>& pixels, int& cx, int& cy) override {
+        pixels = {0x008080, 0x112233, 0x445566, 0x008080};
+        cx = cy = 2;
+        return TRUE;
+    }
+};
+
+// The masked bitmap shows the mask colour as the button face, and as white when disabled; the
+// picture is scaled to the size asked for.
+TEST(SXButton, MaskedBitmapMapsTheMaskColour) {
+    CTwoByTwoPictures host;
+    CNoteParent parent;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "parent", WS_OVERLAPPED | WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0));
+    CSXButton button;
+    ASSERT_TRUE(button.Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(10, 10, 50, 35), &parent, 45));
+    EXPECT_TRUE(button.SetMaskedBitmap(3009, 4, 4, RGB(0, 128, 128)));
+    // The pixels of the picture the button draws (inside the recording of its memory bitmap).
+    std::function<const CDrawOp*(const CDrawing&)> picture = [&](const CDrawing& d) -> const CDrawOp* {
+        for (const CDrawOp& op : d.ops) {
+            if (op.kind == CDrawOp::Image && op.pixels) return &op;
+            if (op.kind == CDrawOp::Drawing && op.drawing)
+                if (const CDrawOp* inner = picture(*op.drawing)) return inner;
+        }
+        return nullptr;
+    };
+    auto shown = [&](UINT nState) {
+        const CDrawing d = kv_ui::DrawOwnerItem(&button, 0, ODA_DRAWENTIRE, nState, CRect(0, 0, 40, 25));
+        const CDrawOp* op = picture(d);
+        if (!op) return std::vector<DWORD>();
+        EXPECT_EQ(op->cxPixels, 4);
+        EXPECT_EQ(op->cyPixels, 4);
+        return *op->pixels;
+    };
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    const DWORD faceRgb = (DWORD(GetRValue(face)) << 16) | (DWORD(GetGValue(face)) << 8) | GetBValue(face);
+    const std::vector<DWORD> normal = shown(0);
+    ASSERT_EQ(normal.size(), 16u);
+    EXPECT_EQ(normal[0], faceRgb);                // (0, 0): the mask
+    EXPECT_EQ(normal[2], 0x112233u);              // (2, 0)
+    EXPECT_EQ(normal[2 * 4 + 1], 0x445566u);      // (1, 2)
+    EXPECT_EQ(normal[3 * 4 + 3], faceRgb);        // (3, 3): the mask
+    const std::vector<DWORD> disabled = shown(ODS_DISABLED);
+    ASSERT_EQ(disabled.size(), 16u);
+    EXPECT_EQ(disabled[0], 0xFFFFFFu);
+    EXPECT_EQ(disabled[2], 0x112233u);
 }
 
 TEST(TvDataTipCtrl, PointAndAutoHide) {

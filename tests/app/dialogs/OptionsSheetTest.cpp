@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "ShellDialogsFixture.h"
+#include "app/BrowseDir.h"
 #include "app/HSEAOptions.h"
 #include "core/OctaveManager.h"
 #include "ahp/dialogs/PPageHybridProcess.h"
 #include "app/OrvaneApp.h"
 #include "app/dialogs/PSheetHSEAOptions.h"
+#include "platform/ui/Gdi.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/UserInput.h"
 
@@ -135,6 +137,7 @@ TEST_F(OptionsSheet, MasterModeChangesTheFolders) {
     ASSERT_EQ(sheet.DoModal(), IDOK);
     ASSERT_EQ(host.Folders().size(), 2u);
     EXPECT_EQ(host.Folders()[0].strInitialFolder, "/work/drum");
+    EXPECT_TRUE(host.Folders()[0].nFlags & BIF_STATUSTEXT);
     sheet.ApplyAll();
     EXPECT_EQ(theApp.GetLogFilesFolder(), logs.c_str());
     EXPECT_EQ(theApp.GetProjectName(), "drum2");
@@ -159,18 +162,25 @@ TEST_F(OptionsSheet, SlaveModeChangesTheProjectsFolders) {
         ASSERT_EQ(folders.GetItemCount(), 2);
         EXPECT_EQ(folders.GetItemText(1, 0), "1");
         EXPECT_EQ(folders.GetItemText(1, 1), "/meas/two");
+        // The browse button shows the browse icon.
+        auto* browse = static_cast<CButton*>(page.GetDlgItem(CPPageProject::IDC_BROWSE));
+        kv_ui::ImageInfo icon;
+        ASSERT_TRUE(kv_ui::GetImageInfo(browse->GetIcon(), icon));
+        EXPECT_EQ(icon.nResourceID, IDI_BROWSE_FOLDER);
+        EXPECT_EQ(icon.cx, 16);
         AfxUserSelect(&folders, 1);
-        host.AnswerFolder(three.c_str());
+        host.AnswerFolder((three + "/").c_str());
         CScriptedHost::Click(page, CPPageProject::IDC_BROWSE);
-        EXPECT_EQ(folders.GetItemText(1, 1), three.c_str());
+        EXPECT_EQ(folders.GetItemText(1, 1), (three + "/").c_str());
         CScriptedHost::Click(d, IDOK);
     });
     ASSERT_EQ(sheet.DoModal(), IDOK);
     ASSERT_EQ(host.Folders().size(), 1u);
     EXPECT_EQ(host.Folders()[0].strInitialFolder, "/meas/two");
+    EXPECT_TRUE(host.Folders()[0].nFlags & BIF_STATUSTEXT);
     sheet.ApplyAll();
     EXPECT_EQ(project->GetExpDataFolder(0), "/meas/one");
-    EXPECT_EQ(project->GetExpDataFolder(1), three.c_str());
+    EXPECT_EQ(project->GetExpDataFolder(1), (three + "/").c_str());
 }
 
 // The merge page stores through the options' setters; the measurement page tells of a changed

@@ -59,6 +59,10 @@ TEST_F(ExModulesInfo, ShowsTheBookAndStoresOneChangedMacro) {
         EXPECT_STREQ(dlg.m_List.GetItemText(1, 1), "o");   // differs in case only
         EXPECT_STREQ(dlg.m_List.GetItemText(2, 1), "x");
         EXPECT_FALSE(dlg.m_List.GetItemText(2, 2).IsEmpty());
+        // The running-program box cannot be changed, and the note beside it says why.
+        EXPECT_FALSE(dlg.GetDlgItem(CDlgExModulesInfo::IDC_USE_RUNNING)->IsWindowEnabled());
+        ASSERT_NE(dlg.GetDlgItem(CDlgExModulesInfo::IDC_USE_RUNNING_NOTE), nullptr);
+        EXPECT_NE(Control(dlg, CDlgExModulesInfo::IDC_USE_RUNNING_NOTE).Find("by its name"), -1);
 
         // A qualified name is not a plain procedure name.
         dlg.m_List.SetItemText(2, 0, "Mod.KELVOR_UpdateModel");
@@ -80,7 +84,7 @@ TEST_F(ExModulesInfo, CancelAtTheQuestionStaysAndNoWritesNothing) {
     host.OnDialog(CDlgExModulesInfo::IDD, [&](CWnd& wnd) {
         auto& dlg = dynamic_cast<CDlgExModulesInfo&>(wnd);
         CScriptedHost::SetText(dlg, CDlgExModulesInfo::IDC_FILE_NAME, "Other.xlsm");
-        CScriptedHost::SetCheck(dlg, CDlgExModulesInfo::IDC_USE_RUNNING, 1);
+        dlg.m_List.SetItemText(0, 0, "OtherUpdate");
         host.AnswerMessageBox(IDCANCEL);
         CScriptedHost::Click(dlg, IDOK);
         EXPECT_NE(dlg.GetSafeHwnd(), nullptr);   // still open
@@ -93,7 +97,7 @@ TEST_F(ExModulesInfo, CancelAtTheQuestionStaysAndNoWritesNothing) {
     RunExModulesDialog();
     EXPECT_EQ(host.MessageBoxes().size(), 2u);
     EXPECT_STREQ(ReadMacroBookFile(), "Book.xlsm");
-    EXPECT_FALSE(ReadUseRunningExcel());
+    EXPECT_STREQ(GetExternalModuleMacro(0), "KELVOR_UpdateModel");
 
     // Without changes OK asks nothing.
     host.OnDialog(CDlgExModulesInfo::IDD, [&](CWnd& dlg) { CScriptedHost::Click(dlg, IDOK); });

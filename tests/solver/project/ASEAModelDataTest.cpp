@@ -556,6 +556,7 @@ TEST_F(AnalyticalModelTest, ArchiveForm) {
     ASSERT_TRUE(fs::exists(path)) << path;
     CASEAModelData* pModel = Import(path);
     ASSERT_NE(nullptr, pModel);
+    pModel->GetModalEnergyGroup();  // as every model read from a file has it
     CMemFile file;
     {
         CArchive ar(&file, CArchive::store);

@@ -289,6 +289,52 @@ TEST_F(GeneralData, TextSectionsAreCheckedExactly) {
     }
 }
 
+// A text file whose reading fails at the first line that starts with the given text, as a
+// disk or network fault would make it.
+class CFailingTextFile : public CStdioFile {
+public:
+    CFailingTextFile(LPCTSTR lpszPath, const char* pszFailAt) : CStdioFile(lpszPath, CFile::modeRead), m_failAt(pszFailAt) {}
+    BOOL ReadString(CString& rString) override {
+        const BOOL bRead = CStdioFile::ReadString(rString);
+        if (bRead && !m_failAt.empty() && rString.str().rfind(m_failAt, 0) == 0)
+            AfxThrowFileException(CFileException::genericException, EIO, GetFilePath());
+        return bRead;
+    }
+
+private:
+    std::string m_failAt;
+};
+
+// The blocks of a set end at the first one that is no block; a block whose file cannot be
+// read, in its header line or in its values, fails the whole read.
+TEST_F(GeneralData, AReadErrorInsideTheBlocksFailsTheRead) {
+    const std::string text =
+        "[Data]\nTHIRD_OCTAVE_FREQUENCY_DOMAIN\n500\n800\nPlate1-F\nPlate2-F\n\n\n[Total DLFs]\n"
+        "[Total DLF Plate1-F]\t42\nPlate1-F\t0.1\t0.2\t0.3\n"
+        "[Total DLF Plate2-F]\t42\nPlate2-F\t0.4\t0.5\t0.6\n\n";
+    CString path = CreateTempFile("gd");
+    FILE* f = std::fopen(path, "wb");
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+    struct Case {
+        const char* failAt;
+        BOOL ok;
+    } cases[] = {{"", TRUE}, {"[Total DLF Plate2-F]", FALSE}, {"Plate2-F\t0.4", FALSE}};
+    for (const Case& c : cases) {
+        CHSEAGeneralData read("", nullptr, kKindClfData, nullptr);
+        CFailingTextFile file(path, c.failAt);
+        EXPECT_EQ(read.ReadTextHeader(file), c.ok) << c.failAt;
+        if (c.ok) EXPECT_EQ(read.GetChildCount(), 2);
+    }
+    // The block itself says that the file failed, without an exception.
+    CFailingTextFile file(path, "[Data]");
+    CHSEADlfFunction block("", "", 3, nullptr, 42);
+    EXPECT_EQ(block.ReadText(file), 0);
+    EXPECT_TRUE(block.ReadTextFailedOnFile());
+    EXPECT_FALSE(block.GetReadTextError().IsEmpty());
+    std::remove(path);
+}
+
 TEST_F(GeneralData, ArchiveAndOlderSchemas) {
     set->FindOrAddClfFunction("Plate1-F", "Cav1-", nullptr, TRUE);
     set->GetTreeNode()->AddChild("KEY", "value", nullptr);
@@ -390,6 +436,28 @@ TEST_F(GeneralData, Automation) {
     EXPECT_EQ(clf, nullptr);
     VARIANT_BOOL ok = VARIANT_TRUE;
     EXPECT_EQ(dual->Import(a, &ok), static_cast<HRESULT>(0x80040206));
+    // The DLF, input-power and energy-ratio spectra come as the plain spectrum's interface, the
+    // one they answer: a client reads their values through it.
+    IFunc* fn = nullptr;
+    auto spectrum = [&](const char* what, HRESULT hr) {
+        EXPECT_EQ(hr, S_OK) << what;
+        ASSERT_NE(fn, nullptr) << what;
+        IFunc* again = nullptr;
+        EXPECT_EQ(fn->QueryInterface(IID_IFunc, reinterpret_cast<void**>(&again)), S_OK) << what;
+        EXPECT_EQ(again, fn) << what;
+        if (again) again->Release();
+        double v = -1;
+        EXPECT_EQ(fn->get_Value(0, &v), S_OK) << what;
+        fn->Release();
+        fn = nullptr;
+    };
+    spectrum("AddTotalDlfData", dual->AddTotalDlfData(a, Missing(), Missing(), &fn));
+    spectrum("GetTotalDlf", dual->GetTotalDlf(a, &fn));
+    spectrum("AddIntrinsicDlfData", dual->AddIntrinsicDlfData(a, Missing(), Missing(), &fn));
+    spectrum("GetIntrinsicDlf", dual->GetIntrinsicDlf(a, &fn));
+    spectrum("AddInputPowerData", dual->AddInputPowerData(a, L(0), &fn));
+    spectrum("AddEnergyRatioData", dual->AddEnergyRatioData(a, b, &fn));
+    spectrum("GetEnergyRatio", dual->GetEnergyRatio(a, b, &fn));
     SysFreeString(a);
     SysFreeString(b);
     dual->Release();

@@ -536,14 +536,26 @@ TEST_F(Hybrid, EtaMatrixCheckLeavesRatiosAboveOneAndKeepsACorrectionAsOneLog) {
     EXPECT_EQ(model->GetUpdateLogCount(), nLogs + 1);
 }
 
+// A non-positive total DLF stops the check, as an error naming the subsystem: a script's
+// CorrectEtaMatrix changes nothing.
 TEST_F(Hybrid, EtaMatrixCheckRefusesANonPositiveTotalDlf) {
+    std::vector<CString> errors;
+    m_testContext.onErrorMessage = [&](UINT nID, const CString& strText) {
+        g_hybridModelMessages.push_back(nID);
+        errors.push_back(strText);
+    };
     At(0, "P2-L-F", "P1-L-F") = -1.0;  // would need correcting
     At(1, "P3-F", "P3-F") = 0.0;
     const std::vector<double> kept = Values();
     const int nLogs = model->GetUpdateLogCount();
     EXPECT_EQ(CEtaMatrixCheck(model).CheckAndCorrect(TRUE), -1);
     EXPECT_EQ(g_hybridModelMessages, std::vector<UINT>{1041});
-    EXPECT_FALSE(model->CheckEtaMatrix(FALSE, 0, FALSE));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].Find("P3-F"), -1) << errors[0].str();
+    CallResult r = Call(model->GetIDispatch(FALSE), "CorrectEtaMatrix", {});
+    EXPECT_EQ(r.hr, S_OK);
+    EXPECT_EQ(g_hybridModelMessages, (std::vector<UINT>{1041, 1041}));
+    EXPECT_EQ(errors.size(), 2u);
     EXPECT_EQ(Values(), kept);
     EXPECT_EQ(model->GetUpdateLogCount(), nLogs);
 }

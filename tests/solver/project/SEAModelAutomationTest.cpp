@@ -144,6 +144,10 @@ TEST_F(ModelAutomation, UpdateModel1MakesOneRecordAndRecomputes) {
         {"not a log", "UpdateModel2", DISPATCH_METHOD, {Obj(p)}, 2, 1},
     });
     EXPECT_EQ(model->nRecomputes, 3);  // argument errors change nothing
+    // A comment that is no text: the error names no argument.
+    r = Call(p, "UpdateModel1", {S("Plate1"), S("Cav1"), L(0), L(0), D(1), L(5)});
+    EXPECT_EQ(r.wCode, 5);
+    EXPECT_EQ(r.description, "Argument cannot be converted to the required type.");
 }
 
 TEST_F(ModelAutomation, SingleUpdatesGoStraightToTheModel) {

@@ -3,9 +3,9 @@
 // progress panel's messages and the ready timers. The runs themselves are CExpAcquisition's;
 // the view gives them its windows.
 #include <cmath>
-#include <thread>
 #include <vector>
 
+#include "core/SoundClips.h"
 #include "core/SystemContext.h"
 #include "daq/BaseDAQInterface.h"
 #include "daq/MultiQBXInterface.h"
@@ -22,32 +22,10 @@
 #include "measure/dialogs/acquisition/DlgDaqRepeatEst.h"
 #include "measure/dialogs/review/ExpTreeView.h"
 #include "measure/dialogs/acquisition/FormProgress.h"
-#include "platform/audio/AudioSink.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/UiHost.h"
 
 namespace ExpTreeViewAcq_cpp {
-
-// The two cues of a run, played asynchronously on the sound device when there is one: a short
-// tone (16-bit stereo, 22 050 Hz, 0.4 s, faded), higher for the next excitation than for ready.
-void PlayCue(UINT nSoundID) {
-    if (AudioDeviceCount() == 0) return;
-    const double dFrequency = nSoundID == CExpAcquisition::kSoundNext ? 880.0 : 660.0;
-    std::thread([dFrequency] {
-        constexpr int kRate = 22050, kFrames = kRate * 2 / 5;
-        std::vector<short> samples(static_cast<size_t>(kFrames) * 2);
-        for (int i = 0; i < kFrames; i++) {
-            const double fade = std::min(1.0, std::min(i, kFrames - i) / (kRate * 0.02));
-            const auto v = static_cast<short>(8000.0 * fade * std::sin(2.0 * 3.14159265358979 * dFrequency * i / kRate));
-            samples[static_cast<size_t>(i) * 2] = v;
-            samples[static_cast<size_t>(i) * 2 + 1] = v;
-        }
-        std::unique_ptr<IAudioSink> sink = CreateAlsaSink();
-        if (!sink || !sink->Open(2, kRate, 16, 1024, 4)) return;
-        sink->Write(samples.data(), kFrames);
-        sink->Close();
-    }).detach();
-}
 
 // Whether the window is still the repeat-estimate window of an excitation of the document.
 BOOL IsEstimateOf(CExpDoc* pDoc, const CWnd* pWnd) {
@@ -92,7 +70,7 @@ public:
     }
     void StartTimer(UINT nID, UINT nMilliseconds) override { m_pView->SetTimer(nID, nMilliseconds, nullptr); }
     void StopTimer(UINT nID) override { m_pView->KillTimer(nID); }
-    void PlayCue(UINT nSoundID) override { ExpTreeViewAcq_cpp::PlayCue(nSoundID); }
+    void PlayCue(UINT nSoundID) override { PlaySoundClip(nSoundID); }
 
     void SetEstimates(int k) override {
         CDaqRepeatEstList* pList = CDaqRepeatEstList::Get();
