@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QToolButton>
 
 #include "platform/ui/ControlBar.h"
@@ -31,6 +32,11 @@ public:
     explicit MdiArea(QWidget* parent) : QMdiArea(parent) {
         setBackground(QBrush(QColor(128, 128, 128)));
         setActivationOrder(QMdiArea::CreationOrder);
+        setFrameShape(QFrame::NoFrame);
+    }
+    // The margin between the area's edge and where its children stand.
+    void SetEdge(const QMargins& m) {
+        if (viewportMargins() != m) setViewportMargins(m);
     }
 };
 
@@ -56,9 +62,17 @@ public:
         });
     }
     void SyncState(CWnd* pWnd) override {
+        auto* area = static_cast<MdiArea*>(outer.data());
+        // The child frames stand inside the client's edge, as the window system has them.
+        CRect rw, rc;
+        pWnd->GetWindowRect(&rw);
+        pWnd->GetClientRect(&rc);
+        CPoint origin(0, 0);
+        pWnd->ClientToScreen(&origin);
+        const int l = origin.x - rw.left, t = origin.y - rw.top;
+        area->SetEdge(QMargins(l, t, rw.Width() - rc.Width() - l, rw.Height() - rc.Height() - t));
         kv_ui::MdiClientInfo info;
         if (!kv_ui::GetMdiClientInfo(hWnd, info) || !info.hActive) return;
-        auto* area = static_cast<QMdiArea*>(outer.data());
         for (QMdiSubWindow* sub : area->subWindowList())
             if (TagOf(sub->widget()) == info.hActive && area->activeSubWindow() != sub) area->setActiveSubWindow(sub);
     }
@@ -69,6 +83,33 @@ public:
 // taken the new state yet.
 bool MdiStateInFlight(QMdiSubWindow* sub, CWnd* w) {
     return sub && w && !sub->isMinimized() && sub->isMaximized() != ((w->GetStyle() & WS_MAXIMIZE) != 0);
+}
+
+// The window system counts as a child frame's frame the title bar and border Qt shows around its
+// inside, so that the screen places of its views are where the screen shows them. The frame
+// keeps its rectangle (the program laid it out) and learns its new client size afterwards. A
+// maximised child keeps the frame it has when restored; one not shown yet the frame of the last
+// one shown.
+void NoteMdiFrame(QMdiSubWindow* sub, CWnd* w) {
+    static QMargins s_learnt(4, 24, 4, 4);
+    if (!sub || !w || sub->isMaximized() || sub->isMinimized()) return;
+    if (QWidget* in = sub->widget(); in && sub->isVisible()) {
+        const QRect g = in->geometry();
+        s_learnt = QMargins(g.left(), g.top(), sub->width() - g.right() - 1, sub->height() - g.bottom() - 1);
+    }
+    if (!kv_ui::SetShownFrame(w, CRect(s_learnt.left(), s_learnt.top(), s_learnt.right(), s_learnt.bottom()), true))
+        return;
+    const HWND h = w->m_hWnd;
+    QTimer::singleShot(0, sub, [h] {
+        UserAction([&] {
+            CWnd* pFrame = IsWindow(h) ? CWnd::FromHandlePermanent(h) : nullptr;
+            if (!pFrame || pFrame->IsZoomed() || pFrame->IsIconic()) return;
+            CRect rc;
+            pFrame->GetClientRect(&rc);
+            pFrame->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(rc.Width()), static_cast<WORD>(rc.Height())));
+            kv_ui::Changed(pFrame);
+        });
+    });
 }
 
 // The inside of a child frame: the frame's client area.
@@ -84,12 +125,12 @@ protected:
         // The size of a state the window system has not taken is not the window's: it would
         // become the place a maximised window goes back to.
         if (MdiStateInFlight(qobject_cast<QMdiSubWindow*>(m->outer.data()), w)) return;
-        CRect rc;
+        NoteMdiFrame(qobject_cast<QMdiSubWindow*>(m->outer.data()), w);
+        CRect rc, rw;
         w->GetClientRect(&rc);
         if (rc.Width() == width() && rc.Height() == height()) return;
-        kv_ui::WndCore* c = kv_ui::Core(w);
-        CRect in = kv_ui::NonClientInsets(c->style, c->exStyle, false);
-        int cx = width() + in.left + in.right, cy = height() + in.top + in.bottom;
+        w->GetWindowRect(&rw);
+        const int cx = width() + rw.Width() - rc.Width(), cy = height() + rw.Height() - rc.Height();
         UserAction([&] { w->SetWindowPos(nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE); });
     }
     void paintEvent(QPaintEvent* e) override {
@@ -166,10 +207,11 @@ public:
             if (!sub->isMaximized()) sub->showMaximized();
         } else {
             if (sub->isMaximized()) sub->showNormal();
-            // Qt's title bar and border around an inside of the window's client size.
-            QSize deco = sub->size() - inside->size();
-            if (deco.width() < 0 || deco.height() < 0 || !sub->isVisible()) deco = QSize(8, 28);
-            QRect want(c->rect.left, c->rect.top, rc.Width() + deco.width(), rc.Height() + deco.height());
+            // Qt's title bar and border around an inside of the window's client size: the
+            // window's frame.
+            NoteMdiFrame(sub, pWnd);
+            pWnd->GetClientRect(&rc);
+            QRect want(c->rect.left, c->rect.top, c->rect.Width(), c->rect.Height());
             if (sub->geometry() != want) sub->setGeometry(want);
         }
     }

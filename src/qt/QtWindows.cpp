@@ -414,13 +414,14 @@ protected:
         w->GetClientRect(&rc);
         QSize client = m_client->size();
         if (rc.Width() == client.width() && rc.Height() == client.height()) return;
-        kv_ui::WndCore* c = kv_ui::Core(w);
-        CRect in = kv_ui::NonClientInsets(c->style, c->exStyle, c->hMenu != nullptr);
+        NoteFrame();
+        CRect rw;
+        w->GetWindowRect(&rw);
+        w->GetClientRect(&rc);
+        const int cx = client.width() + rw.Width() - rc.Width(), cy = client.height() + rw.Height() - rc.Height();
         HWND h = w->m_hWnd;
         UserAction([&] {
-            if (IsWindow(h))
-                w->SetWindowPos(nullptr, 0, 0, client.width() + in.left + in.right, client.height() + in.top + in.bottom,
-                                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            if (IsWindow(h)) w->SetWindowPos(nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         });
     }
     // Files dragged from the desktop onto a window that accepts them (WS_EX_ACCEPTFILES).
@@ -451,11 +452,13 @@ protected:
     // that the next change of the window does not put it back.
     void moveEvent(QMoveEvent* e) override {
         QWidget::moveEvent(e);
+        NoteFrame();
         KeepOnScreen();
         NotePlace();
         // The window manager may measure its frame anew after the move without moving the
         // window again: its place is checked once more when that has settled.
         QTimer::singleShot(100, this, [this] {
+            NoteFrame();
             KeepOnScreen();
             NotePlace();
         });
@@ -465,6 +468,7 @@ protected:
     void changeEvent(QEvent* e) override {
         QWidget::changeEvent(e);
         if (e->type() != QEvent::WindowStateChange || isMinimized() || !isVisible()) return;
+        NoteFrame();
         Mirror* m = FindMirror(m_hWnd);
         CWnd* w = m && !m->syncing ? m->Wnd() : nullptr;
         if (!w || ((w->GetStyle() & WS_MAXIMIZE) != 0) == isMaximized()) return;
@@ -489,6 +493,29 @@ public:
     int m_nPlacings = 0;
     // Shown while its owner's window was not (see TopMirror::SyncState).
     bool m_bShownBeforeOwner = false;
+    // The window manager's frame around the inside: as the screen shows it once the window is
+    // framed; before that (and without a window manager) as the last window framed had it, none
+    // when no window was framed yet. A window without a caption has none.
+    QMargins FrameMargins() const {
+        if (windowFlags() & Qt::FramelessWindowHint) return {};
+        static QMargins s_learnt;
+        const QRect f = frameGeometry(), g = geometry();
+        if (!isVisible() || f == g) return s_learnt;
+        const QMargins m(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+        if (!isMaximized() && !isMinimized()) s_learnt = m;
+        return m;
+    }
+    // The window system counts as the window's frame what the screen shows around its inside
+    // (the window manager's frame and the menu bar), so that its rectangles and their screen
+    // places are the window's on the screen: a pop-up placed by the window's client
+    // coordinates stands where the window meant it.
+    void NoteFrame() {
+        Mirror* m = FindMirror(m_hWnd);
+        CWnd* w = m ? m->Wnd() : nullptr;
+        if (!w || isMinimized()) return;
+        const QMargins f = FrameMargins();
+        kv_ui::SetShownFrame(w, CRect(f.left(), f.top() + MenuHeight(), f.right(), f.bottom()));
+    }
     // Tells the window system where the window is when that differs from its rectangle.
     void NotePlace() {
         Mirror* m = FindMirror(m_hWnd);
@@ -606,7 +633,9 @@ void TopMirror::SyncState(CWnd* pWnd) {
             }
         }
     }
-    // Size and place: the widget's inside is the client area.
+    // Size and place: the widget's inside is the client area, the window's frame what the
+    // screen shows around it.
+    top->NoteFrame();
     CRect rc;
     pWnd->GetClientRect(&rc);
     QSize want(rc.Width(), rc.Height() + top->MenuHeight());
@@ -658,6 +687,7 @@ void TopMirror::SyncState(CWnd* pWnd) {
             CWnd* w = m ? m->Wnd() : nullptr;
             if (!w || !m->outer || !m->outer->isVisible()) return;
             auto* shown = static_cast<TopWidget*>(m->outer.data());
+            shown->NoteFrame();
             shown->KeepOnScreen();
             shown->NotePlace();
         });

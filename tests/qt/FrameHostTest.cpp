@@ -290,6 +290,73 @@ TEST(QtFrameHost, AChildFrameMaximisedAndRestoredByItsButtonsGoesBackToItsPlace)
     Settle();
 }
 
+// Where the window system has a window and its client area is where the screen shows them: the
+// main frame with its menu, a child frame and its view, a captioned window the main frame owns
+// and a pop-up that window places by its client coordinates (a data tip beside the pointer),
+// with or without a window manager's frame around the top-level windows.
+TEST(QtFrameHost, WindowsLieWhereTheWindowSystemHasThem) {
+    FrameResources res;
+    auto* main = new CTestMainFrame;
+    ASSERT_TRUE(main->LoadFrame(IDR_MAINFRAME));
+    AfxSetMainWnd(main);
+    main->MoveWindow(30, 30, 800, 600);
+    main->ShowWindow(SW_SHOW);
+    auto tmpl = std::make_unique<CMultiDocTemplate>(IDR_DRAWTYPE, RUNTIME_CLASS(CDrawDoc), RUNTIME_CLASS(CMDIChildWnd),
+                                                    RUNTIME_CLASS(CDrawView));
+    ASSERT_NE(nullptr, tmpl->OpenDocumentFile(nullptr));
+    CMDIChildWnd* child = main->MDIGetActive();
+    ASSERT_NE(nullptr, child);
+    child->MoveWindow(40, 30, 320, 240);
+    CView* view = child->GetActiveView();
+    ASSERT_NE(nullptr, view);
+    CWnd owned;
+    ASSERT_TRUE(owned.CreateEx(0, nullptr, "Contributions", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, 420, 260,
+                               300, 200, main->m_hWnd, nullptr));
+    owned.ShowWindow(SW_SHOW);
+    Settle();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(KvQtWidget(&owned)->window()));
+    // A window manager frames a window in its own time.
+    QTest::qWait(200);
+    Settle();
+    const CPoint at(25, 40);
+    CPoint tipAt = at;
+    owned.ClientToScreen(&tipAt);
+    CWnd tip;
+    ASSERT_TRUE(tip.CreateEx(0, nullptr, "", WS_POPUP | WS_BORDER, tipAt.x, tipAt.y, 90, 20, owned.m_hWnd, nullptr));
+    tip.ShowWindow(SW_SHOWNOACTIVATE);
+    Settle();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(KvQtWidget(&tip)->window()));
+    const QPoint shownAt = KvQtClientWidget(&owned)->mapToGlobal(QPoint(at.x, at.y));
+    EXPECT_EQ(KvQtClientWidget(&tip)->mapToGlobal(QPoint(0, 0)), shownAt) << "the tip stands off the point it was put at";
+
+    struct Case {
+        const char* what;
+        CWnd* pWnd;
+    } cases[] = {{"main frame", main}, {"child frame", child}, {"view", view}, {"owned window", &owned}, {"tip", &tip}};
+    for (const Case& c : cases) {
+        QWidget* inside = KvQtClientWidget(c.pWnd);
+        ASSERT_NE(inside, nullptr) << c.what;
+        CPoint origin(0, 0);
+        c.pWnd->ClientToScreen(&origin);
+        EXPECT_EQ(QPoint(origin.x, origin.y), inside->mapToGlobal(QPoint(0, 0))) << c.what;
+        CRect rc;
+        c.pWnd->GetClientRect(&rc);
+        EXPECT_EQ(QSize(rc.Width(), rc.Height()), inside->size()) << c.what;
+        CRect rw;
+        c.pWnd->GetWindowRect(&rw);
+        QWidget* outer = KvQtWidget(c.pWnd);
+        const QRect shown = outer->isWindow() ? outer->frameGeometry()
+                                              : QRect(outer->mapToGlobal(QPoint(0, 0)), outer->size());
+        EXPECT_EQ(QRect(rw.left, rw.top, rw.Width(), rw.Height()), shown) << c.what;
+    }
+    Screenshot(KvQtWidget(main)->window(), "frame_places");
+    tip.DestroyWindow();
+    owned.DestroyWindow();
+    AfxSetMainWnd(nullptr);
+    main->DestroyWindow();
+    Settle();
+}
+
 // A print job's pages go to a PDF file through Qt's printer.
 TEST(QtFrameHost, PrintJobsBecomePdfFiles) {
     QTemporaryDir dir;

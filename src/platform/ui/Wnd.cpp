@@ -842,7 +842,13 @@ LONG_PTR CWnd::SetWindowLongPtr(int nIndex, LONG_PTR dwNewLong) {
 // ---- geometry ---------------------------------------------------------------------------------------
 
 namespace {
-CRect Insets(const WndCore* c) { return kv_ui::NonClientInsets(c->style, c->exStyle, c->hMenu != nullptr); }
+CRect Insets(const WndCore* c) {
+    if (!c->bShownFrame) return kv_ui::NonClientInsets(c->style, c->exStyle, c->hMenu != nullptr);
+    CRect r = c->rcShownFrame;
+    if (c->style & WS_VSCROLL) r.right += GetSystemMetrics(SM_CXVSCROLL);
+    if (c->style & WS_HSCROLL) r.bottom += GetSystemMetrics(SM_CYHSCROLL);
+    return r;
+}
 
 // Screen position of the window's top-left corner.
 CPoint WindowOrigin(const WndCore* c) {
@@ -864,6 +870,21 @@ CPoint ClientOrigin(const WndCore* c) {
     return p;
 }
 } // namespace
+
+bool kv_ui::SetShownFrame(CWnd* pWnd, const CRect& rcFrame, bool bKeepRect) {
+    WndCore* c = Core(pWnd);
+    if (!c || (c->bShownFrame && c->rcShownFrame == rcFrame)) return false;
+    const CRect before = Insets(c);
+    const int cx = std::max<int>(0, c->rect.Width() - before.left - before.right);
+    const int cy = std::max<int>(0, c->rect.Height() - before.top - before.bottom);
+    c->bShownFrame = true;
+    c->rcShownFrame = rcFrame;
+    if (bKeepRect) return true;
+    const CRect in = Insets(c);
+    c->rect.right = c->rect.left + cx + in.left + in.right;
+    c->rect.bottom = c->rect.top + cy + in.top + in.bottom;
+    return true;
+}
 
 void CWnd::GetWindowRect(LPRECT lpRect) const {
     if (!m_pCore) {

@@ -55,6 +55,8 @@ struct WndCore {
     bool bRedraw = true;
     bool bDestroying = false;
     bool bToFront = false;                      // top-level: asked to come to the front; the host clears it
+    bool bShownFrame = false;                   // the host told the frame it shows around the inside
+    CRect rcShownFrame;                         // that frame's width on each side (SetShownFrame)
     LONG_PTR userData = 0;
     SCROLLINFO scroll[2] = {};                  // SB_HORZ, SB_VERT
     std::unique_ptr<CtlState> ctl;
@@ -111,5 +113,14 @@ CWnd* ControlObject(HWND hWnd);
 
 // Non-client insets of a window of these styles (caption, frame, borders, scroll bars).
 CRect NonClientInsets(DWORD style, DWORD exStyle, bool bHasMenu);
+
+// The frame a host shows around the window's client area, on each side (a window manager's
+// frame and the host's menu bar around a top-level window, the title bar and border of a child
+// frame): from then on the window's non-client area is that frame (and its scroll bars), so that
+// its rectangle, its client rectangle and their screen places are what the screen shows. The
+// window keeps its place (the rectangle's top-left corner) and its client size, or with
+// bKeepRect its rectangle (its client size changes: the caller tells it with WM_SIZE); nothing is
+// sent to it. False when the frame was that already.
+bool SetShownFrame(CWnd* pWnd, const CRect& rcFrame, bool bKeepRect = false);
 
 } // namespace kv_ui
