@@ -61,7 +61,11 @@
 #include "solver/dialogs/DlgSolveWith1W.h"
 #include "solver/dialogs/SolverDialogs.h"
 #include "update/dialogs/DlgCreateInitModel.h"
+#include "app/controls/TvDataTipCtrl.h"
+#include "platform/ui/GraphCtrl.h"
 #include "views/DataTreeCommands.h"
+#include "views/DataTreeHooks.h"
+#include "views/DlgCavPcView.h"
 #include "views/DataTreeOwners.h"
 #include "views/HSEADataTreeView.h"
 
@@ -723,6 +727,65 @@ TEST(WindowsOnScreenScenario, TheComparisonsOfTheDataManagementAfterAMeasurement
     ASSERT_TRUE(WaitUntil([&] { return bChecked; }, 20000));
     Settle();
     EXPECT_TRUE(boxes.Unexpected().empty()) << boxes.Unexpected().front();
+    doc->SetModifiedFlag(FALSE);
+    frame->PostMessage(WM_CLOSE);
+    EXPECT_EQ(theApp.Run(), 0);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+// The cavity contributions' data tip stands where the view puts it, 10 px right of and above the
+// pointer resting on the graph, with or without the window manager's frame around the view.
+TEST(WindowsOnScreenScenario, TheCavityContributionsTipStandsBesideThePointer) {
+    using namespace WindowsOnScreenScenarioTest_cpp;
+    CMessageBoxes boxes;
+    InstallDocumentDialogs();
+    InstallDataTreeOwners();
+    SetAutoCheckSetting(0);
+    std::string dir = (fs::temp_directory_path() / "kvcavitytip-XXXXXX").string();
+    ASSERT_NE(nullptr, ::mkdtemp(dir.data()));
+    const fs::path projectFile = CopyMeasuredExample(fs::path(dir) / "Example");
+    CMainFrame* frame = StartProgram(projectFile.string());
+    ASSERT_NE(frame, nullptr);
+    auto* doc = dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument());
+    ASSERT_NE(doc, nullptr);
+    auto* treeView = dynamic_cast<CHSEADataTreeView*>(doc->FindDataTreeView());
+    ASSERT_NE(treeView, nullptr);
+    CHSEAResultData* pResult = nullptr;
+    for (int i = 0; i < doc->GetProject()->GetChildCount() && !pResult; i++)
+        pResult = dynamic_cast<CHSEAResultData*>(doc->GetProject()->GetChild(i));
+    ASSERT_NE(pResult, nullptr);
+    ASSERT_TRUE(DataTreeHooks().OpenCavityPowerContribution);
+    DataTreeHooks().OpenCavityPowerContribution(pResult, "ROOM-", 0, treeView);
+    CDlgCavPcView* pView = CDlgCavPcView::GetInstance();
+    ASSERT_NE(pView, nullptr);
+    QWidget* viewWindow = KvQtWidget(pView)->window();
+    ExpectOnScreen(viewWindow, "cavity contributions");
+    QTest::qWait(300);  // the window manager's frame settles
+    Settle();
+
+    // The pointer over the second band, inside the first contributor's share.
+    CPego& graph = pView->GetGraph();
+    long x = 0, y = 0;
+    ASSERT_TRUE(graph.ConvGraphToPixel(3.0, 0.5 * pView->GetCell(2, 0), &x, &y));
+    QWidget* graphWidget = KvQtClientWidget(&graph);
+    ASSERT_NE(graphWidget, nullptr);
+    const QPoint pointer = graphWidget->mapToGlobal(QPoint(static_cast<int>(x), static_cast<int>(y)));
+    for (const QPoint& at : {pointer - QPoint(3, 3), pointer}) {
+        const std::string cmd = "xdotool mousemove --sync " + std::to_string(at.x()) + " " + std::to_string(at.y());
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        Settle();
+    }
+    CTvDataTipCtrl& tip = pView->GetDataTip();
+    ASSERT_TRUE(WaitUntil([&] { return tip.IsShown(); }, 5000)) << "no tip at the resting pointer";
+    Settle();
+    QWidget* tipWindow = KvQtWidget(&tip)->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tipWindow));
+    EXPECT_EQ(tipWindow->frameGeometry().topLeft(), pointer + QPoint(10, -10)) << "the tip stands off its place";
+    Screenshot(viewWindow, StepShot("kelvor2_cavity_tip", 1, "tip").c_str());
+    EXPECT_TRUE(boxes.Unexpected().empty()) << boxes.Unexpected().front();
+
+    CDlgCavPcView::CloseInstance();
     doc->SetModifiedFlag(FALSE);
     frame->PostMessage(WM_CLOSE);
     EXPECT_EQ(theApp.Run(), 0);
