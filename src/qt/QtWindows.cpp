@@ -21,6 +21,8 @@
 #include <QUrl>
 #include <QWheelEvent>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
 
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Gdi.h"
@@ -353,17 +355,39 @@ private:
     HWND m_hWnd;
 };
 
-constexpr Qt::WindowFlags kOwnedFlags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                        Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
-                                        Qt::WindowCloseButtonHint;
+// A window with an owner is a window of the owner's, of the dialog kind (X names an owner for
+// those only): the window manager keeps it above the program's windows. Its title bar has the
+// buttons its style asks for.
+Qt::WindowFlags OwnedWindowFlags(DWORD style) {
+    Qt::WindowFlags f = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
+    if (style & WS_SYSMENU) f |= Qt::WindowCloseButtonHint;
+    if (style & WS_MINIMIZEBOX) f |= Qt::WindowMinimizeButtonHint;
+    if (style & WS_MAXIMIZEBOX) f |= Qt::WindowMaximizeButtonHint;
+    return f;
+}
+
+// A modeless window of another's is named to X as transient for the program's window group,
+// not for that one window: a window manager keeps it above the program's windows and minimises
+// it alone, where one that minimises a window's transients with it from the top would take the
+// owner, and every window of the owner's, along. The host minimises a window's own windows with
+// it and keeps them above it. A modal dialog stays the owner's: it goes with the window it
+// blocks.
+void NameGroupTransient(QWidget* w) {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c || !w->windowHandle() || !w->windowHandle()->handle()) return;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (!screen) return;
+    const xcb_window_t root = screen->root;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(w->winId()), XCB_ATOM_WM_TRANSIENT_FOR,
+                        XCB_ATOM_WINDOW, 32, 1, &root);
+    xcb_flush(c);
+}
 
 class TopWidget : public QWidget {
 public:
-    // A window with an owner is a window of the owner's: the window manager keeps it above the
-    // owner and minimises it with it (the owner is its transient parent, which X sets for
-    // windows of the dialog kind only); it keeps the title-bar buttons of any window.
-    TopWidget(HWND h, QWidget* owner)
-        : QWidget(owner, owner ? kOwnedFlags : Qt::WindowFlags(Qt::Window)), m_hWnd(h) {
+    TopWidget(HWND h, QWidget* owner, DWORD style)
+        : QWidget(owner, owner ? OwnedWindowFlags(style) : Qt::WindowFlags(Qt::Window)), m_hWnd(h) {
         m_client = new TopClient(this, h);
         m_client->setAutoFillBackground(false);
     }
@@ -467,6 +491,8 @@ protected:
     // that it keeps the state and the program stores it when it closes.
     void changeEvent(QEvent* e) override {
         QWidget::changeEvent(e);
+        if (e->type() == QEvent::ActivationChange && isActiveWindow()) KeepOwnedAbove();
+        if (e->type() == QEvent::WindowStateChange) OwnedFollow();
         if (e->type() != QEvent::WindowStateChange || isMinimized() || !isVisible()) return;
         NoteFrame();
         Mirror* m = FindMirror(m_hWnd);
@@ -493,6 +519,40 @@ public:
     int m_nPlacings = 0;
     // Shown while its owner's window was not (see TopMirror::SyncState).
     bool m_bShownBeforeOwner = false;
+    // A modeless window of another's, named transient for the program's window group.
+    bool IsGroupTransient() const {
+        return parentWidget() && !(windowFlags() & Qt::FramelessWindowHint) && windowModality() == Qt::NonModal;
+    }
+    // After it was shown: X learns it is the group's (Qt names the owner at every showing).
+    void NameOwner() {
+        if (IsGroupTransient()) NameGroupTransient(this);
+    }
+    // Minimised with its owner, which it comes back with.
+    bool m_bMinimisedWithOwner = false;
+    std::vector<TopWidget*> OwnedWindows() const {
+        std::vector<TopWidget*> owned;
+        for (QWidget* other : QApplication::topLevelWidgets())
+            if (auto* t = dynamic_cast<TopWidget*>(other); t && t != this && t->parentWidget() == this && t->IsGroupTransient())
+                owned.push_back(t);
+        return owned;
+    }
+    // The window's own windows go when it is minimised and come back when it is restored.
+    void OwnedFollow() {
+        for (TopWidget* t : OwnedWindows()) {
+            if (isMinimized() && t->isVisible() && !t->isMinimized()) {
+                t->m_bMinimisedWithOwner = true;
+                t->showMinimized();
+            } else if (!isMinimized() && t->m_bMinimisedWithOwner) {
+                t->m_bMinimisedWithOwner = false;
+                if (t->isMinimized()) t->showNormal();
+            }
+        }
+    }
+    // The window's own windows stand above it when it comes to the front.
+    void KeepOwnedAbove() {
+        for (TopWidget* t : OwnedWindows())
+            if (t->isVisible() && !t->isMinimized()) t->raise();
+    }
     // The window manager's frame around the inside: as the screen shows it once the window is
     // framed; before that (and without a window manager) as the last window framed had it, none
     // when no window was framed yet. A window without a caption has none.
@@ -679,6 +739,7 @@ void TopMirror::SyncState(CWnd* pWnd) {
             top->showMinimized();
         else
             top->show();
+        top->NameOwner();
         // A window manager adds its frame once the window is mapped: the window is placed on the
         // screen again with it, and the window system learns where it went.
         HWND h = hWnd;
@@ -706,6 +767,7 @@ void TopMirror::SyncState(CWnd* pWnd) {
                 ownedTop->hide();
                 ownedTop->move(at);
                 ownedTop->show();
+                ownedTop->NameOwner();
             }
             ownedTop->raise();
         }
@@ -946,7 +1008,7 @@ void RegisterWindowMirrors() {
     RegisterMirrorFactory([](CWnd* pWnd, QWidget* parentInside) -> std::unique_ptr<Mirror> {
         if (parentInside) return std::make_unique<PlainMirror>(pWnd->m_hWnd, parentInside);
         auto m = std::make_unique<TopMirror>(pWnd->m_hWnd);
-        auto* top = new TopWidget(pWnd->m_hWnd, OwnerTop(pWnd));
+        auto* top = new TopWidget(pWnd->m_hWnd, OwnerTop(pWnd), pWnd->GetStyle());
         // Pop-up windows without a caption (tips, drop-downs, splash windows) have no frame.
         DWORD style = pWnd->GetStyle();
         if ((style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION) {

@@ -495,6 +495,32 @@ unsigned long TransientFor(QWidget* w) {
     return ids.empty() ? 0 : ids.front();
 }
 
+// The leader of the window's group (WM_HINTS); 0 for none.
+unsigned long GroupOf(QWidget* w) {
+    const std::string hints = CommandOutput("xprop -id " + std::to_string(XIdOf(w)) + " WM_HINTS");
+    const std::size_t at = hints.find("group leader:");
+    return at == std::string::npos ? 0 : std::stoul(hints.substr(at + 13), nullptr, 16);
+}
+
+// The display's root window.
+unsigned long RootId() {
+    const std::string info = CommandOutput("xwininfo -root");
+    const std::size_t at = info.find("Window id:");
+    return at == std::string::npos ? 0 : std::stoul(info.substr(at + 10), nullptr, 16);
+}
+
+// Whether X keeps the window with the owner: transient for it, or, a modeless window, for the
+// program's window group (the root window named, the owner's group).
+bool KeptWith(QWidget* w, QWidget* owner) {
+    const unsigned long t = TransientFor(w);
+    return t == XIdOf(owner) || (t != 0 && t == RootId() && GroupOf(w) != 0 && GroupOf(w) == GroupOf(owner));
+}
+
+// Whether the window manager shows the window iconic (WM_STATE).
+bool Iconic(QWidget* w) {
+    return CommandOutput("xprop -id " + std::to_string(XIdOf(w)) + " WM_STATE").find("Iconic") != std::string::npos;
+}
+
 // Whether a window manager keeps the stacking order of its windows (bottom first).
 std::vector<unsigned long> Stacking() { return WindowIds(CommandOutput("xprop -root _NET_CLIENT_LIST_STACKING")); }
 
@@ -531,7 +557,7 @@ TEST(WindowsOnScreenScenario, TheRunDialogStaysWithTheMainWindow) {
     ASSERT_NE(pDlg, nullptr);
     QWidget* dlgWindow = KvQtWidget(pDlg)->window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dlgWindow));
-    EXPECT_EQ(TransientFor(dlgWindow), XIdOf(mainWindow));
+    EXPECT_TRUE(KeptWith(dlgWindow, mainWindow));
 
     // Import: Yes, the workbook, the note that it was imported.
     CString strAsk, strImported;
@@ -652,7 +678,7 @@ TEST(WindowsOnScreenScenario, TheToolWindowsAreTheMainWindowsOwn) {
             if (w->isVisible() && !before.count(w) && KvQtWindowOf(w) && !qobject_cast<QMessageBox*>(w)) window = w;
         ASSERT_NE(window, nullptr) << t.name << " opened no window";
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window)) << t.name;
-        EXPECT_EQ(TransientFor(window), XIdOf(mainWindow)) << t.name;
+        EXPECT_TRUE(KeptWith(window, mainWindow)) << t.name;
         // The main window active again, the command brings the window back.
         mainWindow->activateWindow();
         EXPECT_TRUE(WaitUntil([&] { return mainWindow->isActiveWindow(); })) << t.name;
@@ -715,7 +741,7 @@ TEST(WindowsOnScreenScenario, TheComparisonsOfTheDataManagementAfterAMeasurement
             ASSERT_NE(c.pWnd, nullptr) << c.name;
             QWidget* w = KvQtWidget(c.pWnd)->window();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(w)) << c.name;
-            EXPECT_EQ(TransientFor(w), XIdOf(dlgWindow)) << c.name;
+            EXPECT_TRUE(KeptWith(w, dlgWindow)) << c.name;
             if (bManaged)
                 EXPECT_TRUE(WaitUntil([&] { return StackedAbove(w, mainWindow); })) << c.name << " stands behind the main window";
         }
@@ -786,6 +812,71 @@ TEST(WindowsOnScreenScenario, TheCavityContributionsTipStandsBesideThePointer) {
     EXPECT_TRUE(boxes.Unexpected().empty()) << boxes.Unexpected().front();
 
     CDlgCavPcView::CloseInstance();
+    doc->SetModifiedFlag(FALSE);
+    frame->PostMessage(WM_CLOSE);
+    EXPECT_EQ(theApp.Run(), 0);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+// The data management minimised by the window manager goes alone: the main window stays. The
+// main window minimised takes it along, and restored brings it back above itself.
+TEST(WindowsOnScreenScenario, TheDataManagementMinimisesAloneAndWithTheMainWindow) {
+    using namespace WindowsOnScreenScenarioTest_cpp;
+    if (CommandOutput("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") == std::string::npos)
+        GTEST_SKIP() << "minimising needs a window manager";
+    CMessageBoxes boxes;
+    InstallDocumentDialogs();
+    InstallDataTreeOwners();
+    SetAutoCheckSetting(0);
+    std::string dir = (fs::temp_directory_path() / "kvminimise-XXXXXX").string();
+    ASSERT_NE(nullptr, ::mkdtemp(dir.data()));
+    const fs::path projectFile = CopyMeasuredExample(fs::path(dir) / "Example");
+    CMainFrame* frame = StartProgram(projectFile.string());
+    ASSERT_NE(frame, nullptr);
+    QWidget* mainWindow = KvQtWidget(frame)->window();
+    auto* doc = dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument());
+    ASSERT_NE(doc, nullptr);
+    auto* treeView = dynamic_cast<CHSEADataTreeView*>(doc->FindDataTreeView());
+    ASSERT_NE(treeView, nullptr);
+    CMElementList list;
+    doc->GetProject()->GetDAQData(FALSE)->CollectByClass(RUNTIME_CLASS(CHSEAExp), list, -1);
+    ASSERT_GT(list.GetCount(), 0);
+    ASSERT_TRUE(treeView->SelectElement(list.GetAt(0)));
+    treeView->SendMessage(WM_COMMAND, datatree::kCmdExpDataManagement, 0);
+    Settle();
+    CDlgExpDataManagement* pDlg = CDlgExpDataManagement::GetInstance();
+    ASSERT_NE(pDlg, nullptr);
+    QWidget* dlgWindow = KvQtWidget(pDlg)->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlgWindow));
+    EXPECT_TRUE(KeptWith(dlgWindow, mainWindow));
+    auto minimise = [](QWidget* w) {
+        const std::string cmd = "xdotool windowminimize " + std::to_string(XIdOf(w));
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    };
+
+    minimise(dlgWindow);
+    EXPECT_TRUE(WaitUntil([&] { return Iconic(dlgWindow); })) << "the data management was not minimised";
+    QTest::qWait(300);
+    Settle();
+    EXPECT_FALSE(Iconic(mainWindow)) << "the main window went with the data management";
+    EXPECT_FALSE(mainWindow->isMinimized());
+    Screenshot(mainWindow, StepShot("kelvor2_minimise", 1, "data_management_minimised").c_str());
+
+    // Its command brings it back; the main window minimised takes it along, restored brings it.
+    treeView->SendMessage(WM_COMMAND, datatree::kCmdExpDataManagement, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !Iconic(dlgWindow) && !dlgWindow->isMinimized(); }));
+    minimise(mainWindow);
+    EXPECT_TRUE(WaitUntil([&] { return Iconic(mainWindow) && Iconic(dlgWindow); })) << "the data management stayed";
+    const std::string activate = "xdotool windowactivate " + std::to_string(XIdOf(mainWindow));
+    ASSERT_EQ(std::system(activate.c_str()), 0);
+    EXPECT_TRUE(WaitUntil([&] { return !Iconic(mainWindow) && !Iconic(dlgWindow); })) << "the data management stayed minimised";
+    EXPECT_TRUE(WaitUntil([&] { return StackedAbove(dlgWindow, mainWindow); })) << "the data management came back behind";
+    Screenshot(mainWindow, StepShot("kelvor2_minimise", 2, "restored").c_str());
+    EXPECT_TRUE(boxes.Unexpected().empty()) << boxes.Unexpected().front();
+
+    pDlg->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    Settle();
     doc->SetModifiedFlag(FALSE);
     frame->PostMessage(WM_CLOSE);
     EXPECT_EQ(theApp.Run(), 0);

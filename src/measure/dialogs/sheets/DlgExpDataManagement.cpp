@@ -82,6 +82,12 @@ CDlgExpDataManagement* CDlgExpDataManagement::CreateInstance(CHSEAExp* pExp, CWn
 }
 
 CDlgExpDataManagement* CDlgExpDataManagement::OpenModeless(CHSEAExp* pExp, CWnd* pParent) {
+    // The one open comes to the front (restored when it was minimised), so that the command
+    // shows the user where it is.
+    if (s_pInstance && s_pInstance->GetSafeHwnd() && pExp) {
+        s_pInstance->ShowWindow(SW_SHOW);
+        return nullptr;
+    }
     CDlgExpDataManagement* pDlg = CreateInstance(pExp, pParent);
     if (!pDlg) return nullptr;
     if (!pDlg->Create(IDD, pParent)) {

@@ -50,8 +50,8 @@ public:
     // The modeless dialog over the SEA experiment, not yet a window; null while one exists.
     static CDlgExpDataManagement* CreateInstance(CHSEAExp* pExp, CWnd* pParent);
     // What the data tree's and the network window's command 2573 call: CreateInstance, then the
-    // window from template 5256, shown. Null (nothing opened) while one is open or without an
-    // experiment.
+    // window from template 5256, shown. Null (nothing opened) while one is open, which comes to
+    // the front, or without an experiment.
     static CDlgExpDataManagement* OpenModeless(CHSEAExp* pExp, CWnd* pParent);
     static CDlgExpDataManagement* GetInstance() { return s_pInstance; }
     // Destroys the modeless window and deletes it (nothing when none is open).
