@@ -20,6 +20,9 @@
 #include "platform/ui/UserInput.h"
 #include "solver/ASEAModelData.h"
 #include "solver/HSEAGeneralData.h"
+#include "solver/dialogs/DlgSolve.h"
+#include "solver/dialogs/DlgSolveWith1W.h"
+#include "solver/dialogs/SolveDialogSupport.h"
 #include "views/DataTreeCommands.h"
 #include "views/HSEADataTreeView.h"
 
@@ -55,6 +58,33 @@ void PressCtrl(Qt::Key key) {
     QTest::keyClick(target, key, Qt::ControlModifier);
     Settle();
 }
+
+// What the user meets on the screen while a command runs: the texts of the message boxes, each
+// answered with OK, and the templates of the dialogs that opened, each cancelled.
+class ScreenWatch {
+public:
+    ScreenWatch() {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                boxes.push_back(box->text().toStdString());
+                box->accept();
+            } else if (CWnd* wnd = modal ? KvQtWindowOf(modal) : nullptr) {
+                dialogs.push_back(AfxGetTemplateID(wnd));
+                AfxUserClick(wnd->GetDlgItem(IDCANCEL));
+            }
+        });
+        m_timer.start();
+    }
+    std::vector<std::string> boxes;
+    std::vector<UINT> dialogs;
+
+private:
+    QTimer m_timer;
+};
+
+std::string Text(UINT nID) { return LoadText(nID).str(); }
 
 }  // namespace
 
@@ -104,5 +134,30 @@ TEST_F(QtModelToResult, TableShortcutsWorkInEveryTableWindow) {
         Settle();
         ASSERT_EQ(spectrum->GetViewWindow(), nullptr);
     }
+    CloseProgram();
+}
+
+// A project just made from a model file has neither input powers nor networks: Solve and Solve
+// with 1 W say so and what makes them, and open no empty dialog.
+TEST_F(QtModelToResult, SolveCommandsSayWhatANewProjectLacks) {
+    ASSERT_EQ(project->GetNetworkCount(), 0);
+    CHSEADataTreeView* view = TreeView();
+    ASSERT_NE(view, nullptr);
+    const int nChildren = project->GetChildCount();
+    {
+        ScreenWatch watch;
+        view->SendMessage(WM_COMMAND, datatree::kCmdSolve, 0);
+        Settle();
+        EXPECT_EQ(watch.boxes, std::vector<std::string>{Text(kMsgNoInputPowerToSolve)});
+        EXPECT_TRUE(watch.dialogs.empty());
+    }
+    {
+        ScreenWatch watch;
+        view->SendMessage(WM_COMMAND, datatree::kCmdSolveWith1W, 0);
+        Settle();
+        EXPECT_EQ(watch.boxes, std::vector<std::string>{Text(kMsgNoNetworkFor1W)});
+        EXPECT_TRUE(watch.dialogs.empty());
+    }
+    EXPECT_EQ(project->GetChildCount(), nChildren);  // nothing was made
     CloseProgram();
 }
