@@ -332,6 +332,23 @@ TEST_F(DataTree, DeletingTheAnalyticalModelSaysWhatGoesAndWhatIsMissingAfter) {
     EXPECT_TRUE(host.DialogsShown().empty());
 }
 
+// Looking at the solve dialogs of a new project and cancelling them changes nothing to save.
+TEST_F(DataTree, CancelledSolveDialogsLeaveANewProjectUnchanged) {
+    CScriptedHost host;
+    auto* power = new CHSEAGeneralData("Input Power Data", Project(), kKindInputPowerData, Project()->GetOctaveManager());
+    power->SetDataType(5);
+    power->FindOrAddInputPowerFunction("FLOOR-F", 0);
+    Project()->AddChild(power);
+    Project()->AddNetwork("FLOOR");
+    Doc()->SetModifiedFlag(FALSE);  // the project as saved with these
+    for (UINT nID : {kCmdSolve, kCmdSolveWith1W}) {
+        host.OnDialog(0, [&](CWnd& dlg) { host.Click(dlg, IDCANCEL); });
+        Command(nID);
+        EXPECT_FALSE(Doc()->IsModified()) << nID;
+    }
+    EXPECT_EQ(host.DialogsShown().size(), 2u);
+}
+
 TEST_F(DataTree, RenamingRefusesTopLevelNamesAndLogsTheChange) {
     CScriptedHost host;
     CHSEAProject* project = Project();

@@ -20,9 +20,11 @@ CSEAModelData* FillSEAModelCombo(CComboBox* pCombo, CHSEAProject* pProject) {
         auto* pModel = dynamic_cast<CSEAModelData*>(pProject->GetChild(i));
         if (!pModel) continue;
         // The merge order is stored with the project: a change of it is a change of the document.
+        // Orders of 0 and below (a new model's -1) all leave the model out of a merge, so only a
+        // model that was in one changes the project.
         if (pModel->GetMergeOrder() != 0) {
+            if (pModel->GetMergeOrder() > 0) bOrderChanged = true;
             pModel->SetMergeOrder(0);
-            bOrderChanged = true;
         }
         if (pCombo) pCombo->AddString(pModel->GetName());
         nLargest = std::max(nLargest, static_cast<unsigned int>(pModel->GetSerialNumber()));
