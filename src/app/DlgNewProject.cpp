@@ -148,7 +148,10 @@ BOOL CDlgNewProject::OnInitDialog() {
 }
 
 void CDlgNewProject::EnableOK() {
-    if (CWnd* pOK = GetDlgItem(IDOK)) pOK->EnableWindow(!m_strName.IsEmpty() && !m_strFolder.IsEmpty());
+    // A name of spaces only names no file.
+    CString strName = m_strName;
+    strName.Trim();
+    if (CWnd* pOK = GetDlgItem(IDOK)) pOK->EnableWindow(!strName.IsEmpty() && !m_strFolder.IsEmpty());
 }
 
 void CDlgNewProject::OnChangeText() {
@@ -175,6 +178,9 @@ void CDlgNewProject::OnOption() {
 
 void CDlgNewProject::OnOK() {
     if (!UpdateData(TRUE)) return;
+    // Spaces around the name would begin or end the file's name.
+    m_strName.Trim();
+    if (m_strName.IsEmpty()) return;
     if (CreateProjectFolders()) {
         EndDialog(IDOK);
         return;
