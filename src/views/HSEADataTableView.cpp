@@ -201,7 +201,21 @@ BOOL CHSEADataTableView::CopySelection(BOOL bHeadings) {
     return TRUE;
 }
 
+namespace {
+// What a paste left out, for the user; empty when it took every field.
+CString PasteReportText(const CHSEATableData::CPasteReport& report) {
+    CString strText;
+    if (report.nRefused == 0) return strText;
+    if (report.nTaken <= 0)
+        strText.Format(datatable::kMsgPastedNothing, report.strFirstRefused.GetString());
+    else
+        strText.Format(datatable::kMsgPastedSome, report.nTaken, report.nRefused, report.strFirstRefused.GetString());
+    return strText;
+}
+}  // namespace
+
 void CHSEADataTableView::Paste() {
+    CString strRefused;
     if (!::OpenClipboard(GetSafeHwnd())) {
         AfxMessageBox(datatable::kMsgClipboard, MB_OK | MB_ICONEXCLAMATION);
         return;
@@ -226,16 +240,21 @@ void CHSEADataTableView::Paste() {
             POINT pt;
             pt.x = nCol;
             pt.y = nRow;
-            pTable->ReadTableText(ar, pDoc->GetPage(), pt);
-            pDoc->ProjectChanged();
-            pDoc->UpdateAllViews(nullptr, 0);
-            if (CWnd* pNotify = pDoc->GetNotifyWnd())
-                pNotify->SendMessage(datatable::kMsgPasted, reinterpret_cast<WPARAM>(pDoc), 0);
+            const CHSEATableData::CPasteReport report = pTable->PasteText(ar, pDoc->GetPage(), pt);
+            if (report.nTaken != 0) {
+                pDoc->ProjectChanged();
+                pDoc->UpdateAllViews(nullptr, 0);
+                if (CWnd* pNotify = pDoc->GetNotifyWnd())
+                    pNotify->SendMessage(datatable::kMsgPasted, reinterpret_cast<WPARAM>(pDoc), 0);
+            }
+            strRefused = PasteReportText(report);
         }
         ar.Close();
     }
     file.Detach();  // the block stays the clipboard's
     ::CloseClipboard();
+    // Told once the clipboard is free again.
+    if (!strRefused.IsEmpty()) AfxMessageBox(strRefused, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CHSEADataTableView::OnEditCopy() { CopySelection(TRUE); }

@@ -17,6 +17,8 @@
 #include "app/OrvaneDoc.h"
 #include "app/RegOptions.h"
 #include "core/HSEAClfFunction.h"
+#include "core/HSEADlfFunction.h"
+#include "core/ElementKinds.h"
 #include "core/HSEAMatrixFunction.h"
 #include "core/OctaveManager.h"
 #include "solver/ASEAModelData.h"
@@ -209,6 +211,51 @@ TEST_F(DataTableWindow, CopyAndPasteThroughTheClipboard) {
     host.AnswerMessageBox(IDOK);
     EXPECT_FALSE(view->CopySelection(TRUE));
     host.FailClipboard(false);
+}
+
+// What a paste into a spectrum cannot take is told; a value that is no number is never stored
+// (not the 1 of "1,5", not minus infinity for "-1e400"), and a paste that took nothing changes
+// nothing.
+TEST_F(DataTableWindow, PasteTellsWhatIsNoNumber) {
+    CHSEAGeneralData* power = new CHSEAGeneralData("Input Power Data", Project(), kKindInputPowerData,
+                                                   Project()->GetOctaveManager());
+    power->SetDataType(5);
+    CHSEAFunction* spectrum = power->FindOrAddInputPowerFunction("FLOOR-F", 0);
+    ASSERT_NE(spectrum, nullptr);
+    Project()->AddChild(power);
+    CHSEADataTableFrame* frame = Open(spectrum);
+    ASSERT_NE(frame, nullptr);
+    const struct {
+        const char* clipboard;
+        double first, second;  // the first two bands after the paste
+        int taken, refused;
+        const char* firstRefused;
+    } cases[] = {
+        {"abc\r\n", 1.0, 1.0, 0, 1, "abc"},
+        {"-1e400\r\n", 1.0, 1.0, 0, 1, "-1e400"},
+        {"1,5\r\n", 1.0, 1.0, 0, 1, "1,5"},
+        {"0.5\r\nabc\r\n", 0.5, 1.0, 1, 1, "abc"},
+        {"0.25\r\n", 0.25, 1.0, 1, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clipboard);
+        CScriptedHost host;
+        for (int b = 0; b < 2; ++b) *spectrum->GetValuePtr(b) = 1.0;
+        host.SetClipboard(c.clipboard);
+        Grid(frame)->SelectCell(0, 0);
+        CString told;
+        if (c.refused > 0 && c.taken == 0)
+            told.Format(datatable::kMsgPastedNothing, c.firstRefused);
+        else if (c.refused > 0)
+            told.Format(datatable::kMsgPastedSome, c.taken, c.refused, c.firstRefused);
+        if (!told.IsEmpty()) host.AnswerMessageBox(told, IDOK);
+        Doc()->SetModifiedFlag(FALSE);
+        frame->SendMessage(WM_COMMAND, datatable::kCmdPaste);
+        EXPECT_EQ(*spectrum->GetValuePtr(0), c.first);
+        EXPECT_EQ(*spectrum->GetValuePtr(1), c.second);
+        EXPECT_EQ(Doc()->IsModified() != FALSE, c.taken > 0);
+        EXPECT_EQ(host.MessageBoxes().size(), told.IsEmpty() ? 0u : 1u);
+    }
 }
 
 namespace {
