@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/ui/EventSink.h"
 #include "platform/ui/FlexGrid.h"
@@ -45,7 +46,23 @@ public:
     void OnGridClick();
     void OnGridDblClick();
 
+    // Printing draws the grid's cells as a table: the heading row on every page, as many rows
+    // as a page holds, the columns at the grid's widths (narrowed together where the page is
+    // narrower).
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+
 protected:
+    // The table's layout on the printer's pages, made when printing begins.
+    struct SPrintLayout {
+        std::vector<int> colWidths;  // device pixels
+        int nRowHeight = 0;
+        int nFontHeight = 0;
+        int nRowsPerPage = 1;        // data rows under the heading row
+    };
+    SPrintLayout m_print;
+
     void FitGrid();
     int Precision() const;
     int CellWidth() const;

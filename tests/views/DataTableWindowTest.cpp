@@ -31,6 +31,11 @@
 #include "platform/ui/GraphCtrl.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Print.h"
+#include "platform/ui/DC.h"
+#include "platform/ui/Gdi.h"
+#include "platform/ui/DocViewDefs.h"
+#include <algorithm>
 #include "solver/HSEAGeneralData.h"
 #include "support/ScriptedHost.h"
 #include "views/DataTableCommands.h"
@@ -256,6 +261,54 @@ TEST_F(DataTableWindow, PasteTellsWhatIsNoNumber) {
         EXPECT_EQ(Doc()->IsModified() != FALSE, c.taken > 0);
         EXPECT_EQ(host.MessageBoxes().size(), told.IsEmpty() ? 0u : 1u);
     }
+}
+
+// Print preview of the table window shows what the window shows: the grid's cells as text, and
+// the graph, drawn over the printable page.
+TEST_F(DataTableWindow, PrintPreviewShowsTheGridAndTheGraph) {
+    CScriptedHost host;
+    CHSEAGeneralData* power = new CHSEAGeneralData("Input Power Data", Project(), kKindInputPowerData,
+                                                   Project()->GetOctaveManager());
+    power->SetDataType(5);
+    CHSEAFunction* spectrum = power->FindOrAddInputPowerFunction("FLOOR-F", 0);
+    ASSERT_NE(spectrum, nullptr);
+    Project()->AddChild(power);
+    CHSEADataTableFrame* frame = Open(spectrum);
+    ASSERT_NE(frame, nullptr);
+
+    // The grid, the window's active pane: every cell's text on the page.
+    ASSERT_EQ(frame->GetActiveView(), Grid(frame));
+    frame->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
+    const CPrintJob& job = AfxGetLastPrintJob();
+    ASSERT_TRUE(job.bPreview);
+    ASSERT_FALSE(job.pages.empty());
+    std::vector<std::string> texts;
+    for (const auto& page : job.pages)
+        for (const CDrawOp& op : page->ops)
+            if (op.kind == CDrawOp::Text || op.kind == CDrawOp::TextBox) texts.push_back(op.text.str());
+    for (int r = 0; r < spectrum->GetTableRowCount(0); ++r)
+        for (int c = 0; c < spectrum->GetTableColCount(0); ++c) {
+            const std::string cell = Grid(frame)->GetGrid().GetTextMatrix(r, c).str();
+            if (cell.empty()) continue;
+            EXPECT_NE(std::find(texts.begin(), texts.end(), cell), texts.end()) << r << "," << c << " " << cell;
+        }
+
+    // The graph, once the user made it the active pane: its picture over the printable area.
+    frame->SetActiveView(Graph(frame));
+    frame->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
+    const CPrintJob& graphJob = AfxGetLastPrintJob();
+    ASSERT_EQ(graphJob.pages.size(), 1u);
+    const CDrawing& page = *graphJob.pages[0];
+    const CSize printable = graphJob.setup.PrintablePixels().Size();
+    bool bPicture = false;
+    for (const CDrawOp& op : page.ops) {
+        if (op.kind != CDrawOp::Drawing || !op.drawing || op.drawing->ops.empty()) continue;
+        bPicture = true;
+        EXPECT_TRUE(op.rect == CRect(CPoint(0, 0), printable));
+        // Drawn at the screen's resolution and stretched: its texts keep their size on paper.
+        EXPECT_EQ(op.drawing->size.cx, printable.cx * KV_SCREEN_DPI / graphJob.setup.nDpi);
+    }
+    EXPECT_TRUE(bPicture);
 }
 
 namespace {
