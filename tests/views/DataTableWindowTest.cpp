@@ -71,6 +71,13 @@ protected:
         Project()->AddChild(work);
         return work->AddGraphSheet();
     }
+    // An input-power data set with the floor's spectrum (1 W in every band).
+    CHSEAFunction* FloorInputPower() {
+        auto* power = new CHSEAGeneralData("Input Power Data", Project(), kKindInputPowerData, Project()->GetOctaveManager());
+        power->SetDataType(5);
+        Project()->AddChild(power);
+        return power->FindOrAddInputPowerFunction("FLOOR-F", 0);
+    }
     CHSEADataTableFrame* Open(CMElement* element) {
         return dynamic_cast<CHSEADataTableFrame*>(Doc()->OpenDataTable(element, 0));
     }
@@ -222,12 +229,8 @@ TEST_F(DataTableWindow, CopyAndPasteThroughTheClipboard) {
 // (not the 1 of "1,5", not minus infinity for "-1e400"), and a paste that took nothing changes
 // nothing.
 TEST_F(DataTableWindow, PasteTellsWhatIsNoNumber) {
-    CHSEAGeneralData* power = new CHSEAGeneralData("Input Power Data", Project(), kKindInputPowerData,
-                                                   Project()->GetOctaveManager());
-    power->SetDataType(5);
-    CHSEAFunction* spectrum = power->FindOrAddInputPowerFunction("FLOOR-F", 0);
+    CHSEAFunction* spectrum = FloorInputPower();
     ASSERT_NE(spectrum, nullptr);
-    Project()->AddChild(power);
     CHSEADataTableFrame* frame = Open(spectrum);
     ASSERT_NE(frame, nullptr);
     const struct {
@@ -267,12 +270,8 @@ TEST_F(DataTableWindow, PasteTellsWhatIsNoNumber) {
 // the graph, drawn over the printable page.
 TEST_F(DataTableWindow, PrintPreviewShowsTheGridAndTheGraph) {
     CScriptedHost host;
-    CHSEAGeneralData* power = new CHSEAGeneralData("Input Power Data", Project(), kKindInputPowerData,
-                                                   Project()->GetOctaveManager());
-    power->SetDataType(5);
-    CHSEAFunction* spectrum = power->FindOrAddInputPowerFunction("FLOOR-F", 0);
+    CHSEAFunction* spectrum = FloorInputPower();
     ASSERT_NE(spectrum, nullptr);
-    Project()->AddChild(power);
     CHSEADataTableFrame* frame = Open(spectrum);
     ASSERT_NE(frame, nullptr);
 
