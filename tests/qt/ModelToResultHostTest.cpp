@@ -48,6 +48,9 @@ void OpenFromTree(QTreeWidget* tree, CMElement* element) {
     const QPoint pos = tree->visualItemRect(item).center();
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, pos);
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, pos);
+    // The window the double click opened took the pointer before the button came up: the button
+    // is let go where it was pressed, so that no later test sees it held.
+    if (QApplication::mouseButtons() & Qt::LeftButton) QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, pos);
     Settle();
 }
 
