@@ -603,6 +603,15 @@ BOOL COrvaneDoc::CreateNewProject() {
     } else if (dlg.DoModal() != IDOK) {
         return FALSE;
     }
+    // A project that comes to nothing takes the folders made for it away again.
+    bool bMade = false;
+    struct CFoldersUnlessMade {
+        CDlgNewProject& dlg;
+        const bool& bMade;
+        ~CFoldersUnlessMade() {
+            if (!bMade) dlg.RemoveCreatedFolders();
+        }
+    } folders{dlg, bMade};
 
     ReleaseProject();
     m_pProject = new CHSEAProject(dlg.m_strProjectFilePath, dlg.m_nProjectOption);
@@ -639,6 +648,7 @@ BOOL COrvaneDoc::CreateNewProject() {
 
     if (!OnSaveDocument(dlg.m_strProjectFilePath)) return FALSE;
     SetPathName(dlg.m_strProjectFilePath);
+    bMade = true;
     return TRUE;
 }
 
