@@ -38,7 +38,8 @@ protected:
     void FillSourceCombo();
     void FillTargetCombo();
     void BuildGrid();
-    void FillLoops();
+    // Writes the looping node of each rank and band; TRUE when at least one path loops.
+    BOOL FillLoops();
     void PlaceGrid(int cx, int cy);
     CString GetSelectedTarget() const;
 

@@ -21,6 +21,7 @@ constexpr short kDlgClfDipTableShiftCtrl = 2;
 constexpr short kDlgClfDipTableRightButton = 2;
 constexpr long kDlgClfDipTableColumnWidth = 1000;  // twips
 constexpr int kFlexuralWaveType = 2;
+constexpr UINT IDS_CLF_DIP_NONE = 9651;
 
 CString NameWithoutSuffix(CString strName) {
     CGfxUtil::RemoveWaveSuffix(strName);
@@ -103,6 +104,7 @@ BOOL CDlgClfDipTable::GetDipValue(int a, int b, int nBand, int nBands, double t,
 void CDlgClfDipTable::Build() {
     if (!m_Grid.GetSafeHwnd()) return;
     m_Grid.SetRedraw(FALSE);
+    AfxSetFlexGridNote(m_Grid, 1, nullptr);
     m_Grid.Clear();
     GetDlgItemText(IDC_THRESHOLD, m_strThreshold);
     const double t = std::atof(m_strThreshold);
@@ -132,6 +134,9 @@ void CDlgClfDipTable::Build() {
         }
         if (m_Grid.GetRows() > 2) m_Grid.RemoveItem(1);
     }
+    // The pair names are shown whole; without a dip the empty row says so.
+    FitFlexGridColumns(m_Grid, 0, m_Grid.GetCols() - 1, kDlgClfDipTableColumnWidth);
+    if (m_Grid.GetRows() == 2 && m_Grid.GetTextMatrix(1, 0).IsEmpty()) AfxSetFlexGridNote(m_Grid, 1, LoadText(IDS_CLF_DIP_NONE));
     m_Grid.SetRedraw(TRUE);
 }
 

@@ -39,6 +39,7 @@ protected:
     virtual BOOL CollectPairs(CPairList& dc, CPairList& idc);
     void DoDataExchange(CDataExchange* pDX) override;
     void FillTable();
+    void FillRows();
     void AddRows(CPairList& pairs, CHSEAClfFunction* pFunction, BOOL bIndirect);
     void WriteRow(const CHSEADaqData::CVelocityRatio& pair, CHSEAClfFunction* pFunction, BOOL bIndirect, int d);
     void SetCell(long nRow, long nColumn, const CString& strText, COLORREF clrFore = 0);

@@ -12,6 +12,7 @@
 #include "app/controls/ListCtrlStyled.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/ToolTipCtrl.h"
 #include "update/MHPProcess.h"
 
 class CDlgMHP : public CDialog {
@@ -48,6 +49,7 @@ public:
         IDS_NOTHING_TO_MODIFY = 9357,
         IDS_NOTHING_COLLECTED = 9358,
         IDI_CAPTURE = 6098,
+        IDS_TIP_CAPTURE = 9653,
     };
     enum { kColTarget = 0, kColError = 1, kColMod = 2 };
     static constexpr COLORREF kOverTolerance = 255;
@@ -106,6 +108,7 @@ protected:
 
     CMHPProcess m_Process;
     CSXButton m_Capture;
+    CToolTipCtrl m_ToolTip;  // the capture button's tip
     CListCtrlStyled m_Targets;
     CComboBox m_Cavity;
     CString m_strBand;
