@@ -138,7 +138,6 @@ constexpr UINT kIdsProjectNotSaved = 9051;      // "The project %s could not be 
 constexpr UINT kIdsProjectHeldAskReadOnly = 9060;  // path, pid, host: open read-only?
 constexpr UINT kIdsProjectHeldRefused = 9061;      // path, pid, host: a request's refusal
 constexpr UINT kIdsProjectHeldNoSave = 9062;       // path, pid, host: no save
-constexpr UINT kIdsReadOnlyTitle = 9654;           // the title: "<file> (read-only)"
 constexpr UINT kIdsProjectMarkNotAFile = 9171;     // path, the mark's path: no open, no save
 constexpr UINT kIdsNotAProjectFile = 9172;         // the file a save would replace
 constexpr UINT kIdsProjectsOwnFile = 9173;         // the file, the project's folder it lies in
@@ -481,7 +480,7 @@ void COrvaneDoc::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU) {
     CDocument::SetPathName(lpszPathName, bAddToMRU);
     if (!m_bReadOnly) return;
     CString strTitle;
-    strTitle.Format(kIdsReadOnlyTitle, GetTitle().GetString());
+    strTitle.Format(IDS_READ_ONLY_TITLE, GetTitle().GetString());
     SetTitle(strTitle);
 }
 

@@ -120,7 +120,7 @@ TEST_F(ComparisonTablesHost, GlobalClfTableWithoutPairsSaysSo) {
     CMSFlexGrid& grid = table.GetGrid();
     ASSERT_EQ(grid.GetRows(), 3);
     CString strNote;
-    strNote.LoadString(9650);
+    strNote.LoadString(CDlgGClfTable::IDS_NO_PAIRS);
     ASSERT_FALSE(strNote.IsEmpty());
     EXPECT_EQ(grid.GetTextMatrix(2, 0), strNote);
     const CGridRange block = grid.GetModel()->GetMergedRange(2, 0);

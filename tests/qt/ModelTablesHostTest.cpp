@@ -57,7 +57,7 @@ TEST_F(ModelTablesHost, ClfDipTableShowsTheDippingPairs) {
     // that finds the dip again shows its row in place of the note.
     CMSFlexGrid& grid = dlg->GetGrid();
     CString strNote;
-    strNote.LoadString(9651);
+    strNote.LoadString(CDlgClfDipTable::IDS_NO_DIPS);
     ASSERT_FALSE(strNote.IsEmpty());
     for (const char* threshold : {"1e-9", "1e-2"}) {
         dlg->SetDlgItemText(CDlgClfDipTable::IDC_THRESHOLD, threshold);

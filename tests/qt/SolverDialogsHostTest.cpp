@@ -231,7 +231,7 @@ TEST_F(SolverDialogsHost, LoopTableWithoutLoopsSaysSo) {
     AfxUserSelectText(loops->GetDlgItem(CDlgLoopTable::IDC_TARGET), "FLOOR-F");
     Settle();
     CString strNote;
-    strNote.Format(9652, "FLOOR-F");
+    strNote.Format(CDlgLoopTable::IDS_NO_LOOPS, "FLOOR-F");
     ASSERT_EQ(grid.GetRows(), 2);
     EXPECT_EQ(grid.GetTextMatrix(1, 0), strNote);
     EXPECT_EQ(grid.GetModel()->GetMergedRange(1, 0).right, grid.GetCols() - 1);

@@ -27,6 +27,7 @@
 #include "platform/resources/RcDialog.h"
 #include "platform/ui/ControlBar.h"
 #include "platform/ui/View.h"
+#include "solver/dialogs/DlgSelectSrc.h"
 
 using namespace kvqttest;
 namespace fs = std::filesystem;
@@ -52,7 +53,7 @@ TEST(QtTitlesAndTips, TheInputAndTargetButtonIsTippedWithItsWindowsName) {
     Settle();
     QToolButton* button = ToolBarButton(frame, COrvaneDoc::kCmdSelectSource);
     ASSERT_NE(button, nullptr);
-    auto dialog = AfxFindDialogTemplate(5084);  // the window the command opens
+    auto dialog = AfxFindDialogTemplate(CDlgSelectSrc::IDD);  // the window the command opens
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(button->toolTip().toStdString(), dialog->caption.str());
     CString strTip, strStatus;
@@ -118,7 +119,7 @@ TEST(QtTitlesAndTips, AProjectHeldElsewhereSaysReadOnlyInItsTitle) {
         ASSERT_TRUE(doc->IsReadOnly());
         Settle();
         CString strTitle;
-        strTitle.Format(9654, "Held.orv");
+        strTitle.Format(COrvaneDoc::IDS_READ_ONLY_TITLE, "Held.orv");
         EXPECT_EQ(doc->GetTitle(), strTitle);
         CFrameWnd* tree = doc->FindDataTreeView() ? doc->FindDataTreeView()->GetParentFrame() : nullptr;
         ASSERT_NE(tree, nullptr);

@@ -19,7 +19,6 @@
 
 namespace {
 constexpr UINT IDS_CLIPBOARD_FAILED = 7028;
-constexpr UINT IDS_NO_LOOPS = 9652;
 constexpr short kKeyC = 67;
 constexpr short kShiftCtrl = 2;
 constexpr short kRightButton = 2;

@@ -21,7 +21,6 @@ constexpr short kDlgClfDipTableShiftCtrl = 2;
 constexpr short kDlgClfDipTableRightButton = 2;
 constexpr long kDlgClfDipTableColumnWidth = 1000;  // twips
 constexpr int kFlexuralWaveType = 2;
-constexpr UINT IDS_CLF_DIP_NONE = 9651;
 
 CString NameWithoutSuffix(CString strName) {
     CGfxUtil::RemoveWaveSuffix(strName);
@@ -136,7 +135,7 @@ void CDlgClfDipTable::Build() {
     }
     // The pair names are shown whole; without a dip the empty row says so.
     FitFlexGridColumns(m_Grid, 0, m_Grid.GetCols() - 1, kDlgClfDipTableColumnWidth);
-    if (m_Grid.GetRows() == 2 && m_Grid.GetTextMatrix(1, 0).IsEmpty()) AfxSetFlexGridNote(m_Grid, 1, LoadText(IDS_CLF_DIP_NONE));
+    if (m_Grid.GetRows() == 2 && m_Grid.GetTextMatrix(1, 0).IsEmpty()) AfxSetFlexGridNote(m_Grid, 1, LoadText(IDS_NO_DIPS));
     m_Grid.SetRedraw(TRUE);
 }
 

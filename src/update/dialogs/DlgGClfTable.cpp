@@ -25,7 +25,6 @@ namespace DlgGClfTable_cpp {
 
 constexpr double kGclfNoValue = CGfxCalc::NoValue;
 constexpr UINT IDS_GCLF_NO_EXPERIMENTAL_DATA = 7257;
-constexpr UINT IDS_GCLF_NO_ROWS = 9650;
 constexpr short kGclfKeyC = 67;
 constexpr short kGclfShiftCtrl = 2;
 constexpr short kGclfRightButton = 2;
@@ -142,7 +141,7 @@ void CDlgGClfTable::FillTable() {
     FillRows();
     // The headers are shown whole; a table without rows says so in its empty row.
     FitFlexGridColumns(m_Grid, 0, m_Grid.GetCols() - 1, 0);
-    if (m_nLastRow < 2) AfxSetFlexGridNote(m_Grid, 2, LoadText(IDS_GCLF_NO_ROWS));
+    if (m_nLastRow < 2) AfxSetFlexGridNote(m_Grid, 2, LoadText(IDS_NO_PAIRS));
     m_Grid.SetRedraw(TRUE);
 }
 

@@ -21,6 +21,8 @@ class CGClfGenerator;
 class CDlgGClfTable : public CDlgModelTable {
 public:
     enum { IDD = 5235, IDC_GRID = 4601, IDR_CONTEXT_MENU = 611, kGridTop = 0 };
+    // The row of a table without pairs.
+    enum : UINT { IDS_NO_PAIRS = 9650 };
     using CPairList = std::vector<CHSEADaqData::CVelocityRatio>;
 
     CDlgGClfTable(CHSEAModelData* pModel, CWnd* pParent);
