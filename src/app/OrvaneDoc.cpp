@@ -486,6 +486,14 @@ BOOL COrvaneDoc::TakeProjectLock(LPCTSTR lpszPathName) {
     return TRUE;
 }
 
+void COrvaneDoc::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU) {
+    CDocument::SetPathName(lpszPathName, bAddToMRU);
+    if (!m_bReadOnly) return;
+    CString strTitle;
+    strTitle.Format(IDS_READ_ONLY_TITLE, GetTitle().GetString());
+    SetTitle(strTitle);
+}
+
 CString COrvaneDoc::ReadOnlyText() const {
     CString strText;
     if (m_bReadOnly)

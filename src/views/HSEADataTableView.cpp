@@ -187,10 +187,10 @@ void CHSEADataTableView::Refill() {
                 grid.SetCellBackColor(static_cast<unsigned long>(nColor));
                 grid.SetText(strText);
             }
-        // A heading wider than the option's width widens its column: the row headings of
-        // column 0 and the column headings of row 0.
-        for (int c = 0; c < nCols; c++) FitFlexGridColumn(grid, c, nWidth, c == 0 ? -1 : 1);
     }
+    // A column is at least as wide as the option asks and as its texts need: headers such as
+    // the corner's "Modal Energy" and texts such as "(Input power)" are shown whole.
+    FitFlexGridColumns(grid, 0, nCols - 1, nWidth);
     const long nLastRow = grid.GetRows() - 1, nLastCol = grid.GetCols() - 1;
     if (nLastRow >= 0 && nLastCol >= 0) {
         grid.SetRow(std::clamp(nRow, 0L, nLastRow));
@@ -420,11 +420,7 @@ void CHSEADataTableView::OnGridDblClick() {
     CHSEADataTableDoc* pDoc = GetDocument();
     CHSEATableData* pTable = pDoc ? pDoc->GetTableData() : nullptr;
     if (!pTable || !grid.GetSafeHwnd()) return;
+    // The columns of the selection take the widths of their texts as they are drawn.
     const long nFirst = std::min(grid.GetCol(), grid.GetColSel()), nLast = std::max(grid.GetCol(), grid.GetColSel());
-    const long nRows = std::min<long>(pTable->GetTableRowCount(0), grid.GetRows());
-    for (long c = nFirst; c <= nLast; c++) {
-        int nLongest = 0;
-        for (long r = 0; r < nRows; r++) nLongest = std::max(nLongest, grid.GetTextMatrix(r, c).GetLength());
-        grid.SetColWidth(c, 100 * nLongest);
-    }
+    FitFlexGridColumns(grid, nFirst, nLast, 0, TRUE);
 }

@@ -10,8 +10,10 @@
 #include <filesystem>
 
 #include "ProgramStart.h"
+#include "GridTexts.h"
 #include "QtTestSupport.h"
 #include "app/AppSystemContext.h"
+#include "app/HSEAOptions.h"
 #include "app/HSEAProject.h"
 #include "app/MainFrm.h"
 #include "app/OrvaneApp.h"
@@ -24,6 +26,7 @@
 #include "platform/ui/GraphCtrl.h"
 #include "platform/ui/MessageQueue.h"
 #include "solver/ASEAModelData.h"
+#include "solver/HSEADominantPathData.h"
 #include "solver/HSEAGeneralData.h"
 #include "solver/HSEAResultData.h"
 #include "views/DlgCavPcView.h"
@@ -159,6 +162,65 @@ TEST(QtDataTableHost, EnergyTableWithGraphAndCavityContributions) {
     frame->PostMessage(WM_CLOSE);
     EXPECT_EQ(theApp.Run(), 0);
     EXPECT_EQ(theApp.GetMainDocument(), nullptr);
+    AfxSetShellOpenHandler(previousShell);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+// The data table window shows its headers and texts whole at every precision and cell width of
+// the options: the corner's "Modal Energy", the dominant paths' "(Input power)" and "Net Power
+// (W)", and numbers of six decimals; a double click on columns fits them to their texts and
+// cuts none of them.
+TEST(QtDataTableHost, TablesShowTheirHeadersAndTextsWhole) {
+    SetAutoCheckSetting(0);
+    std::string dir = (fs::temp_directory_path() / "kvqttexts-XXXXXX").string();
+    ASSERT_NE(nullptr, ::mkdtemp(dir.data()));
+    auto previousShell = AfxSetShellOpenHandler([](const CString&) { return TRUE; });
+    CMainFrame* frame = StartProgram();
+    ASSERT_NE(frame, nullptr);
+    auto* doc = NewExampleProject(dir + "/Texts.orv");
+    ASSERT_NE(doc, nullptr);
+    CHSEAProject* project = doc->GetProject();
+    CASEAModelData* analytical = project->GetASEAModelData(FALSE);
+    ASSERT_NE(analytical, nullptr);
+    auto* power = new CHSEAGeneralData("Input Power Data", project, kKindInputPowerData, analytical->GetOctaveManager());
+    power->SetDataType(5);
+    power->FindOrAddInputPowerFunction("FLOOR-F", 0);
+    project->AddChild(power);
+    CHSEAResultData* result = project->Solve(analytical, power, TRUE, TRUE, FALSE);
+    ASSERT_NE(result, nullptr);
+    CHSEADominantPathData* floorPaths = result->CalcDominantPath("FLOOR-F", TRUE, -1);
+    ASSERT_NE(floorPaths, nullptr);
+    ASSERT_EQ(floorPaths->GetCellText(2, 1, 0, 0), CString("(Input power)"));
+
+    struct Case {
+        int nDecimals, nWidth;
+    };
+    for (const Case& c : {Case{2, 10}, Case{6, 12}, Case{6, 6}}) {
+        SCOPED_TRACE("decimals " + std::to_string(c.nDecimals) + ", cell width " + std::to_string(c.nWidth));
+        project->GetOptions()->m_nDecimalPlaces = c.nDecimals;
+        project->GetOptions()->m_nTableCellWidth = c.nWidth;
+        for (CMElement* element : {static_cast<CMElement*>(result->GetModalEnergy(FALSE)), static_cast<CMElement*>(floorPaths)}) {
+            auto* table = dynamic_cast<CHSEADataTableFrame*>(doc->OpenDataTable(element, 0));
+            ASSERT_NE(table, nullptr);
+            Settle();
+            auto* view = dynamic_cast<CHSEADataTableView*>(table->GetSplitter().GetPane(0, CHSEADataTableFrame::kColTable));
+            ASSERT_NE(view, nullptr);
+            CMSFlexGrid& grid = view->GetGrid();
+            ASSERT_GT(grid.GetCols(), 2);
+            EXPECT_EQ(CutGridTexts(&grid), std::vector<std::string>{}) << element->GetName().str();
+            // A double click on a column fits it to its texts.
+            ASSERT_TRUE(AfxUserGridDoubleClick(&grid, 1, 1));
+            ASSERT_TRUE(AfxUserGridDoubleClick(&grid, 1, 2));
+            EXPECT_EQ(CutGridTexts(&grid), std::vector<std::string>{}) << element->GetName().str() << " after a double click";
+            table->SendMessage(WM_CLOSE);
+            Settle();
+        }
+    }
+
+    doc->SetModifiedFlag(FALSE);
+    frame->PostMessage(WM_CLOSE);
+    EXPECT_EQ(theApp.Run(), 0);
     AfxSetShellOpenHandler(previousShell);
     std::error_code ec;
     fs::remove_all(dir, ec);

@@ -542,12 +542,21 @@ TEST_F(DataTableWindow, PageListShowsThePageInGridAndFindSelectsAColumn) {
     EXPECT_EQ(grid.GetCol(), 3);
     EXPECT_EQ(grid.GetRowSel(), 2);
 
-    // A double click fits the column to its longest text.
+    // A double click fits the column to its widest text as the grid draws it (in the grid's
+    // font, inside margins of 2 pixels a side and room for the grid line and focus frame).
+    const int nWidth = grid.GetColWidth(2);
     ASSERT_TRUE(AfxUserGridDoubleClick(&grid, 2, 3));
-    int longest = 0;
-    for (long r = 0; r < grid.GetRows(); r++) longest = std::max(longest, grid.GetTextMatrix(r, 3).GetLength());
-    EXPECT_EQ(grid.GetColWidth(3), 100 * longest);
-    EXPECT_EQ(grid.GetColWidth(2), 1000);  // the others keep the option's width
+    int widest = 0;
+    {
+        CClientDC dc(&grid);
+        CFont font;
+        font.CreateFontIndirect(&grid.GetModel()->GetFont(-1));
+        CFont* pOld = dc.SelectObject(&font);
+        for (long r = 0; r < grid.GetRows(); r++) widest = std::max(widest, static_cast<int>(dc.GetTextExtent(grid.GetTextMatrix(r, 3)).cx));
+        dc.SelectObject(pOld);
+    }
+    EXPECT_EQ(grid.GetColWidth(3), CGridModel::PixelsToTwips(widest + 8));
+    EXPECT_EQ(grid.GetColWidth(2), nWidth);  // the others keep their widths
 }
 
 TEST_F(DataTableWindow, FindInAVectorSelectsTheColumnAndHighlightsTheCurve) {

@@ -75,6 +75,7 @@ void CDlgSolveWith1W::FillSubsystemList() {
         const int nRow = pList->InsertItem(i, names.GetName(i));
         pList->SetCheck(nRow, TRUE);
     }
+    FitCheckedListColumn(pList);
 }
 
 void CDlgSolveWith1W::OnSelectAll() {

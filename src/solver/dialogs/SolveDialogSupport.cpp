@@ -71,6 +71,21 @@ void FillInputPowerSetList(CListCtrl* pList, CHSEAProject* pProject) {
         pList->SetCheck(nRow, TRUE);
         pList->SetItemData(nRow, reinterpret_cast<DWORD_PTR>(pSet));
     }
+    FitCheckedListColumn(pList);
+}
+
+void FitCheckedListColumn(CListCtrl* pList) {
+    if (!pList || !pList->GetSafeHwnd()) return;
+    // The longest name beside its check box.
+    constexpr int kCheckBox = 20;
+    pList->SetColumnWidth(0, LVSCW_AUTOSIZE);
+    const int nNeeded = pList->GetColumnWidth(0) + kCheckBox;
+    CRect rc;
+    pList->GetClientRect(&rc);
+    // A few pixels to spare for a host whose list frame is wider than the window's border.
+    constexpr int kSpare = 4;
+    const int nShown = static_cast<int>(rc.Width()) - GetSystemMetrics(SM_CXVSCROLL) - kSpare;
+    pList->SetColumnWidth(0, std::max(nNeeded, nShown));
 }
 
 void SetUpCheckedList(CListCtrl* pList) {

@@ -42,5 +42,9 @@ void FillInputPowerSetList(CListCtrl* pList, CHSEAProject* pProject);
 
 // Gives the list check boxes and one column with an empty header, left aligned, 500 wide.
 void SetUpCheckedList(CListCtrl* pList);
+// Makes the list's column as wide as the list shows it (the client width, less room for a
+// vertical scroll bar), or as its longest row needs when that is wider: a list of short names
+// has no horizontal scroll bar.
+void FitCheckedListColumn(CListCtrl* pList);
 // Sets every row's check.
 void CheckAllRows(CListCtrl* pList, BOOL bCheck);

@@ -83,6 +83,11 @@ BOOL CDlgMHP::OnInitDialog() {
     CDialog::OnInitDialog();
     m_Capture.SubclassDlgItem(IDC_CAPTURE, this);
     m_Capture.SetIcon(IDI_CAPTURE, 16, 16);
+    // The icon button says what it does when the pointer rests on it.
+    if (m_ToolTip.Create(this)) {
+        m_ToolTip.AddTool(&m_Capture, IDS_TIP_CAPTURE);
+        m_ToolTip.Activate(TRUE);
+    }
     m_Targets.SetExtendedStyle(m_Targets.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
     m_Targets.InsertColumn(kColTarget, "Targets", LVCFMT_LEFT, 200);
     m_Targets.InsertColumn(kColError, "Err[dB]", LVCFMT_RIGHT, 50);

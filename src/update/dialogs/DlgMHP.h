@@ -12,6 +12,7 @@
 #include "app/controls/ListCtrlStyled.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/ToolTipCtrl.h"
 #include "update/MHPProcess.h"
 
 class CDlgMHP : public CDialog {
@@ -52,6 +53,7 @@ public:
         IDS_APPLIED = 9666,
         IDS_APPLIED_MORE = 9667,
         IDI_CAPTURE = 6098,
+        IDS_TIP_CAPTURE = 9693,
     };
     enum { kColTarget = 0, kColError = 1, kColMod = 2 };
     static constexpr COLORREF kOverTolerance = 255;
@@ -113,6 +115,7 @@ protected:
 
     CMHPProcess m_Process;
     CSXButton m_Capture;
+    CToolTipCtrl m_ToolTip;  // the capture button's tip
     CListCtrlStyled m_Targets;
     CComboBox m_Cavity;
     CString m_strBand;
