@@ -171,6 +171,39 @@ TEST(DAQCalculator, AHeadlessRecalculationLeavesOneResultSet) {
     }
 }
 
+// A run of a single-subsystem experiment, whose ID names the subsystem twice (longer than the
+// 3n + 2 = 5 characters of one subsystem), finds the file it wrote: the recalculation reads it,
+// and saving again writes the same file. A file named with the ID cut to five characters, as
+// such runs' files once were, is found as well.
+TEST(DAQCalculator, ASingleSubsystemRunFindsTheFileItWrote) {
+    CCalcTestContext context;
+    CalculationScope calc;
+    kvtest::CMeasuredProjectBuilder builder(context, 24, {{"A", false, 1}});
+    builder.AddExcitation(0, 0, 1, kvtest::Flat());
+    kvtest::Released set{kvtest::NewSEAExperiment(context, "Set1", 24, "A", "A")};
+    CDAQExperiment* pRun = kvtest::AddRun(builder, set.p, 1, "Run");
+    pRun->SetExpID("CD001001");
+    ASSERT_EQ(1, pRun->GetSubsystemCount());
+    ASSERT_TRUE(CDAQCalculator::SaveDAQFile(pRun));
+    ASSERT_TRUE(CDAQCalculator::SaveDAQFile(pRun));
+    pRun->ReleaseProject();
+    auto files = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(context.Folder()))
+            if (entry.path().extension() == ".daq") names.push_back(entry.path().filename().string());
+        return names;
+    };
+    ASSERT_EQ(files(), std::vector<std::string>{"CD001001_01-Run.daq"});
+    for (const char* name : {"CD001001_01-Run.daq", "CD001_01-Run.daq"}) {
+        if (files().front() != name) fs::rename(context.Folder() / files().front(), context.Folder() / name);
+        CDAQCalculator calculator;
+        calculator.AddExperiment(pRun);
+        EXPECT_EQ(1, calculator.Run()) << name;
+        EXPECT_TRUE(calculator.GetNotFound().empty()) << name;
+        EXPECT_EQ(name == std::string("CD001_01-Run.daq") ? 2 : 1, Runs()["Run"]) << name;
+    }
+}
+
 // The options compared and imposed are those the kind and the slot types use.
 TEST(DAQCalculator, ComparesAndImposesTheOptionsOfTheKind) {
     CCalcTestContext context;
