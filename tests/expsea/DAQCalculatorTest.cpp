@@ -26,6 +26,7 @@
 #include "platform/base/AtomicFile.h"
 #include "platform/base/File.h"
 #include "expsea/ExpCalcTestUtil.h"
+#include "support/ScriptedHost.h"
 
 namespace DAQCalculatorTest_cpp {
 
@@ -202,6 +203,26 @@ TEST(DAQCalculator, ASingleSubsystemRunFindsTheFileItWrote) {
         EXPECT_TRUE(calculator.GetNotFound().empty()) << name;
         EXPECT_EQ(name == std::string("CD001_01-Run.daq") ? 2 : 1, Runs()["Run"]) << name;
     }
+}
+
+// The listing of runs without a data file agrees with the runs' own search: a run whose file
+// has the ID cut short is not listed; a run without any file is, with its expected file name.
+TEST(HSEADaqData, MissingDataFilesAreThoseTheRunsCannotFind) {
+    CCalcTestContext context;
+    kvtest::CMeasuredProjectBuilder builder(context, 24, {{"A", false, 1}});
+    kvtest::Released set{kvtest::NewSEAExperiment(context, "Set1", 24, "A", "A")};
+    CDAQExperiment* pShort = kvtest::AddRun(builder, set.p, 1, "Short");
+    CDAQExperiment* pNone = kvtest::AddRun(builder, set.p, 2, "None");
+    for (CDAQExperiment* pRun : {pShort, pNone}) {
+        pRun->SetExpID("CD001001");
+        pRun->ReleaseProject();
+    }
+    std::ofstream(context.Folder() / "CD001_01-Short.daq") << "x";
+    CScriptedHost host;
+    host.AnswerMessageBox(IDOK);
+    EXPECT_EQ(1, context.ExpData()->ListMissingDataFiles(set.p));
+    EXPECT_EQ(-1, context.output.Find("Short")) << context.output.GetString();
+    EXPECT_NE(-1, context.output.Find("CD001001-None\t#2\tCD001001_02-None.daq")) << context.output.GetString();
 }
 
 // The options compared and imposed are those the kind and the slot types use.
