@@ -29,6 +29,7 @@
 #include "app/HSEAProject.h"
 #include "solver/HSEAModelData.h"
 #include "solver/HSEAResultData.h"
+#include "support/MeasuredExampleCopy.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/UserInput.h"
 #include "views/HSEADataTableFrame.h"
@@ -252,17 +253,8 @@ inline void WhenFileDialog(const std::string& path, const std::string& shot, boo
     });
 }
 
-// Copies the measured example (examples/two_plates_room_acquired.orv and its runs' ".daq" files
-// in ExpData) into the folder; the project's path there.
-inline fs::path CopyMeasuredExample(const fs::path& folder) {
-    const fs::path examples = fs::path(KV_SOURCE_DIR) / "examples";
-    fs::create_directories(folder / "ExpData");
-    const fs::path project = folder / "two_plates_room_acquired.orv";
-    fs::copy_file(examples / project.filename(), project);
-    for (const auto& entry : fs::directory_iterator(examples / "ExpData"))
-        if (entry.path().extension() == ".daq") fs::copy_file(entry.path(), folder / "ExpData" / entry.path().filename());
-    return project;
-}
+// The measured example copied into a folder of the test (support/MeasuredExampleCopy.h).
+using kvtest::CopyMeasuredExample;
 
 // File/Open of the project through the main frame's command and the file dialog (shot before
 // its button is clicked); whether the dialog was answered with the project.
