@@ -286,6 +286,7 @@ TEST_F(DataTree, DeletingTheSelectionAsksThenLogsEachElement) {
     // The rule holds for every selected element, not only the current one: an eta matrix
     // selected beside a data set stays.
     CHSEAGeneralData* third = AddData("Third", kKindClfData);
+    const CString thirdName = third->GetName();  // the command deletes it
     CMElement* model = project->GetASEAModelData(FALSE);
     CMElement* eta = model->FindByID(kKindEtaMatrix, 1);
     ASSERT_NE(eta, nullptr);
@@ -296,7 +297,7 @@ TEST_F(DataTree, DeletingTheSelectionAsksThenLogsEachElement) {
     ASSERT_TRUE(Enabled(kCmdDelete));
     host.AnswerMessageBox(IDYES);
     Command(kCmdDelete);
-    question.Format(kMsgAskDeleteOne, third->GetName().GetString());
+    question.Format(kMsgAskDeleteOne, thirdName.GetString());
     EXPECT_EQ(host.MessageBoxes().back().text, question);  // the eta matrix is not named: it stays
     EXPECT_EQ(project->GetChildList().FindIndex(third), -1);
     EXPECT_EQ(eta->GetParent(), model);
