@@ -15,7 +15,12 @@
 
 #include "app/DlgNewProject.h"
 #include "app/HSEAProject.h"
+#include "app/EditLogWnd.h"
+#include "app/OrvaneApp.h"
 #include "app/OrvaneDoc.h"
+#include "daq/Sensor.h"
+#include "daq/QtuChDB.h"
+#include "daq/dialogs/DlgExpPlanList.h"
 #include "daq/DaqTestSupport.h"
 #include "daq/MultiQBXInterface.h"
 #include "daq/dialogs/DlgDAQConfig.h"
@@ -55,8 +60,12 @@ protected:
         ASSERT_TRUE(theApp.CloseMainDocument());
         ASSERT_NE(theApp.OpenDocumentFile(measured.string().c_str()), nullptr);
         ASSERT_NE(MainDoc(), nullptr);
-        // The simulated box on a clock the test moves.
-        m_previousSetup = CSimBoxServer::SetInstanceSetup([this](CSimBoxServer& b) { b.SetClock(m_clock); });
+        // The simulated box on a clock the test moves, laid out as the first box of a program
+        // just started (its units 00101 to 00108, which the example's slot group names).
+        m_previousSetup = CSimBoxServer::SetInstanceSetup([this](CSimBoxServer& b) {
+            b.SetLayout(CSimBoxServer::DefaultLayout(1));
+            b.SetClock(m_clock);
+        });
         theApp.GetDAQInterface()->SetClock(m_clock);
         ASSERT_TRUE(theApp.GetDAQInterface()->AddBox(CLSID_QbxSimulatedServer));
     }
@@ -115,7 +124,9 @@ protected:
     // A new run of the experiment made with the data tree's command and its sheet, measured in
     // its window (the hammer's settings, three taps a point), and the window closed: Yes computes
     // its SEA parameters, No opens no data management; the run.
-    CDAQExperiment* MeasureNewRunOf(CScriptedHost& host, CHSEAExp* pExp) {
+    // With bCopyPrevious FALSE the run keeps the sensors the sheet's default setting gives it
+    // from the plan in effect.
+    CDAQExperiment* MeasureNewRunOf(CScriptedHost& host, CHSEAExp* pExp, BOOL bCopyPrevious = TRUE) {
         const int nBefore = pExp->GetChildCount();
         Tree()->SelectElement(pExp);
         Tree()->SendMessage(WM_COMMAND, kCmdCreateDAQExperiment, 0);
@@ -125,8 +136,10 @@ protected:
         EXPECT_EQ(pExp->GetChildCount(), nBefore + 1);
         auto* pRun = dynamic_cast<CDAQExperiment*>(pExp->GetChild(pExp->GetChildCount() - 1));
         // The sensors and settings of the run before.
-        host.AnswerMessageBox(LoadText(CDlgExpProperty2::IDS_COPY_PREVIOUS), IDYES);
-        CScriptedHost::Click(*pSheet, 57634);
+        if (bCopyPrevious) {
+            host.AnswerMessageBox(LoadText(CDlgExpProperty2::IDS_COPY_PREVIOUS), IDYES);
+            CScriptedHost::Click(*pSheet, 57634);
+        }
         // The subsystems without pictures are listed; OK goes on without them.
         host.OnDialog(CDlgCheckExpPics::IDD, [](CWnd& pics) { CScriptedHost::Click(pics, IDOK); });
         host.OnDialog(CDlgDAQConfig2::IDD, [](CWnd& cfg) {
@@ -235,4 +248,66 @@ TEST_F(MeasureNewRun, ANewRunReplacesTheRunInUseOnlyAfterTheQuestion) {
     const std::vector<double> after = values();
     ASSERT_EQ(after.size(), before.size());
     for (std::size_t i = 0; i < before.size(); i++) EXPECT_DOUBLE_EQ(after[i], before[i]) << i;
+}
+
+// The example's plan put into effect (Measurement Plan > Select from Plan List..., the plan, Put
+// into effect) gives every subsystem all its sensors in a new run of each experiment: the plan
+// keeps each terminal unit to one subsystem and the hammer to a unit of its own, so the default
+// setting finds every unit's bundle, and the Output pane reports nothing. The new run of the
+// plates is measured with those sensors.
+TEST_F(MeasureNewRun, ANewRunOfTheExampleGetsEverySensorOfThePlanInEffect) {
+    CScriptedHost host;
+    theApp.m_pMainWnd->SendMessage(WM_COMMAND, COrvaneDoc::kCmdExpPlanListSelect, 0);
+    CDlgExpPlanList* pPlans = CDlgExpPlanList::GetInstance();
+    ASSERT_NE(pPlans, nullptr);
+    ASSERT_EQ(pPlans->GetList().GetItemCount(), 1);
+    pPlans->GetList().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    host.AnswerMessageBox("is now in effect", IDOK);
+    CScriptedHost::Click(*pPlans, CDlgExpPlanList::IDC_APPLY);
+    pPlans->OnCancel();
+    EXPECT_EQ(Data()->GetQtuChDB()->GetItemList()->GetCount(), 8);
+    if (CEditLogWnd* pOutput = theApp.GetOutputWnd()) pOutput->SetWindowText("");
+
+    struct Case {
+        const char* experiment;
+        const char* sensors[2][3];
+    };
+    const Case cases[] = {
+        {"CD000001-[FLOOR] <-> [WALL]", {{"ACC01", "ACC02", "ACC03"}, {"ACC04", "ACC05", "ACC06"}}},
+        {"CD000002-[FLOOR] <-> [ROOM]", {{"ACC01", "ACC02", "ACC03"}, {"MIC01", "MIC02", nullptr}}},
+        {"CD001002-[WALL] <-> [ROOM]", {{"ACC04", "ACC05", "ACC06"}, {"MIC01", "MIC02", nullptr}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.experiment);
+        CHSEAExp* pExp = Experiment(c.experiment);
+        ASSERT_NE(pExp, nullptr);
+        Tree()->SelectElement(pExp);
+        Tree()->SendMessage(WM_COMMAND, datatree::kCmdCreateDAQExperiment, 0);
+        CDlgExpProperty2* pSheet = CDlgExpProperty2::FindFor(pExp);
+        ASSERT_NE(pSheet, nullptr);
+        auto* pRun = dynamic_cast<CDAQExperiment*>(pExp->GetChild(pExp->GetChildCount() - 1));
+        ASSERT_NE(pRun, nullptr);
+        for (int i = 0; i < 2; i++) {
+            CSensorGroup* pGroup = pRun->GetSensorGroup(i);
+            ASSERT_NE(pGroup, nullptr);
+            std::vector<std::string> ids;
+            for (int m = 0; m < pGroup->GetMemberCount(); m++) ids.push_back(pGroup->GetMemberSensorID(m).GetString());
+            std::vector<std::string> expected;
+            for (const char* id : c.sensors[i])
+                if (id) expected.push_back(id);
+            EXPECT_EQ(ids, expected) << pRun->GetSubsystemName(i).GetString();
+        }
+        CString strOutput;
+        if (CEditLogWnd* pOutput = theApp.GetOutputWnd()) pOutput->GetWindowText(strOutput);
+        EXPECT_EQ(strOutput.Find("NOT FOUND"), -1) << strOutput.GetString();
+        const int nRuns = pExp->GetChildCount();
+        CScriptedHost::Click(*pSheet, IDCANCEL);
+        AfxPumpMessages();
+        EXPECT_EQ(pExp->GetChildCount(), nRuns - 1);  // Cancel takes the new run away again
+    }
+
+    host.AnswerMessageBox("replaces the measured values of #01", IDNO);
+    CDAQExperiment* pRun = MeasureNewRunOf(host, Experiment("CD000001-[FLOOR] <-> [WALL]"), FALSE);
+    ASSERT_NE(pRun, nullptr);
+    EXPECT_TRUE(CHSEAExp::HoldsData(pRun));
 }
