@@ -125,8 +125,10 @@ protected:
     // its window (the hammer's settings, three taps a point), and the window closed: Yes computes
     // its SEA parameters, No opens no data management; the run.
     // With bCopyPrevious FALSE the run keeps the sensors the sheet's default setting gives it
-    // from the plan in effect.
-    CDAQExperiment* MeasureNewRunOf(CScriptedHost& host, CHSEAExp* pExp, BOOL bCopyPrevious = TRUE) {
+    // from the plan in effect. With bStored the new run takes the measurement stored in the
+    // file of its number (a run measured before that the project did not keep): its window
+    // opens with every excitation measured and is closed without a new acquisition.
+    CDAQExperiment* MeasureNewRunOf(CScriptedHost& host, CHSEAExp* pExp, BOOL bCopyPrevious = TRUE, BOOL bStored = FALSE) {
         const int nBefore = pExp->GetChildCount();
         Tree()->SelectElement(pExp);
         Tree()->SendMessage(WM_COMMAND, kCmdCreateDAQExperiment, 0);
@@ -163,9 +165,12 @@ protected:
         ui.DoUpdate(pView, FALSE);
         EXPECT_TRUE(ui.m_bEnabled) << "the new run cannot be measured";
         if (!ui.m_bEnabled) return nullptr;
-        pView->SendMessage(WM_COMMAND, CExpTreeView::kCmdStart, 0);
-        EXPECT_TRUE(Run([&] { return pDoc->IsIdle() == 1; }));
-        EXPECT_TRUE(pMeasured->IsComplete());
+        EXPECT_EQ(pMeasured->IsComplete(), bStored);
+        if (!bStored) {
+            pView->SendMessage(WM_COMMAND, CExpTreeView::kCmdStart, 0);
+            EXPECT_TRUE(Run([&] { return pDoc->IsIdle() == 1; }));
+            EXPECT_TRUE(pMeasured->IsComplete());
+        }
         host.AnswerMessageBox("Compute the SEA parameters", IDYES);
         pFrame->SendMessage(WM_CLOSE);
         EXPECT_TRUE(pMeasured->HasSEAResultsData());
@@ -310,4 +315,54 @@ TEST_F(MeasureNewRun, ANewRunOfTheExampleGetsEverySensorOfThePlanInEffect) {
     CDAQExperiment* pRun = MeasureNewRunOf(host, Experiment("CD000001-[FLOOR] <-> [WALL]"), FALSE);
     ASSERT_NE(pRun, nullptr);
     EXPECT_TRUE(CHSEAExp::HoldsData(pRun));
+}
+
+// A run measured and then dropped (File > Close, No to saving) leaves its file and its ER runs'
+// files on disk, which no run of the project names once it is opened again. The next new run
+// takes that number and, as a new run whose file exists, the measurement stored in it; closing
+// its window makes its ER runs again in place of the files left behind (the Output pane says
+// which it replaced), rather than refusing them because the files exist.
+TEST_F(MeasureNewRun, ARunDroppedWithoutSavingDoesNotBlockTheNextOne) {
+    namespace fs = std::filesystem;
+    CScriptedHost host;
+    const CString strProject = MainDoc()->GetPathName();
+    const char* kPair = "CD000001-[FLOOR] <-> [WALL]";
+    std::vector<std::string> files;
+    for (BOOL bStored : {FALSE, TRUE}) {
+        SCOPED_TRACE(bStored ? "after the project was opened again" : "first");
+        CHSEAExp* pExp = Experiment(kPair);
+        ASSERT_NE(pExp, nullptr);
+        ASSERT_EQ(pExp->GetChildCount(), 1);
+        if (CEditLogWnd* pOutput = theApp.GetOutputWnd()) pOutput->SetWindowText("");
+        host.AnswerMessageBox("replaces the measured values of #01", IDNO);
+        CDAQExperiment* pRun = MeasureNewRunOf(host, pExp, TRUE, bStored);
+        ASSERT_NE(pRun, nullptr);
+        EXPECT_EQ(pRun->GetSerialNumber(), 2);
+        std::vector<CDAQExperiment*> derived;
+        ASSERT_TRUE(Data()->FindCDPairExperiments(pRun, 1, derived));
+        ASSERT_EQ(derived.size(), 2u);
+        std::vector<std::string> paths{pRun->GetDAQFilePath().GetString()};
+        for (CDAQExperiment* p : derived) {
+            EXPECT_TRUE(CHSEAExp::HoldsData(p)) << p->GetParent()->GetName().GetString();
+            paths.push_back(p->GetDAQFilePath().GetString());
+        }
+        for (const std::string& path : paths) EXPECT_TRUE(fs::exists(path)) << path;
+        CString strOutput;
+        if (CEditLogWnd* pOutput = theApp.GetOutputWnd()) pOutput->GetWindowText(strOutput);
+        EXPECT_EQ(strOutput.Find("exists already"), -1) << strOutput.GetString();
+        if (!bStored) {
+            files = paths;
+            EXPECT_EQ(strOutput.Find("was replaced"), -1) << strOutput.GetString();
+            // File > Close, No to saving, and the project opened again.
+            host.AnswerMessageBox("Save changes", IDNO);
+            theApp.m_pMainWnd->SendMessage(WM_COMMAND, ID_FILE_CLOSE, 0);
+            ASSERT_EQ(MainDoc(), nullptr);
+            ASSERT_NE(theApp.OpenDocumentFile(strProject), nullptr);
+        } else {
+            EXPECT_EQ(paths, files);
+            for (std::size_t i = 1; i < files.size(); i++)
+                EXPECT_NE(strOutput.Find((fs::path(files[i]).filename().string() + ", which no run of the project named, was replaced").c_str()), -1)
+                    << strOutput.GetString();
+        }
+    }
 }
