@@ -72,8 +72,6 @@
 #include "measure/ExpDoc.h"
 #include "measure/ExpProject.h"
 #include "measure/dialogs/acquisition/FormProgress.h"
-#include "measure/dialogs/options/DAQOptionRules.h"
-#include "measure/dialogs/options/PSheetDAQOptions.h"
 #include "measure/dialogs/review/ExpFrame.h"
 #include "measure/dialogs/review/ExpTreeView.h"
 #include "measure/dialogs/sheets/DlgDaqPicture.h"
@@ -594,30 +592,8 @@ TEST(NewProjectMeasurementScenario, PlanSensorsExperimentRunSaveAndReopen) {
     // 13. The run's loss factors by the power injection method, chosen on the calculation page
     //     of the options sheet (command 2084 on the measured project), as the measured example's
     //     runs have them.
-    bool bOptions = false;
-    std::function<void(int)> whenOptions = [&](int nTries) {
-        QTimer::singleShot(20, [&, nTries] {
-            auto* sheet = dynamic_cast<CPSheetDAQOptions*>(KvQtWindowOf(QApplication::activeModalWidget()));
-            if (!sheet) {
-                if (nTries > 0) whenOptions(nTries - 1);
-                return;
-            }
-            Settle();
-            sheet->SetActivePage(&sheet->m_PageCalc);
-            Settle();
-            Click(sheet->m_PageCalc, DAQOptionRules::kCalcPowerInjection);
-            Settle();
-            ShotOf(KvQtWidget(sheet)->window(), 13, "power_injection");
-            sheet->PressButton(PSBTN_OK);
-            bOptions = true;
-        });
-    };
-    whenOptions(500);
     boxes.Allow("Compute them again now?");
-    expTree->SelectElement(measured);
-    expFrame->SendMessage(WM_COMMAND, CExpTreeView::kCmdCalcOptions, 0);
-    Settle();
-    ASSERT_TRUE(bOptions);
+    ASSERT_TRUE(ChoosePowerInjection(*expFrame, *expTree, measured, Shot(13, "power_injection")));
     EXPECT_EQ(measured->GetExperiment()->GetOptions()->DlfCalcMethod, 1);
 
     //     Closing the window computes the SEA parameters of the measurement (Yes to the
