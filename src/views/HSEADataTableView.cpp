@@ -14,6 +14,7 @@
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/DocViewDefs.h"
+#include "platform/ui/GridModel.h"
 #include "platform/ui/UiHost.h"
 #include "views/DataTableCommands.h"
 #include "views/DataTableHooks.h"
@@ -136,6 +137,7 @@ void CHSEADataTableView::Refill() {
                 grid.SetText(strText);
             }
     }
+    FitColumnsToTexts(nWidth);
     const long nLastRow = grid.GetRows() - 1, nLastCol = grid.GetCols() - 1;
     if (nLastRow >= 0 && nLastCol >= 0) {
         grid.SetRow(std::clamp(nRow, 0L, nLastRow));
@@ -144,6 +146,15 @@ void CHSEADataTableView::Refill() {
         grid.SetColSel(std::clamp(nColSel, 0L, nLastCol));
     }
     grid.SetRedraw(TRUE);
+}
+
+void CHSEADataTableView::FitColumnsToTexts(int nMinWidth) {
+    CMSFlexGrid& grid = GetGrid();
+    CGridModel* pModel = grid.GetModel();
+    if (!pModel) return;
+    CClientDC dc(&grid);
+    for (long c = 0; c < grid.GetCols(); c++)
+        grid.SetColWidth(c, std::max(nMinWidth, pModel->GetFitColWidth(&dc, c, 0, grid.GetRows() - 1)));
 }
 
 void CHSEADataTableView::SelectCell(int i, int j) {
@@ -287,9 +298,13 @@ void CHSEADataTableView::OnGridDblClick() {
     if (!pTable || !grid.GetSafeHwnd()) return;
     const long nFirst = std::min(grid.GetCol(), grid.GetColSel()), nLast = std::max(grid.GetCol(), grid.GetColSel());
     const long nRows = std::min<long>(pTable->GetTableRowCount(0), grid.GetRows());
+    CGridModel* pModel = grid.GetModel();
+    CClientDC dc(&grid);
     for (long c = nFirst; c <= nLast; c++) {
         int nLongest = 0;
         for (long r = 0; r < nRows; r++) nLongest = std::max(nLongest, grid.GetTextMatrix(r, c).GetLength());
-        grid.SetColWidth(c, 100 * nLongest);
+        // Never narrower than its texts are drawn.
+        const int nFit = pModel ? pModel->GetFitColWidth(&dc, c, 0, nRows - 1) : 0;
+        grid.SetColWidth(c, std::max(100 * nLongest, nFit));
     }
 }

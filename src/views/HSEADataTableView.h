@@ -47,6 +47,9 @@ public:
 
 protected:
     void FitGrid();
+    // Every column as wide as the options' cell width (twips), or wider where its texts need it
+    // to show whole.
+    void FitColumnsToTexts(int nMinWidth);
     int Precision() const;
     int CellWidth() const;
 

@@ -7,6 +7,8 @@
 #include <QClipboard>
 #include <QTest>
 
+#include <QFontMetrics>
+
 #include <filesystem>
 
 #include "ProgramStart.h"
@@ -16,11 +18,15 @@
 #include "app/MainFrm.h"
 #include "app/OrvaneApp.h"
 #include "app/OrvaneDoc.h"
+#include "app/HSEAOptions.h"
 #include "app/RegOptions.h"
 #include "core/ElementKinds.h"
 #include "core/HSEAVectorFunction.h"
 #include "platform/base/Shell.h"
+#include "core/HSEAMatrixFunction.h"
+#include "platform/ui/DC.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/GridModel.h"
 #include "platform/ui/GraphCtrl.h"
 #include "platform/ui/MessageQueue.h"
 #include "solver/ASEAModelData.h"
@@ -30,6 +36,7 @@
 #include "views/HSEADataGraphView.h"
 #include "views/HSEADataTableFrame.h"
 #include "views/HSEADataTableView.h"
+#include "qt/QtMirror.h"
 
 using namespace kvqttest;
 namespace fs = std::filesystem;
@@ -160,6 +167,82 @@ TEST(QtDataTableHost, EnergyTableWithGraphAndCavityContributions) {
     EXPECT_EQ(theApp.Run(), 0);
     EXPECT_EQ(theApp.GetMainDocument(), nullptr);
     AfxSetShellOpenHandler(previousShell);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+// At 6 decimals in cells of 12 (the options' display page), every number a table's grid draws is
+// the text of its cell's value and fits its cell: the columns widen for the longer numbers, a
+// minus sign or a leading digit never goes. The input powers of a 1 W result (1.000000E+00) and
+// the analytical model's loss-factor matrix (negative couplings) are checked as painted.
+TEST(QtDataTableHost, NumbersShowWholeAtSixDecimalsInCellsOfTwelve) {
+    SetAutoCheckSetting(0);
+    std::string dir = (fs::temp_directory_path() / "kvqttablewidth-XXXXXX").string();
+    ASSERT_NE(nullptr, ::mkdtemp(dir.data()));
+    CMainFrame* frame = StartProgram();
+    ASSERT_NE(frame, nullptr);
+    auto* doc = NewExampleProject(dir + "/Width.orv");
+    ASSERT_NE(doc, nullptr);
+    CHSEAProject* project = doc->GetProject();
+    CHSEAOptions* options = project->GetOptions();
+    ASSERT_NE(options, nullptr);
+    options->m_nDecimalPlaces = 6;
+    options->m_nTableCellWidth = 12;
+    CASEAModelData* analytical = project->GetASEAModelData(FALSE);
+    ASSERT_NE(analytical, nullptr);
+    auto* power = new CHSEAGeneralData("Input Power Data", project, kKindInputPowerData, analytical->GetOctaveManager());
+    power->SetDataType(5);
+    power->FindOrAddInputPowerFunction("WALL-F", 0);
+    project->AddChild(power);
+    CHSEAResultData* result = project->Solve(analytical, power, TRUE, TRUE, FALSE);
+    ASSERT_NE(result, nullptr);
+
+    struct Table {
+        const char* what;
+        CHSEATableData* table;
+        bool negative;  // holds numbers below 0
+    };
+    const Table tables[] = {{"input powers", result->GetInputPower(FALSE), false},
+                            {"loss-factor matrix", analytical->GetEtaMatrix(FALSE), true}};
+    for (const Table& t : tables) {
+        ASSERT_NE(t.table, nullptr) << t.what;
+        auto* table = dynamic_cast<CHSEADataTableFrame*>(doc->OpenDataTable(t.table, 0));
+        ASSERT_NE(table, nullptr) << t.what;
+        table->MDIMaximize();
+        Settle();
+        auto* view = dynamic_cast<CHSEADataTableView*>(table->GetSplitter().GetPane(0, CHSEADataTableFrame::kColTable));
+        ASSERT_NE(view, nullptr) << t.what;
+        CMSFlexGrid& cells = view->GetGrid();
+        CGridModel* model = cells.GetModel();
+        ASSERT_NE(model, nullptr) << t.what;
+        CRect client;
+        cells.GetClientRect(&client);
+        const CDrawing painting = AfxPaintWindow(&cells);
+        int nNumbers = 0, nNegative = 0;
+        for (const CDrawOp& op : painting.ops) {
+            if (op.kind != CDrawOp::TextBox) continue;
+            long r = 0, c = 0;
+            // A cell that the pane's edge cuts shows the rest of it once scrolled.
+            if (!model->CellFromPoint(op.rect.CenterPoint(), client.Size(), r, c) || r < 1 || c < 1) continue;
+            const CString value = t.table->GetCellText(static_cast<int>(r), static_cast<int>(c), 0, 6);
+            EXPECT_EQ(op.text, value) << t.what << " cell " << r << "," << c;
+            const int nDrawn = QFontMetrics(kvqt::ToQFont(op.font)).horizontalAdvance(kvqt::ToQ(op.text));
+            EXPECT_LE(nDrawn, op.rect.Width()) << t.what << " cell " << r << "," << c << " " << op.text.str();
+            ++nNumbers;
+            nNegative += op.text.Left(1) == "-" ? 1 : 0;
+        }
+        EXPECT_GE(nNumbers, 9) << t.what;
+        if (t.negative) {
+            EXPECT_GT(nNegative, 0) << t.what;
+        }
+        Screenshot(KvQtWidget(frame)->window(), t.negative ? "kelvor2_data_table_six_decimals_matrix" : "kelvor2_data_table_six_decimals_powers");
+        table->SendMessage(WM_CLOSE);
+        Settle();
+    }
+
+    doc->SetModifiedFlag(FALSE);
+    frame->PostMessage(WM_CLOSE);
+    EXPECT_EQ(theApp.Run(), 0);
     std::error_code ec;
     fs::remove_all(dir, ec);
 }

@@ -97,6 +97,9 @@ public:
     // ---- sizes (twips) -------------------------------------------------------------------------
     int GetColWidth(long c) const;
     void SetColWidth(long c, int twips);  // < 0: the default
+    // The width (twips) that shows the texts of column c in rows nFirst to nLast whole, each in
+    // the font it is drawn with, as the context measures them; 0 when they are all empty.
+    int GetFitColWidth(CDC* pDC, long c, long nFirst, long nLast) const;
     int GetRowHeight(long r) const;
     void SetRowHeight(long r, int twips);
     int m_nDefaultColWidth = 960;
