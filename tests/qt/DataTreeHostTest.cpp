@@ -30,6 +30,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageQueue.h"
 #include "core/HSEADlfFunction.h"
+#include "core/HSEAMatrixFunction.h"
 #include "solver/ASEAModelData.h"
 #include "solver/HSEAGeneralData.h"
 #include "solver/HSEAResultData.h"
@@ -364,6 +365,35 @@ TEST(QtDataTreeHost, AClickOnTheSelectedItemEditsItsLabel) {
     EXPECT_EQ(view->GetTreeCtrl().GetEditControl(), nullptr);
     EXPECT_EQ(std::string(spectrum->GetName().GetString()), strSpectrum);
 
+    // An element whose Rename is greyed keeps its label: a click on its selected item opens no
+    // editor.
+    CHSEAMatrixFunction* matrix = analytical->GetEtaMatrix(FALSE);
+    ASSERT_NE(matrix, nullptr);
+    ASSERT_FALSE(matrix->CanEditName());
+    view->ExpandElement(analytical);
+    view->SelectElement(matrix);
+    Settle();
+    item = FindItem_DataTreeHost(tree, QString::fromUtf8(matrix->GetName().GetString()));
+    ASSERT_NE(item, nullptr);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    QTest::qWait(2 * QApplication::doubleClickInterval());
+    Settle();
+    EXPECT_EQ(shownEditor(), nullptr);
+    EXPECT_EQ(view->GetTreeCtrl().GetEditControl(), nullptr);
+    // The Delete key in an open editor takes one character, as in a text field.
+    view->SelectElement(power);
+    Settle();
+    view->SendMessage(WM_COMMAND, datatree::kCmdEditLabel, 0);
+    ASSERT_TRUE(WaitUntil([&] { return shownEditor() != nullptr; }, 5000));
+    editor = shownEditor();
+    QTest::keyClick(editor, Qt::Key_Home);
+    QTest::keyClick(editor, Qt::Key_Delete);
+    Settle();
+    ASSERT_NE(shownEditor(), nullptr);
+    EXPECT_EQ(shownEditor()->text().toStdString(), std::string(power->GetName().Mid(1).GetString()));
+    QTest::keyClick(shownEditor(), Qt::Key_Escape);
+    Settle();
+
     doc->SetModifiedFlag(FALSE);
     frame->PostMessage(WM_CLOSE);
     EXPECT_EQ(theApp.Run(), 0);
@@ -523,3 +553,4 @@ TEST(QtDataTreeHost, TheModelsOneWattFolderStaysAfterSolveWithOneWatt) {
     std::error_code ec;
     fs::remove_all(dir, ec);
 }
+
