@@ -281,6 +281,7 @@ TEST(FaceDrawing, ShapesAndBounds) {
         {"open cylinder with corners outside the face", 2, 12, 1, {2, 40, 90}, {}, {}, {}, {12}, {}},
         {"open cylinder with negative corners", 2, 12, 1, {-5, -2, -1}, {}, {}, {}, {12}, {}},
         {"face of no shape", 7, 12, 1, {0, 1, 2}, {}, {}, {}, {}, {}},
+        {"face of no shell keyword (a cavity's side): flat", -1, 4, 0, {0, 0, 0}, {4}, {}, {}, {4}, {}},
     };
     for (const Case& c : cases) {
         CModelFace* f = m.Face(1, c.shape, {}, nodes(1, c.count));
