@@ -74,6 +74,11 @@ protected:
         Mirror* m = FindMirror(m_hWnd);
         CWnd* w = m ? m->Wnd() : nullptr;
         if (!w || m->syncing) return;
+        // The size of a window being maximised, restored or minimised by its own buttons is not
+        // the window's: the window system sizes it when it learns the new state (MdiSub).
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+            sub && (sub->isMinimized() || sub->isMaximized() != ((w->GetStyle() & WS_MAXIMIZE) != 0)))
+            return;
         CRect rc;
         w->GetClientRect(&rc);
         if (rc.Width() == width() && rc.Height() == height()) return;
@@ -96,6 +101,28 @@ public:
     explicit MdiSub(HWND h) : m_hWnd(h) {}
 
 protected:
+    // The window's maximise and restore buttons: the window system maximises the child in its
+    // frame's client area (every edge and the buttons on the screen) and puts it back where it
+    // stood, as a frame's own command does.
+    void changeEvent(QEvent* e) override {
+        QMdiSubWindow::changeEvent(e);
+        if (e->type() != QEvent::WindowStateChange || isMinimized()) return;
+        Mirror* m = FindMirror(m_hWnd);
+        CWnd* w = m && !m->syncing ? m->Wnd() : nullptr;
+        if (!w || ((w->GetStyle() & WS_MAXIMIZE) != 0) == isMaximized()) return;
+        const bool bMaximized = isMaximized();
+        HWND h = m_hWnd;
+        UserAction([&] {
+            auto* child = dynamic_cast<CMDIChildWnd*>(CWnd::FromHandlePermanent(h));
+            CMDIFrameWnd* frame = child ? child->GetMDIFrame() : nullptr;
+            if (!frame) return;
+            if (bMaximized)
+                frame->MDIMaximize(child);
+            else
+                frame->MDIRestore(child);
+        });
+    }
+
     void closeEvent(QCloseEvent* e) override {
         e->ignore();
         HWND h = m_hWnd;

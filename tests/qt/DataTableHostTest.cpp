@@ -8,6 +8,8 @@
 #include <QTest>
 
 #include <QFontMetrics>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include <filesystem>
 
@@ -239,6 +241,52 @@ TEST(QtDataTableHost, NumbersShowWholeAtSixDecimalsInCellsOfTwelve) {
         table->SendMessage(WM_CLOSE);
         Settle();
     }
+
+    doc->SetModifiedFlag(FALSE);
+    frame->PostMessage(WM_CLOSE);
+    EXPECT_EQ(theApp.Run(), 0);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+// The maximise button of a table's window fills the main window's working area with it, its
+// right edge and close button on the screen; its restore button puts it back where it stood.
+TEST(QtDataTableHost, TheMaximiseButtonFillsTheWorkingAreaAndRestoreGoesBack) {
+    SetAutoCheckSetting(0);
+    std::string dir = (fs::temp_directory_path() / "kvqttablemax-XXXXXX").string();
+    ASSERT_NE(nullptr, ::mkdtemp(dir.data()));
+    CMainFrame* frame = StartProgram();
+    ASSERT_NE(frame, nullptr);
+    auto* doc = NewExampleProject(dir + "/Maximise.orv");
+    ASSERT_NE(doc, nullptr);
+    CASEAModelData* analytical = doc->GetProject()->GetASEAModelData(FALSE);
+    ASSERT_NE(analytical, nullptr);
+    auto* table = dynamic_cast<CHSEADataTableFrame*>(doc->OpenDataTable(analytical->GetEtaMatrix(FALSE), 0));
+    ASSERT_NE(table, nullptr);
+    Settle();
+    auto* sub = qobject_cast<QMdiSubWindow*>(KvQtWidget(table));
+    ASSERT_NE(sub, nullptr);
+    QMdiArea* area = sub->mdiArea();
+    ASSERT_NE(area, nullptr);
+    const QRect normal = sub->geometry();
+    CRect rcNormal;
+    table->GetWindowRect(&rcNormal);
+    // The title bar's maximise button shows the window maximised.
+    sub->showMaximized();
+    Settle();
+    ASSERT_TRUE(sub->isMaximized());
+    EXPECT_TRUE(table->IsZoomed());
+    EXPECT_EQ(sub->geometry(), area->viewport()->rect());
+    Screenshot(KvQtWidget(frame)->window(), "kelvor2_data_table_maximised");
+    // Restored (the restore button shows the window normal), it stands where it stood.
+    sub->showNormal();
+    Settle();
+    EXPECT_FALSE(sub->isMaximized());
+    EXPECT_FALSE(table->IsZoomed());
+    EXPECT_EQ(sub->geometry(), normal);
+    CRect rcBack;
+    table->GetWindowRect(&rcBack);
+    EXPECT_EQ(rcBack, rcNormal);
 
     doc->SetModifiedFlag(FALSE);
     frame->PostMessage(WM_CLOSE);
