@@ -451,11 +451,13 @@ protected:
     // that the next change of the window does not put it back.
     void moveEvent(QMoveEvent* e) override {
         QWidget::moveEvent(e);
+        PlaceAsAsked();
         KeepOnScreen();
         NotePlace();
         // The window manager may measure its frame anew after the move without moving the
         // window again: its place is checked once more when that has settled.
         QTimer::singleShot(100, this, [this] {
+            PlaceAsAsked();
             KeepOnScreen();
             NotePlace();
         });
@@ -487,6 +489,41 @@ public:
     // on its own place is not fought for ever.
     void KeepOnScreen();
     int m_nPlacings = 0;
+    // A window's place is its frame's top-left, as on Windows. Shown before the window manager
+    // framed it, the widget stands there by its inside, the frame above and left of it: once
+    // the frame is known the window moves once to where its frame was asked to be, so a window
+    // opened at the place it was closed at opens there again.
+    // The manager frames a window around its inside without moving it, so no move tells of the
+    // frame: it is looked for a few times during the first seconds.
+    void AskPlace(QPoint pt) {
+        m_askedPlace = pt;
+        m_bPlaceAsked = true;
+        m_nFrameLooks = 0;
+        if (!m_frameWatch) {
+            m_frameWatch = new QTimer(this);
+            m_frameWatch->setInterval(50);
+            QObject::connect(m_frameWatch, &QTimer::timeout, this, [this] {
+                if (++m_nFrameLooks > 60) m_bPlaceAsked = false;
+                PlaceAsAsked();
+                if (!m_bPlaceAsked) {
+                    m_frameWatch->stop();
+                    NotePlace();
+                }
+            });
+        }
+        m_frameWatch->start();
+    }
+    void PlaceAsAsked() {
+        if (!m_bPlaceAsked || !isVisible()) return;
+        // Maximised or minimised, the window has no place of its own to keep.
+        if (isMaximized() || isMinimized()) {
+            m_bPlaceAsked = false;
+            return;
+        }
+        if (frameGeometry().topLeft() == geometry().topLeft()) return;  // no frame known yet
+        m_bPlaceAsked = false;
+        if (pos() != m_askedPlace) move(m_askedPlace);
+    }
     // Tells the window system where the window is when that differs from its rectangle.
     void NotePlace() {
         Mirror* m = FindMirror(m_hWnd);
@@ -504,6 +541,10 @@ public:
 private:
     TopClient* m_client = nullptr;
     QMenuBar* m_menuBar = nullptr;
+    QPoint m_askedPlace;
+    bool m_bPlaceAsked = false;
+    QTimer* m_frameWatch = nullptr;
+    int m_nFrameLooks = 0;
 };
 
 // The place of a top-level window of the given frame size nearest to pos that lies wholly on
@@ -639,6 +680,7 @@ void TopMirror::SyncState(CWnd* pWnd) {
         if (!shownOnce && (pWnd->m_nFlags & WF_CONTINUEMODAL)) top->setWindowModality(Qt::ApplicationModal);
         shownOnce = true;
         top->m_nPlacings = 0;
+        if (placed) top->AskPlace(pos);
         if (c->style & WS_MAXIMIZE)
             top->showMaximized();
         else if (c->style & WS_MINIMIZE)
@@ -653,6 +695,7 @@ void TopMirror::SyncState(CWnd* pWnd) {
             CWnd* w = m ? m->Wnd() : nullptr;
             if (!w || !m->outer || !m->outer->isVisible()) return;
             auto* shown = static_cast<TopWidget*>(m->outer.data());
+            shown->PlaceAsAsked();
             shown->KeepOnScreen();
             shown->NotePlace();
         });

@@ -592,3 +592,49 @@ TEST(WindowsOnScreenScenario, TheToolWindowsAreTheMainWindowsOwn) {
     EXPECT_TRUE(boxes.Unexpected().empty()) << boxes.Unexpected().front();
     CloseProgram(ex);
 }
+
+// The main window, no longer maximised, opens where the user left it, frame included, at every
+// start: the window manager's frame does not move it a little higher and further left each time.
+TEST(WindowsOnScreenScenario, TheMainWindowOpensWhereItWasLeft) {
+    SetAutoCheckSetting(0);
+    CMainFrame* frame = StartProgram();
+    ASSERT_NE(frame, nullptr);
+    QWidget* top = KvQtWidget(frame)->window();
+    // Restored by its title bar's button once the window manager has shown it maximised, then
+    // moved and sized.
+    if (frame->IsZoomed()) {
+        WaitUntil([&] { return top->isMaximized(); }, 10000);
+        QTest::qWait(300);
+        top->showNormal();
+    }
+    ASSERT_TRUE(WaitUntil([&] { return !top->isMaximized() && !frame->IsZoomed(); }, 10000));
+    frame->SetWindowPos(nullptr, 160, 120, 900, 700, SWP_NOZORDER);
+    const QPoint left(160, 120);
+    // A window manager frames a window in its own time: its place counts once it has.
+    const bool bManaged = std::getenv("KV_WM_STARTED") != nullptr;
+    auto placed = [&] {
+        const QRect f = top->frameGeometry();
+        return f.topLeft() == left && (!bManaged || f.topLeft() != top->geometry().topLeft());
+    };
+    WaitUntil(placed, 10000);
+    EXPECT_EQ(top->frameGeometry().topLeft(), left);
+    const QSize size = top->geometry().size();
+    frame->PostMessage(WM_CLOSE);
+    EXPECT_EQ(theApp.Run(), 0);
+    for (int nStart = 1; nStart <= 2; nStart++) {
+        frame = StartProgram();
+        ASSERT_NE(frame, nullptr);
+        top = KvQtWidget(frame)->window();
+        EXPECT_FALSE(top->isMaximized()) << "start " << nStart;
+        WaitUntil(placed, 10000);
+        Settle();
+        EXPECT_EQ(top->frameGeometry().topLeft(), left) << "start " << nStart;
+        EXPECT_EQ(top->geometry().size(), size) << "start " << nStart;
+        Screenshot(top, StepShot("kelvor2_main_window_place", nStart, "restarted").c_str());
+        // Maximised again at the last start, as the suite's other windows expect it.
+        if (nStart == 2) top->showMaximized();
+        WaitUntil([&] { return nStart < 2 || frame->IsZoomed(); });
+        frame->PostMessage(WM_CLOSE);
+        EXPECT_EQ(theApp.Run(), 0);
+    }
+}
