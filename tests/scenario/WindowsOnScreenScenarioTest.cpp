@@ -32,6 +32,7 @@
 #include "update/dialogs/DlgErrEstimation.h"
 #include "update/dialogs/DlgErrTable.h"
 #include "update/dialogs/DlgExpClfCheck.h"
+#include "update/dialogs/DlgUpdateLog.h"
 #include "update/dialogs/DlgVDConsistTable.h"
 #include "views/HSEADataTableFrame.h"
 #include "views/HSEADataTableView.h"
@@ -132,6 +133,25 @@ void ExpectTreeAtFullHeight(COrvaneDoc* doc, const char* what) {
 }
 
 std::string TablesShot(int nStep, const char* name) { return StepShot("kelvor2_tables_on_screen", nStep, name); }
+
+// Where a widget's window, or a window inside the main window (a child frame), lies on the screen.
+QRect ScreenRect(QWidget* w) {
+    if (w->isWindow()) return w->isMaximized() ? w->geometry() : w->frameGeometry();
+    return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+}
+
+// The window leaves the project's data tree in sight: it covers no part of the tree's window.
+void ExpectClearOfTree(CWnd* pWnd, const char* what) {
+    auto* doc = dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument());
+    CView* pTree = doc ? doc->FindDataTreeView() : nullptr;
+    QWidget* tree = pTree ? KvQtWidget(pTree->GetParentFrame()) : nullptr;
+    QWidget* w = KvQtWidget(pWnd);
+    ASSERT_TRUE(tree && w) << what;
+    const QRect rcTree = ScreenRect(tree), rc = ScreenRect(w->window());
+    EXPECT_FALSE(rc.intersects(rcTree)) << what << " at " << rc.x() << "," << rc.y() << " " << rc.width() << "x"
+                                        << rc.height() << " over the tree at " << rcTree.x() << "," << rcTree.y() << " "
+                                        << rcTree.width() << "x" << rcTree.height();
+}
 
 // A window of the template on the screen, with its screenshot; the grid of that id (0: none
 // checked) fills its pane.
@@ -242,6 +262,27 @@ TEST(WindowsOnScreenScenario, TheRunDialogAndItsSetupLieOnTheScreen) {
     ExpectOnScreen(dlgWindow, "automatic hybrid process");
     Screenshot(dlgWindow, OnScreenShot(2, "run_dialog").c_str());
 
+    // The model's experimental CLF check, opened as the end of a run opens it, leaves the run
+    // dialog's status box in sight.
+    ex.treeView->SendMessage(datatree::kMsgExpClfCheck, datatree::kExpClfCheckOpen, reinterpret_cast<LPARAM>(pModel));
+    Settle();
+    if (CDlgExpClfCheck* pCheck = CDlgExpClfCheck::FindForModel(pModel)) {
+        QWidget* checkWindow = KvQtWidget(pCheck)->window();
+        ExpectOnScreen(checkWindow, "experimental CLF check beside the run dialog");
+        QWidget* status = KvQtWidget(pDlg->GetDlgItem(CDlgAutoHP::IDC_STATUS));
+        ASSERT_NE(status, nullptr);
+        const QRect rcStatus(status->mapToGlobal(QPoint(0, 0)), status->size());
+        const QRect rcCheck = ScreenRect(checkWindow);
+        EXPECT_FALSE(rcCheck.intersects(rcStatus)) << "check at " << rcCheck.x() << "," << rcCheck.y() << " " << rcCheck.width()
+                                                   << "x" << rcCheck.height() << " over the status box at " << rcStatus.x()
+                                                   << "," << rcStatus.y();
+        Screenshot(KvQtWidget(ex.frame)->window(), OnScreenShot(2, "check_beside_run_dialog").c_str());
+        CDlgExpClfCheck::CloseForModel(pModel);
+        Settle();
+    } else {
+        ADD_FAILURE() << "no experimental CLF check";
+    }
+
     // Moved by the user, it stays there while its setup opens and closes.
     const QPoint movedTo = dlgWindow->screen()->availableGeometry().topLeft() + QPoint(40, 30);
     dlgWindow->move(movedTo);
@@ -265,6 +306,7 @@ TEST(WindowsOnScreenScenario, TheRunDialogAndItsSetupLieOnTheScreen) {
     EXPECT_EQ(dlgWindow->pos(), placed);
     ExpectOnScreen(dlgWindow, "automatic hybrid process after its setup");
 
+
     pDlg->SendMessage(WM_COMMAND, IDCANCEL, 0);
     Settle();
     CloseProgram(ex);
@@ -280,8 +322,20 @@ TEST(WindowsOnScreenScenario, TheCheckAndTableWindowsLieOnTheScreenTheirGridsFil
     ex.SelectModel();
     ex.treeView->SendMessage(WM_COMMAND, datatree::kCmdErrorTable, 0);
     Settle();
-    if (CWnd* pTable = ExpectTableWindow(CDlgErrTable::IDD, CDlgErrTable::IDC_GRID, 2, "error_table"))
+    if (CWnd* pTable = ExpectTableWindow(CDlgErrTable::IDD, CDlgErrTable::IDC_GRID, 2, "error_table")) {
+        ExpectClearOfTree(pTable, "error table");
+        Screenshot(KvQtWidget(ex.frame)->window(), TablesShot(2, "error_table_beside_tree").c_str());
         pTable->SendMessage(WM_CLOSE);
+    }
+    Settle();
+    // The model's update log.
+    ex.SelectModel();
+    ex.treeView->SendMessage(WM_COMMAND, datatree::kCmdUpdateLog, 0);
+    Settle();
+    if (CWnd* pLog = ExpectTableWindow(CDlgUpdateLog::IDD, 0, 2, "update_log")) {
+        ExpectClearOfTree(pLog, "update log");
+        pLog->SendMessage(WM_CLOSE);
+    }
     Settle();
     ex.SelectModel();
     bool bTarget = false;
@@ -292,7 +346,8 @@ TEST(WindowsOnScreenScenario, TheCheckAndTableWindowsLieOnTheScreenTheirGridsFil
     ex.treeView->SendMessage(WM_COMMAND, datatree::kCmdExpClfCheck, 0);
     ASSERT_TRUE(WaitUntil([&] { return bTarget; }));
     Settle();
-    ExpectTableWindow(CDlgExpClfCheck::IDD, CDlgExpClfCheck::IDC_GRID, 3, "exp_clf_check");
+    if (CWnd* pCheck = ExpectTableWindow(CDlgExpClfCheck::IDD, CDlgExpClfCheck::IDC_GRID, 3, "exp_clf_check"))
+        ExpectClearOfTree(pCheck, "experimental CLF check");
     CDlgExpClfCheck::CloseForModel(ex.pModel);
     Settle();
 
@@ -331,7 +386,10 @@ TEST(WindowsOnScreenScenario, TheCheckAndTableWindowsLieOnTheScreenTheirGridsFil
         ASSERT_TRUE(ex.treeView->SelectElement(pData));
         ex.treeView->SendMessage(WM_COMMAND, m.nCommand, 0);
         Settle();
-        if (CWnd* pWnd = ExpectTableWindow(m.nTemplate, m.nGrid, nStep++, m.name)) pWnd->SendMessage(WM_CLOSE);
+        if (CWnd* pWnd = ExpectTableWindow(m.nTemplate, m.nGrid, nStep++, m.name)) {
+            if (m.nTemplate == CDlgVDConsistTable::IDD) ExpectClearOfTree(pWnd, m.name);
+            pWnd->SendMessage(WM_CLOSE);
+        }
         Settle();
     }
 
