@@ -499,10 +499,11 @@ TEST_F(ModelWindows, OpenGLViewDrawsPlatesAndMarks) {
         glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
         return std::array<int, 3>{px[0], px[1], px[2]};
     };
-    // Unmarked: only the outline, the background shows inside.
+    // Unmarked: filled grey, not the background's blue.
     auto inside = pixel();
-    EXPECT_NEAR(inside[0], 51, 3);
-    EXPECT_NEAR(inside[2], 204, 3);
+    EXPECT_NEAR(inside[0], inside[2], 3);
+    EXPECT_NEAR(inside[1], inside[2], 3);
+    EXPECT_GT(inside[0], 100);
     CHSEASubsystemTable names;
     names.Add("FLOOR");
     doc->SelectSubsystems(&names);
