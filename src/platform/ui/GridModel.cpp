@@ -442,21 +442,36 @@ CSize CGridModel::GetExtent() const {
     return extent;
 }
 
+namespace {
+
+// The fonts of a grid's styles, each made once, on first use (index -1 and unknown indexes: the
+// grid's own font).
+class CGridFonts {
+public:
+    explicit CGridFonts(const CGridModel& model) : m_model(model) {}
+    CFont* operator()(int nIndex) {
+        if (m_fonts.empty()) m_fonts.resize(static_cast<std::size_t>(m_model.GetFontCount()) + 1);
+        std::size_t slot = nIndex < 0 ? 0 : static_cast<std::size_t>(nIndex) + 1;
+        if (slot >= m_fonts.size()) slot = 0;
+        if (!m_fonts[slot]) {
+            m_fonts[slot] = std::make_unique<CFont>();
+            m_fonts[slot]->CreateFontIndirect(&m_model.GetFont(slot == 0 ? -1 : static_cast<int>(slot - 1)));
+        }
+        return m_fonts[slot].get();
+    }
+
+private:
+    const CGridModel& m_model;
+    std::vector<std::unique_ptr<CFont>> m_fonts;
+};
+
+} // namespace
+
 int CGridModel::GetFitColWidth(CDC* pDC, long c, long nFirst, long nLast) const {
     if (!pDC || c < 0 || c >= m_nCols) return 0;
     nFirst = std::max(0L, nFirst);
     nLast = std::min(nLast, m_nRows - 1);
-    // Fonts made once, as the drawing makes them.
-    std::vector<std::unique_ptr<CFont>> fonts(m_fonts.size() + 1);
-    auto font = [&](int index) -> CFont* {
-        std::size_t slot = index < 0 ? 0 : static_cast<std::size_t>(index) + 1;
-        if (slot >= fonts.size()) slot = 0;
-        if (!fonts[slot]) {
-            fonts[slot] = std::make_unique<CFont>();
-            fonts[slot]->CreateFontIndirect(&GetFont(slot == 0 ? -1 : static_cast<int>(slot - 1)));
-        }
-        return fonts[slot].get();
-    };
+    CGridFonts font(*this);
     CFont* pOldFont = pDC->SelectObject(font(-1));
     int nCurrent = -1, nWidest = 0;
     for (long r = nFirst; r <= nLast; ++r) {
@@ -497,17 +512,7 @@ void CGridModel::Draw(CDC* pDC, CSize client) const {
     auto [rows, height] = lines(m_nRows, m_nFixedRows, m_nTopRow, client.cy, [&](long k) { return RowPx(k); });
     auto [cols, width] = lines(m_nCols, m_nFixedCols, m_nLeftCol, client.cx, [&](long k) { return ColPx(k); });
 
-    // Fonts made once per drawing.
-    std::vector<std::unique_ptr<CFont>> fonts(m_fonts.size() + 1);
-    auto font = [&](int index) -> CFont* {
-        std::size_t slot = index < 0 ? 0 : static_cast<std::size_t>(index) + 1;
-        if (slot >= fonts.size()) slot = 0;
-        if (!fonts[slot]) {
-            fonts[slot] = std::make_unique<CFont>();
-            fonts[slot]->CreateFontIndirect(&GetFont(slot == 0 ? -1 : static_cast<int>(slot - 1)));
-        }
-        return fonts[slot].get();
-    };
+    CGridFonts font(*this);
     CFont* pOldFont = pDC->SelectObject(font(-1));
     int currentFont = -1;
     CPen gridPen(PS_SOLID, 1, m_clrGrid);

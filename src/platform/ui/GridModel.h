@@ -82,6 +82,7 @@ public:
     // Fonts the styles name; the same font is added once.
     int AddFont(const LOGFONT& lf);
     const LOGFONT& GetFont(int nIndex) const;  // -1: the grid's font
+    int GetFontCount() const { return static_cast<int>(m_fonts.size()); }
     void SetGridFont(const LOGFONT& lf);
     // The alignment of a column's cells without one of their own.
     UINT GetColAlign(long c) const;
