@@ -489,10 +489,12 @@ public:
     // on its own place is not fought for ever.
     void KeepOnScreen();
     int m_nPlacings = 0;
-    // A window's place is its frame's top-left, as on Windows. Shown before the window manager
-    // framed it, the widget stands there by its inside, the frame above and left of it: once
-    // the frame is known the window moves once to where its frame was asked to be, so a window
-    // opened at the place it was closed at opens there again.
+    // A window's place is its frame's top-left, as on Windows. A window shown before any window
+    // was framed may stand at its place by its inside: once its frame is known it moves once to
+    // where its frame was asked to be (PlaceAsAsked), so a window opened at the place it was
+    // closed at opens there again. Later windows are shown with their inside where the window
+    // manager's frame (FrameInset) leaves it, and need no move (which could ask again for a size
+    // the window no longer has).
     // The manager frames a window around its inside without moving it, so no move tells of the
     // frame: it is looked for a few times during the first seconds.
     void AskPlace(QPoint pt) {
@@ -522,12 +524,26 @@ public:
         }
         if (frameGeometry().topLeft() == geometry().topLeft()) return;  // no frame known yet
         m_bPlaceAsked = false;
+        LearnFrameInset();
         if (pos() != m_askedPlace) move(m_askedPlace);
+    }
+    void LearnFrameInset() {
+        if (!HasCaption() || !isVisible() || isMaximized() || isMinimized()) return;
+        const QPoint inset = geometry().topLeft() - frameGeometry().topLeft();
+        if (!inset.isNull()) s_frameInset = inset;
+    }
+    // The inside less the frame top-left of the windows framed so far; null before the first.
+    static QPoint FrameInset() { return s_frameInset; }
+    // A window with a caption gets the window manager's frame (the same for every such window).
+    bool HasCaption() const {
+        CWnd* w = CWnd::FromHandlePermanent(m_hWnd);
+        return w && (w->GetStyle() & WS_CAPTION) == WS_CAPTION;
     }
     // Tells the window system where the window is when that differs from its rectangle.
     void NotePlace() {
         Mirror* m = FindMirror(m_hWnd);
         if (!m || m->syncing || !isVisible() || isMaximized() || isMinimized()) return;
+        LearnFrameInset();
         CWnd* w = m->Wnd();
         kv_ui::WndCore* c = w ? kv_ui::Core(w) : nullptr;
         const QPoint at = pos();
@@ -541,6 +557,7 @@ public:
 private:
     TopClient* m_client = nullptr;
     QMenuBar* m_menuBar = nullptr;
+    static inline QPoint s_frameInset;
     QPoint m_askedPlace;
     bool m_bPlaceAsked = false;
     QTimer* m_frameWatch = nullptr;
@@ -674,7 +691,13 @@ void TopMirror::SyncState(CWnd* pWnd) {
     const bool placed = !(c->style & (WS_MAXIMIZE | WS_MINIMIZE));
     QPoint pos(c->rect.left, c->rect.top);
     if (placed) pos = PlaceOnScreen(pWnd, pos, frame);
-    if (top->pos() != pos && !bMaximizedOnScreen) top->move(pos);
+    if (placed && !top->isVisible() && top->HasCaption() && !TopWidget::FrameInset().isNull()) {
+        // Not shown yet: the inside goes where the window manager's frame will leave it.
+        const QPoint inside = pos + TopWidget::FrameInset();
+        if (top->geometry().topLeft() != inside) top->setGeometry(QRect(inside, top->size()));
+    } else if (top->pos() != pos && !bMaximizedOnScreen) {
+        top->move(pos);
+    }
     bool visible = (c->style & WS_VISIBLE) != 0;
     if (visible && !top->isVisible()) {
         if (!shownOnce && (pWnd->m_nFlags & WF_CONTINUEMODAL)) top->setWindowModality(Qt::ApplicationModal);
