@@ -18,6 +18,7 @@
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/DocViewDefs.h"
+#include "platform/ui/GridModel.h"
 #include "platform/ui/UiHost.h"
 #include "views/DataTableCommands.h"
 #include "views/DataTableHooks.h"

@@ -109,6 +109,7 @@ BEGIN_MESSAGE_MAP(CHSEADataTreeView, CMElementTreeView)
     ON_WM_LBUTTONDOWN()
     ON_WM_RBUTTONDOWN()
     ON_NOTIFY_REFLECT(NM_DBLCLK, &CHSEADataTreeView::OnDblClk)
+    ON_NOTIFY_REFLECT(TVN_BEGINLABELEDIT, &CHSEADataTreeView::OnBeginLabelEdit)
     ON_NOTIFY_REFLECT(TVN_ENDLABELEDIT, &CHSEADataTreeView::OnEndLabelEdit)
     ON_MESSAGE(kMsgDataChanged, &CHSEADataTreeView::OnDataChanged)
     ON_MESSAGE(kMsgSubsystemPicker, &CHSEADataTreeView::OnSubsystemPicker)
@@ -643,10 +644,24 @@ BOOL CHSEADataTreeView::RenameElement(CMElement* pElement, LPCTSTR lpszName) {
     return TRUE;
 }
 
+// The element of an edited label: the item's, else the current one.
+CMElement* CHSEADataTreeView::LabelElement(const NMHDR* pNMHDR) const {
+    const auto* pInfo = reinterpret_cast<const NMTVDISPINFO*>(pNMHDR);
+    CMElement* pElement = pInfo ? GetItemElement(pInfo->item.hItem) : nullptr;
+    return pElement ? pElement : m_pCurrentElement;
+}
+
+// A label opens for editing only where Rename is offered: a click on the selected item of an
+// element that keeps its name edits nothing.
+void CHSEADataTreeView::OnBeginLabelEdit(NMHDR* pNMHDR, LRESULT* pResult) {
+    CMElement* pElement = LabelElement(pNMHDR);
+    *pResult = pElement && pElement->CanEditName() ? 0 : 1;
+}
+
 void CHSEADataTreeView::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult) {
     *pResult = 0;
     auto* pInfo = reinterpret_cast<NMTVDISPINFO*>(pNMHDR);
-    RenameElement(m_pCurrentElement, pInfo ? pInfo->item.pszText : nullptr);
+    RenameElement(LabelElement(pNMHDR), pInfo ? pInfo->item.pszText : nullptr);
 }
 
 void CHSEADataTreeView::OnEditLabel() {

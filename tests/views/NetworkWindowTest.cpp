@@ -748,6 +748,7 @@ TEST_F(NetworkWindow, ATwoPageDiagramPrintsTwoPages) {
 }
 
 TEST_F(NetworkWindow, ArrangingByGeometry) {
+    CScriptedHost host;
     CNetworkFrame* pFrame = OpenFloorNetwork();
     CHSEANetwork* pNetwork = Doc(pFrame)->GetNetwork();
     CDlgNetworkAutoArrange dlg(pNetwork);
@@ -759,6 +760,19 @@ TEST_F(NetworkWindow, ArrangingByGeometry) {
             if (p.y > q.y) {
                 EXPECT_LT(p.pSymbol->GetPosition().y, q.pSymbol->GetPosition().y);
             }
+    // Through the window's command the arrangement changes the project, and Undo puts every
+    // symbol back where it stood before it.
+    CNetworkDiagram* pDiagram = Diagram(pFrame);
+    pDiagram->FindComponent("ROOM")->MoveTo(200, 150);
+    pDiagram->UpdateLinks();
+    const CODModel::CPlaces before = pDiagram->GetSymbolPlaces();
+    MainDoc()->SetModifiedFlag(FALSE);
+    host.OnDialog(CDlgNetworkAutoArrange::IDD, [](CWnd& w) { CScriptedHost::Click(w, IDOK); });
+    View(pFrame)->SendMessage(WM_COMMAND, 2716, 0);  // arrange by geometry
+    EXPECT_NE(pDiagram->GetSymbolPlaces(), before);
+    EXPECT_TRUE(MainDoc()->IsModified());
+    View(pFrame)->SendMessage(WM_COMMAND, 57643, 0);  // undo
+    EXPECT_EQ(pDiagram->GetSymbolPlaces(), before);
     // One symbol: its extent is zero, so it is centred.
     CHSEANetwork* pSingle = Project()->AddNetwork("ROOM");
     CDlgNetworkAutoArrange single(pSingle);
