@@ -299,18 +299,6 @@ inline bool ChoosePowerInjection(CFrameWnd& expFrame, CExpTreeView& expTree, CME
     return state->bDone;
 }
 
-// Copies the measured example (examples/two_plates_room_acquired.orv and its runs' ".daq" files
-// in ExpData) into the folder; the project's path there.
-inline fs::path CopyMeasuredExample(const fs::path& folder) {
-    const fs::path examples = fs::path(KV_SOURCE_DIR) / "examples";
-    fs::create_directories(folder / "ExpData");
-    const fs::path project = folder / "two_plates_room_acquired.orv";
-    fs::copy_file(examples / project.filename(), project);
-    for (const auto& entry : fs::directory_iterator(examples / "ExpData"))
-        if (entry.path().extension() == ".daq") fs::copy_file(entry.path(), folder / "ExpData" / entry.path().filename());
-    return project;
-}
-
 // File/Open of the project through the main frame's command and the file dialog (shot before
 // its button is clicked); whether the dialog was answered with the project.
 inline bool OpenThroughFileDialog(CWnd* pFrame, const fs::path& project, const std::string& shot) {

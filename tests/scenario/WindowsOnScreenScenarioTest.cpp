@@ -786,6 +786,7 @@ TEST(WindowsOnScreenScenario, TheComparisonsOfTheDataManagementAfterAMeasurement
     EXPECT_EQ(theApp.Run(), 0);
     std::error_code ec;
     fs::remove_all(dir, ec);
+}
 
 // The main window, no longer maximised, opens where the user left it, frame included, at every
 // start: the window manager's frame does not move it a little higher and further left each time.
