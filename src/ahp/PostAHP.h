@@ -90,8 +90,9 @@ public:
     // Half the maximum CLF into every modifiable receiving cavity (no step of the process
     // calls it).
     void InitClfs();
-    // The dip removal over all bands; 1 when the model took the update (or there was nothing
-    // to change), 0 on abort or when the model refused it (the transmission CLFs unchanged).
+    // The dip removal over all bands of the pairs in the target subsystems' transmission-CLF
+    // data; 1 when the model took the update (or there was nothing to change), 0 on abort or
+    // when the model refused it (the transmission CLFs unchanged).
     int RemoveClfDips();
     const CString& GetFailure() const { return m_strFailure; }
 

@@ -1,9 +1,9 @@
-// The CLF dip removal after the band loop: the direct CLFs of every transmission-CLF pair are
-// smoothed over the bands and capped below the transmission CLF, the resonant plate CLFs give
-// up what the direct CLF gained, and the transmission-CLF data take the new totals. The
-// changes of the model are one update log; the transmission-CLF values are staged and written
-// only when the model took that update, and the values they replace are kept in a copy under
-// the project.
+// The CLF dip removal after the band loop: the direct CLFs of every pair in the transmission-CLF
+// data of the project's target subsystems are smoothed over the bands and capped below the
+// transmission CLF, the resonant plate CLFs give up what the direct CLF gained, and those
+// transmission-CLF data take the new totals. The changes of the model are one update log; the
+// transmission-CLF values are staged and written only when the model took that update, and the
+// values they replace are kept in a copy under the project.
 #include <algorithm>
 #include <cmath>
 
@@ -66,7 +66,7 @@ int CPostAHP::RemoveClfDips() {
     Updates().RemoveAllUpdates();
     ClearGroup();
     std::vector<CHSEAClfFunction*> functions;
-    m_pAHP->CollectTrClfFunctions(functions);
+    m_pAHP->CollectTargetTrClfFunctions(functions);
     std::vector<DipStage> staged;
     for (CHSEAClfFunction* pFunction : functions)
         for (int d = 0; d < 2; ++d)

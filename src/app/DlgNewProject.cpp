@@ -8,6 +8,7 @@
 #include <string>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/BrowseDir.h"
 #include "app/RegOptions.h"
@@ -147,7 +148,10 @@ BOOL CDlgNewProject::OnInitDialog() {
 }
 
 void CDlgNewProject::EnableOK() {
-    if (CWnd* pOK = GetDlgItem(IDOK)) pOK->EnableWindow(!m_strName.IsEmpty() && !m_strFolder.IsEmpty());
+    // A name of spaces only names no file.
+    CString strName = m_strName;
+    strName.Trim();
+    if (CWnd* pOK = GetDlgItem(IDOK)) pOK->EnableWindow(!strName.IsEmpty() && !m_strFolder.IsEmpty());
 }
 
 void CDlgNewProject::OnChangeText() {
@@ -176,6 +180,9 @@ void CDlgNewProject::OnOption() {
 
 void CDlgNewProject::OnOK() {
     if (!UpdateData(TRUE)) return;
+    // Spaces around the name would begin or end the file's name.
+    m_strName.Trim();
+    if (m_strName.IsEmpty()) return;
     if (CreateProjectFolders()) {
         EndDialog(IDOK);
         return;
@@ -196,7 +203,8 @@ BOOL CDlgNewProject::CreateProjectFolders() {
     m_strFolder = PathWithoutTrailingSeparator(AfxFullPath(m_strFolder));
     m_strProjectFilePath = PathJoin(m_strFolder, m_strName + ".orv");
     if (FileExists(m_strProjectFilePath)) return FALSE;
-    if (!CreateFolder(m_strFolder, FALSE)) return FALSE;
+    m_createdFolders.clear();
+    if (!MakeFolder(m_strFolder)) return FALSE;
     if (!CreateLogFolder(m_strFolder) || !CreateExpDataFolder(m_strFolder) || !CreateWorkFolder(m_strFolder) ||
         !CreateTempFolder(m_strFolder))
         return FALSE;
@@ -206,21 +214,34 @@ BOOL CDlgNewProject::CreateProjectFolders() {
 
 BOOL CDlgNewProject::CreateLogFolder(LPCTSTR lpszProjectFolder) {
     m_strLogFolder = PathJoin(lpszProjectFolder, LoadText(kFolderLogs));
-    return CreateFolder(m_strLogFolder, FALSE);
+    return MakeFolder(m_strLogFolder);
 }
 
 BOOL CDlgNewProject::CreateExpDataFolder(LPCTSTR lpszProjectFolder) {
     m_strExpDataFolder = PathJoin(lpszProjectFolder, LoadText(kFolderExpData));
-    if (!CreateFolder(m_strExpDataFolder, FALSE)) return FALSE;
-    return CreateFolder(PathJoin(m_strExpDataFolder, LoadText(kFolderPictures)), FALSE);
+    if (!MakeFolder(m_strExpDataFolder)) return FALSE;
+    return MakeFolder(PathJoin(m_strExpDataFolder, LoadText(kFolderPictures)));
 }
 
 BOOL CDlgNewProject::CreateWorkFolder(LPCTSTR lpszProjectFolder) {
     m_strWorkFolder = PathJoin(lpszProjectFolder, LoadText(kFolderWork));
-    return CreateFolder(m_strWorkFolder, FALSE);
+    return MakeFolder(m_strWorkFolder);
 }
 
 BOOL CDlgNewProject::CreateTempFolder(LPCTSTR lpszProjectFolder) {
     m_strTempFolder = PathJoin(lpszProjectFolder, LoadText(kFolderTemp));
-    return CreateFolder(m_strTempFolder, FALSE);
+    return MakeFolder(m_strTempFolder);
+}
+
+BOOL CDlgNewProject::MakeFolder(LPCTSTR lpszPath) {
+    const BOOL bThere = FolderExists(lpszPath);
+    if (!CreateFolder(lpszPath, FALSE)) return FALSE;
+    if (!bThere) m_createdFolders.push_back(lpszPath);
+    return TRUE;
+}
+
+void CDlgNewProject::RemoveCreatedFolders() {
+    // rmdir leaves a folder that holds anything.
+    for (auto it = m_createdFolders.rbegin(); it != m_createdFolders.rend(); ++it) ::rmdir(it->GetString());
+    m_createdFolders.clear();
 }

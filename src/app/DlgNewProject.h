@@ -9,6 +9,8 @@
 // next free number (Save As into a new folder).
 #pragma once
 
+#include <vector>
+
 #include "app/SXButton.h"
 #include "platform/ui/Dialog.h"
 
@@ -33,6 +35,10 @@ public:
     BOOL CreateExpDataFolder(LPCTSTR lpszProjectFolder);
     BOOL CreateWorkFolder(LPCTSTR lpszProjectFolder);
     BOOL CreateTempFolder(LPCTSTR lpszProjectFolder);
+    // Removes, the last made first, the folders that CreateProjectFolders made and that are still
+    // empty: a new project that came to nothing leaves nothing behind. Folders that were there
+    // before stay.
+    void RemoveCreatedFolders();
 
     CSXButton m_btnBrowse;
     CString m_strName;
@@ -50,6 +56,10 @@ public:
     int m_nFolderMode;
 
 protected:
+    // Creates the folder as CreateFolder does and notes it when it was not there before.
+    BOOL MakeFolder(LPCTSTR lpszPath);
+    std::vector<CString> m_createdFolders;
+
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
     // Creates the folders; the dialog stays open with message 7273 when that fails.

@@ -486,6 +486,14 @@ BOOL COrvaneDoc::TakeProjectLock(LPCTSTR lpszPathName) {
     return TRUE;
 }
 
+void COrvaneDoc::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU) {
+    CDocument::SetPathName(lpszPathName, bAddToMRU);
+    if (!m_bReadOnly) return;
+    CString strTitle;
+    strTitle.Format(IDS_READ_ONLY_TITLE, GetTitle().GetString());
+    SetTitle(strTitle);
+}
+
 CString COrvaneDoc::ReadOnlyText() const {
     CString strText;
     if (m_bReadOnly)
@@ -603,6 +611,15 @@ BOOL COrvaneDoc::CreateNewProject() {
     } else if (dlg.DoModal() != IDOK) {
         return FALSE;
     }
+    // A project that comes to nothing takes the folders made for it away again.
+    bool bMade = false;
+    struct CFoldersUnlessMade {
+        CDlgNewProject& dlg;
+        const bool& bMade;
+        ~CFoldersUnlessMade() {
+            if (!bMade) dlg.RemoveCreatedFolders();
+        }
+    } folders{dlg, bMade};
 
     ReleaseProject();
     m_pProject = new CHSEAProject(dlg.m_strProjectFilePath, dlg.m_nProjectOption);
@@ -639,6 +656,7 @@ BOOL COrvaneDoc::CreateNewProject() {
 
     if (!OnSaveDocument(dlg.m_strProjectFilePath)) return FALSE;
     SetPathName(dlg.m_strProjectFilePath);
+    bMade = true;
     return TRUE;
 }
 

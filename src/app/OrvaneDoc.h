@@ -114,6 +114,10 @@ public:
     // the project's path are refused, with ReadOnlyText saying who holds it.
     BOOL IsReadOnly() const { return m_bReadOnly; }
     CString ReadOnlyText() const;
+    // The title is the file's name, with "(read-only)" while another program holds the project
+    // (string IDS_READ_ONLY_TITLE, %s the file's name).
+    void SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU = TRUE) override;
+    enum : UINT { IDS_READ_ONLY_TITLE = 9694 };
     // For the opens while the scope lives: a project another program holds opens read-only
     // instead of being refused (a request of another program that asked for it).
     class CReadOnlyOpenScope {

@@ -96,7 +96,11 @@ BOOL CHSEAFunctionElement::ParseNumber(const CString& strField, double& dValue) 
     const char* p = strField.GetString();
     char* pEnd = nullptr;
     double d = std::strtod(p, &pEnd);
-    if (pEnd == p || std::isnan(d)) return FALSE;
+    // The whole field is the number (spaces aside), and one a cell can hold: "1,5" is no 1 and
+    // "-1e400" no minus infinity.
+    if (pEnd == p || !std::isfinite(d)) return FALSE;
+    while (*pEnd == ' ' || *pEnd == '\t' || *pEnd == '\r' || *pEnd == '\n') ++pEnd;
+    if (*pEnd) return FALSE;
     dValue = d;
     return TRUE;
 }
@@ -302,6 +306,11 @@ bool IsEmptyMark(const CString& strField) {
 
 void CHSEAFunctionElement::PasteTableText(CArchive& ar, int nPage, const POINT& ptStart,
                                           const std::function<void(int, int, double)>& store) {
+    CPasteReport& report = PasteReport();
+    report.nTaken = 0;
+    const auto refuse = [&report](const CString& strField) {
+        if (report.nRefused++ == 0) report.strFirstRefused = strField;
+    };
     CString strLine;
     if (!ar.ReadString(strLine) || strLine.IsEmpty()) return;
 
@@ -311,6 +320,15 @@ void CHSEAFunctionElement::PasteTableText(CArchive& ar, int nPage, const POINT& 
     bool bHeading = false;
     for (const CString& f : fields)
         if (!ParseNumber(f, d) && !IsEmptyMark(f)) bHeading = true;
+    // A first line of text that no values follow was meant as values: what is no number in it
+    // is told.
+    const std::vector<CString> firstFields = fields;
+    const bool bTextHeading = bHeading;
+    const auto refuseLoneHeading = [&] {
+        if (!bTextHeading || report.nTaken > 0 || report.nRefused > 0) return;
+        for (const CString& f : firstFields)
+            if (!ParseNumber(f, d) && !IsEmptyMark(f)) refuse(f);
+    };
     if (!bHeading && fields.size() > 1) {
         // The copy's own heading line: the column headings of this table from the start column.
         bool bAll = true, bAnyText = false;
@@ -321,7 +339,10 @@ void CHSEAFunctionElement::PasteTableText(CArchive& ar, int nPage, const POINT& 
         }
         bHeading = bAll && bAnyText;
     }
-    if (bHeading && !ar.ReadString(strLine)) return;
+    if (bHeading && !ar.ReadString(strLine)) {
+        refuseLoneHeading();
+        return;
+    }
 
     const int nRows = GetTableRowCount(0);
     const int nCols = GetTableColCount(0);
@@ -329,11 +350,18 @@ void CHSEAFunctionElement::PasteTableText(CArchive& ar, int nPage, const POINT& 
         if (nRow >= nRows) break;
         SplitTabs(strLine, fields);
         int nCol = ptStart.x;
-        for (std::size_t k = bHeading ? 1 : 0; k < fields.size() && nCol < nCols; k++, nCol++)
-            if (ParseNumber(fields[k], d)) store(nRow, nCol, d);
+        for (std::size_t k = bHeading ? 1 : 0; k < fields.size() && nCol < nCols; k++, nCol++) {
+            if (ParseNumber(fields[k], d)) {
+                store(nRow, nCol, d);
+                report.nTaken++;
+            } else if (!IsEmptyMark(fields[k])) {
+                refuse(fields[k]);
+            }
+        }
         nRow++;
         if (!ar.ReadString(strLine)) break;
     }
+    refuseLoneHeading();
 }
 
 // ---- ranges -----------------------------------------------------------------------------------

@@ -61,6 +61,14 @@ void CHSEATableData::WriteTableText(CArchive&, BOOL, int, const RECT*) {}
 
 void CHSEATableData::ReadTableText(CArchive&, int, const POINT&) {}
 
+CHSEATableData::CPasteReport CHSEATableData::PasteText(CArchive& ar, int nPage, const POINT& ptStart) {
+    ViewState().paste = CPasteReport();
+    ReadTableText(ar, nPage, ptStart);
+    return ViewState().paste;
+}
+
+CHSEATableData::CPasteReport& CHSEATableData::PasteReport() { return ViewState().paste; }
+
 CWnd* CHSEATableData::SetViewWindow(CWnd* pWnd) {
     if (pWnd || m_pViewState) ViewState().pViewWnd = pWnd;
     return pWnd;

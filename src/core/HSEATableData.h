@@ -92,6 +92,15 @@ public:
     // Pastes tab-separated lines; ptStart is the view cell (x column, y row, both from 1) of
     // the first value.
     virtual void ReadTableText(CArchive& ar, int nPage, const POINT& ptStart);
+    // What a paste did: the values it took (-1 where the element does not count them) and the
+    // fields it could not read as numbers, with the first of them.
+    struct CPasteReport {
+        int nTaken = -1;
+        int nRefused = 0;
+        CString strFirstRefused;
+    };
+    // Pastes as ReadTableText does and tells what the paste did.
+    CPasteReport PasteText(CArchive& ar, int nPage, const POINT& ptStart);
     virtual CWnd* SetViewWindow(CWnd* pWnd);
     virtual CWnd* GetViewWindow();
     virtual CString GetPageText(int nPage);
@@ -136,6 +145,8 @@ protected:
     // The "Change value" line of the command log: element and parent names, the band
     // frequency as "%9.2f", the row and column subsystem texts, old and new value as "%e".
     void LogValueChange(double dFrequency, LPCTSTR lpszRowText, LPCTSTR lpszColText, double dOld, double dNew);
+    // The report of the paste that runs (PasteText), for the paste to fill in.
+    CPasteReport& PasteReport();
 
     int m_nTableDataType = typePlain;
 
@@ -145,6 +156,7 @@ private:
     struct SViewState {
         CWnd* pViewWnd = nullptr;  // not owned
         std::vector<std::unique_ptr<CHSEAUndoData>> undoList;
+        CPasteReport paste;
     };
     SViewState& ViewState();
     std::unique_ptr<SViewState> m_pViewState;

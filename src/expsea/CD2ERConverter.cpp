@@ -29,6 +29,7 @@ constexpr UINT kIdNoExpData = 7257;
 constexpr UINT kIdFileExists = 8088;
 constexpr UINT kIdNotWritten = 8952;
 constexpr UINT kIdNotCopied = 8953;
+constexpr UINT kIdFileReplaced = 8954;
 constexpr int kStructural = 5;
 constexpr int kSingleStructuralKind = 24;
 constexpr int kSingleAcousticKind = 100;
@@ -125,6 +126,27 @@ void CCD2ERConverter::Discard(CDAQExperiment* pNew, CMElement* pSEAExp, UINT nMe
     Remove(pNew);
 }
 
+BOOL CCD2ERConverter::IsFileOfAnotherRun(const CString& strPath, const CDAQExperiment* pNew) const {
+    using namespace CD2ERConverter_cpp;
+    const CString strFile = FilePart(strPath);
+    CMElementList runs;
+    m_pExpData->CollectByClass(RUNTIME_CLASS(CDAQExperiment), runs, -1);
+    for (int i = 0; i < runs.GetCount(); i++) {
+        auto* pRun = static_cast<CDAQExperiment*>(runs.GetAt(i));
+        if (pRun == pNew || pRun->IsInSetWithOwnPath()) continue;
+        if (WildcardMatch(strFile.GetString(), pRun->GetDAQFilePattern().GetString())) return TRUE;
+    }
+    return FALSE;
+}
+
+void CCD2ERConverter::ReportReplaced(CDAQExperiment* pNew, CMElement* pSEAExp, const CString& strFile) {
+    using namespace CD2ERConverter_cpp;
+    CString strLine;
+    strLine.Format(LoadText(kIdFileReplaced, "%s: the file %s, which no run of the project named, was replaced."),
+                   RunLabel(pSEAExp, pNew).GetString(), strFile.GetString());
+    GetSystemContext().Output(strLine + "\r\n");
+}
+
 // ---- measured pairs into ER runs --------------------------------------------------------------
 
 int CCD2ERConverter::ConvertPairToER(BOOL bOptionsChanged) {
@@ -156,7 +178,8 @@ int CCD2ERConverter::ConvertPairToER(BOOL bOptionsChanged) {
         pNew->SetSubsystemName(1, strResponse);
         CopySettings(pNew, d, 1 - d, strSource, strResponse);
         const CString strPath = pNew->GetDAQFilePath();
-        if (!bExisted && CGfxUtil::FileExists(strPath)) {
+        const BOOL bReplaces = !bExisted && CGfxUtil::FileExists(strPath);
+        if (bReplaces && IsFileOfAnotherRun(strPath, pNew)) {
             Discard(pNew, pSEAExp, kIdFileExists, FilePart(strPath));
             continue;
         }
@@ -168,6 +191,7 @@ int CCD2ERConverter::ConvertPairToER(BOOL bOptionsChanged) {
             Discard(pNew, pSEAExp, kIdNotWritten, strPath);
             continue;
         }
+        if (bReplaces) ReportReplaced(pNew, pSEAExp, FilePart(strPath));
         Recalculate(pNew);
         pNew->UpdateFromSEAResults();
         pNew->ReleaseProject();
@@ -302,9 +326,11 @@ int CCD2ERConverter::ConvertToSingle(BOOL bOptionsChanged) {
     pNew->SetExpTypeCode(pSEAExp->GetID());
     pNew->SetOctaveManager(m_pExperiment->GetOctaveManager());
     pNew->SetDAQFileName(pNew->GetDefaultDAQFileName());
-    // A file of that name is another measurement: it is kept and reported, as for a pair.
+    // A file of that name that a run of the project names is another measurement: it is kept
+    // and reported, as for a pair; one that no run names is replaced.
     const CString strPath = pNew->GetDAQFilePath();
-    if (!bExisted && CGfxUtil::FileExists(strPath)) {
+    const BOOL bReplaces = !bExisted && CGfxUtil::FileExists(strPath);
+    if (bReplaces && IsFileOfAnotherRun(strPath, pNew)) {
         Discard(pNew, pSEAExp, kIdFileExists, FilePart(strPath));
         return 0;
     }
@@ -317,6 +343,7 @@ int CCD2ERConverter::ConvertToSingle(BOOL bOptionsChanged) {
         Discard(pNew, pSEAExp, kIdNotWritten, strPath);
         return 0;
     }
+    if (bReplaces) ReportReplaced(pNew, pSEAExp, FilePart(strPath));
     Recalculate(pNew);
     pNew->UpdateFromSEAResults();
     pNew->ReleaseProject();

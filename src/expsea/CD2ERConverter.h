@@ -55,6 +55,13 @@ protected:
     static void Remove(CMElement* pElement);
     // The new experiment is deleted again after a failed copy; the output pane says why.
     void Discard(CDAQExperiment* pNew, CMElement* pSEAExp, UINT nMessage, const CString& strFile);
+    // Whether the file at the new experiment's path stands in its way: a run of the project
+    // other than the new one names it (its data-file name or search pattern matches the file's
+    // name). A file that no run names was left by runs the project did not keep (measured, then
+    // dropped when the project was closed without saving) and is replaced by the new run's.
+    BOOL IsFileOfAnotherRun(const CString& strPath, const CDAQExperiment* pNew) const;
+    // The output pane's line for a file left by a dropped run that the new experiment replaced.
+    static void ReportReplaced(CDAQExperiment* pNew, CMElement* pSEAExp, const CString& strFile);
 
 private:
     CHSEADaqData* m_pExpData = nullptr;

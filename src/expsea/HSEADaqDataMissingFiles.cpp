@@ -20,6 +20,9 @@ void ListMissing(CMElement* pElement, const CString& strFolder, CString& strRepo
         if (strName.IsEmpty()) strName = pRun->GetDefaultDAQFilePattern();
         CStringList found;
         if (!strFolder.IsEmpty() && CGfxUtil::FindFiles(strFolder, strName, found, -1)) return;
+        // The run also finds a file of its default name with the ID cut short.
+        const CString strShort = strName == pRun->GetDefaultDAQFilePattern() ? pRun->GetShortIDDAQFilePattern() : CString();
+        if (!strFolder.IsEmpty() && !strShort.IsEmpty() && CGfxUtil::FindFiles(strFolder, strShort, found, -1)) return;
         strName.Remove('*');
         CString strLine;
         strLine.Format("%s-%s\t#%d\t%s\r\n", pRun->GetExpID().GetString(), pRun->GetExpName().GetString(),

@@ -2,6 +2,8 @@
 // arguments and shown in a message box with an OK button.
 #pragma once
 
+#include <vector>
+
 #include "platform/base/String.h"
 
 // Message ids of the import.
@@ -51,3 +53,30 @@ void ShowImportError(UINT nID);
 
 // The messages go to the system context (ISystemContext::ShowMessage) with their id (0 for a
 // plain text) and the formatted text.
+
+// While one lives, the import's messages of its thread are held instead of shown, so that a
+// reader's caller can say in one message why a read failed. What is still held when it goes is
+// shown as it would have been. Holds nest: an inner one holds until it goes.
+class CImportMessageHold {
+public:
+    CImportMessageHold();
+    ~CImportMessageHold();
+    CImportMessageHold(const CImportMessageHold&) = delete;
+    CImportMessageHold& operator=(const CImportMessageHold&) = delete;
+
+    // The texts of the held messages, each on a line of its own (empty when none); they are no
+    // longer held, and are not shown.
+    CString TakeText();
+    // Shows the held messages in their order, each as it would have been shown.
+    void ShowHeld();
+
+private:
+    friend void HoldImportMessage(UINT nID, const CString& strText, bool bError);
+    struct Held {
+        UINT nID;
+        CString strText;
+        bool bError;
+    };
+    std::vector<Held> m_held;
+    CImportMessageHold* m_pOuter;
+};

@@ -430,27 +430,37 @@ CString GetFileNamePart(LPCTSTR lpszPath) {
     return nCut < 0 ? strPath : strPath.Mid(nCut + 1);
 }
 
-CString CDAQExperiment::GetDefaultDAQFileName() const {
-    const int nKeep = 3 * GetSubsystemCount() + 2;
+namespace DAQExperiment_cpp {
+
+// The cleaned "%s_%02d" of ID and number for kind 2, "%s_%02d-%s" with the experiment name for
+// the other kinds: the file name without its extension.
+CString DAQFileStem(int nKind, const CString& strID, int nNumber, const CString& strExpName) {
     CString strName;
-    if (GetExpType() == 2) {
-        // In an IE set (the SEA experiment's set) the whole ID names the file.
-        const CMElement* pExp = GetParent();
-        const bool bIESet = pExp && dynamic_cast<const CIEExpSet*>(pExp->GetParent()) != nullptr;
-        strName.Format("%s_%02d", (bIESet ? m_strExpID : m_strExpID.Left(nKeep)).GetString(), m_nSerialNumber);
-    } else {
-        strName.Format("%s_%02d-%s", m_strExpID.Left(nKeep).GetString(), m_nSerialNumber, m_strExpName.GetString());
-    }
-    return SanitizeFileName(strName) + ".daq";
+    if (nKind == 2)
+        strName.Format("%s_%02d", strID.GetString(), nNumber);
+    else
+        strName.Format("%s_%02d-%s", strID.GetString(), nNumber, strExpName.GetString());
+    return SanitizeFileName(strName);
+}
+
+}  // namespace DAQExperiment_cpp
+
+CString CDAQExperiment::GetDefaultDAQFileName() const {
+    // The whole ID, as the search pattern has it: a name cut shorter than the ID would never be
+    // found again, and runs whose IDs differ only after the cut would share one file.
+    return DAQExperiment_cpp::DAQFileStem(GetExpType(), m_strExpID, m_nSerialNumber, m_strExpName) + ".daq";
 }
 
 CString CDAQExperiment::GetDefaultDAQFilePattern() const {
-    CString strName;
-    if (GetExpType() == 2)
-        strName.Format("%s_%02d", m_strExpID.GetString(), m_nSerialNumber);
-    else
-        strName.Format("%s_%02d-%s", m_strExpID.GetString(), m_nSerialNumber, m_strExpName.GetString());
-    return SanitizeFileName(strName) + "*.daq";
+    return DAQExperiment_cpp::DAQFileStem(GetExpType(), m_strExpID, m_nSerialNumber, m_strExpName) + "*.daq";
+}
+
+CString CDAQExperiment::GetShortIDDAQFilePattern() const {
+    const int nKeep = 3 * GetSubsystemCount() + 2;
+    if (m_strExpID.GetLength() <= nKeep) return CString();
+    const CMElement* pExp = GetParent();
+    if (GetExpType() == 2 && pExp && dynamic_cast<const CIEExpSet*>(pExp->GetParent())) return CString();
+    return DAQExperiment_cpp::DAQFileStem(GetExpType(), m_strExpID.Left(nKeep), m_nSerialNumber, m_strExpName) + "*.daq";
 }
 
 CString CDAQExperiment::GetLegacyDAQFilePattern() const {
@@ -483,7 +493,11 @@ BOOL CDAQExperiment::FindDAQFiles(CStringList& list) {
     if (IsInSetWithOwnPath()) return FALSE;
     const CString strFolder = GetDataFolder();
     if (strFolder.IsEmpty()) return FALSE;
-    return CGfxUtil::FindFiles(strFolder, GetDAQFilePattern(), list, -1) && list.GetCount() > 0;
+    const CString strPattern = GetDAQFilePattern();
+    if (CGfxUtil::FindFiles(strFolder, strPattern, list, -1) && list.GetCount() > 0) return TRUE;
+    // A file written under the shorter default name that cut the ID.
+    const CString strShort = strPattern == GetDefaultDAQFilePattern() ? GetShortIDDAQFilePattern() : CString();
+    return !strShort.IsEmpty() && CGfxUtil::FindFiles(strFolder, strShort, list, -1) && list.GetCount() > 0;
 }
 
 CString CDAQExperiment::FindDAQFile(BOOL bAskUser) {

@@ -170,11 +170,16 @@ public:
     // The path, the pattern and the found file are empty for an experiment in a set with its
     // own path (IsInSetWithOwnPath).
     CString GetDAQFilePath();
-    // A kind-2 experiment in an IE set keeps its whole ExpID in the name.
+    // The name the search pattern finds: "%s_%02d-%s" of the whole ExpID, the number and the
+    // experiment name ("%s_%02d" for kind 2), cleaned, then ".daq".
     CString GetDefaultDAQFileName() const;
     // DAQFileName, first filled with the default pattern when empty.
     CString GetDAQFilePattern();
     CString GetDefaultDAQFilePattern() const;
+    // The default pattern with the ID cut to its first 3n + 2 characters (n the subsystem count),
+    // as files of runs with longer IDs were once named (never for kind 2 in an IE set); empty
+    // when the ID is not longer. The search takes it when the default pattern finds nothing.
+    CString GetShortIDDAQFilePattern() const;
     CString GetLegacyDAQFilePattern() const;
     const CString& GetDAQFileName() const { return m_strDAQFileName; }
     // Keeps the part of the path after its last separator.

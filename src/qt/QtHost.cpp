@@ -7,6 +7,7 @@
 #include <QColorDialog>
 #include <QCursor>
 #include <QEvent>
+#include <QHelpEvent>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QGridLayout>
@@ -25,6 +26,7 @@
 #include <QStyleFactory>
 #include <QThread>
 #include <QTimer>
+#include <QToolTip>
 
 #include <atomic>
 #include <cstdlib>
@@ -38,6 +40,7 @@
 #include "platform/ui/Gdi.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/ToolTipCtrl.h"
 #include "platform/ui/UserInput.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/WndCore.h"
@@ -280,7 +283,21 @@ Mirror* CQtHost::Impl::Make(CWnd* pWnd) {
 
 namespace {
 
+// A window's own tool tip: the text a tool tip control of the program gives for it (a widget
+// with a tip of its own, such as a bar's button, keeps that one).
+bool ShowWindowToolTip(QWidget* widget, QHelpEvent* help) {
+    if (!widget || !widget->toolTip().isEmpty()) return false;
+    const HWND h = kvqt::TagOf(widget);
+    CWnd* pWnd = h && IsWindow(h) ? CWnd::FromHandle(h) : nullptr;
+    if (!pWnd) return false;
+    const CString strTip = AfxGetToolTipText(pWnd);
+    if (strTip.IsEmpty()) return false;
+    QToolTip::showText(help->globalPos(), kvqt::ToQ(strTip), widget);
+    return true;
+}
+
 bool InputFilter::eventFilter(QObject* obj, QEvent* ev) {
+    if (ev->type() == QEvent::ToolTip) return ShowWindowToolTip(qobject_cast<QWidget*>(obj), static_cast<QHelpEvent*>(ev));
     if (ev->type() != QEvent::KeyPress && ev->type() != QEvent::FocusIn && ev->type() != QEvent::MouseButtonPress)
         return false;
     auto* widget = qobject_cast<QWidget*>(obj);

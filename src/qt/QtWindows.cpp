@@ -476,12 +476,14 @@ protected:
     // that the next change of the window does not put it back.
     void moveEvent(QMoveEvent* e) override {
         QWidget::moveEvent(e);
+        PlaceAsAsked();
         NoteFrame();
         KeepOnScreen();
         NotePlace();
         // The window manager may measure its frame anew after the move without moving the
         // window again: its place is checked once more when that has settled.
         QTimer::singleShot(100, this, [this] {
+            PlaceAsAsked();
             NoteFrame();
             KeepOnScreen();
             NotePlace();
@@ -558,12 +560,9 @@ public:
     // when no window was framed yet. A window without a caption has none.
     QMargins FrameMargins() const {
         if (windowFlags() & Qt::FramelessWindowHint) return {};
-        static QMargins s_learnt;
         const QRect f = frameGeometry(), g = geometry();
-        if (!isVisible() || f == g) return s_learnt;
-        const QMargins m(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
-        if (!isMaximized() && !isMinimized()) s_learnt = m;
-        return m;
+        if (!isVisible() || f == g) return s_frame;
+        return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
     }
     // The window system counts as the window's frame what the screen shows around its inside
     // (the window manager's frame and the menu bar), so that its rectangles and their screen
@@ -576,10 +575,62 @@ public:
         const QMargins f = FrameMargins();
         kv_ui::SetShownFrame(w, CRect(f.left(), f.top() + MenuHeight(), f.right(), f.bottom()));
     }
+    // A window's place is its frame's top-left, as on Windows. A window shown before any window
+    // was framed may stand at its place by its inside: once its frame is known it moves once to
+    // where its frame was asked to be (PlaceAsAsked), so a window opened at the place it was
+    // closed at opens there again. Later windows are shown with their inside where the window
+    // manager's frame (FrameInset) leaves it, and need no move (which could ask again for a size
+    // the window no longer has).
+    // The manager frames a window around its inside without moving it, so no move tells of the
+    // frame: it is looked for a few times during the first seconds.
+    void AskPlace(QPoint pt) {
+        m_askedPlace = pt;
+        m_bPlaceAsked = true;
+        m_nFrameLooks = 0;
+        if (!m_frameWatch) {
+            m_frameWatch = new QTimer(this);
+            m_frameWatch->setInterval(50);
+            QObject::connect(m_frameWatch, &QTimer::timeout, this, [this] {
+                if (++m_nFrameLooks > 60) m_bPlaceAsked = false;
+                PlaceAsAsked();
+                if (!m_bPlaceAsked) {
+                    m_frameWatch->stop();
+                    NotePlace();
+                }
+            });
+        }
+        m_frameWatch->start();
+    }
+    void PlaceAsAsked() {
+        if (!m_bPlaceAsked || !isVisible()) return;
+        // Maximised or minimised, the window has no place of its own to keep.
+        if (isMaximized() || isMinimized()) {
+            m_bPlaceAsked = false;
+            return;
+        }
+        if (frameGeometry().topLeft() == geometry().topLeft()) return;  // no frame known yet
+        m_bPlaceAsked = false;
+        LearnFrameInset();
+        NoteFrame();
+        if (pos() != m_askedPlace) move(m_askedPlace);
+    }
+    void LearnFrameInset() {
+        if (!HasCaption() || !isVisible() || isMaximized() || isMinimized()) return;
+        const QRect f = frameGeometry(), g = geometry();
+        if (f != g) s_frame = QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    }
+    // The inside less the frame top-left of the windows framed so far; null before the first.
+    static QPoint FrameInset() { return QPoint(s_frame.left(), s_frame.top()); }
+    // A window with a caption gets the window manager's frame (the same for every such window).
+    bool HasCaption() const {
+        CWnd* w = CWnd::FromHandlePermanent(m_hWnd);
+        return w && (w->GetStyle() & WS_CAPTION) == WS_CAPTION;
+    }
     // Tells the window system where the window is when that differs from its rectangle.
     void NotePlace() {
         Mirror* m = FindMirror(m_hWnd);
         if (!m || m->syncing || !isVisible() || isMaximized() || isMinimized()) return;
+        LearnFrameInset();
         CWnd* w = m->Wnd();
         kv_ui::WndCore* c = w ? kv_ui::Core(w) : nullptr;
         const QPoint at = pos();
@@ -593,6 +644,12 @@ public:
 private:
     TopClient* m_client = nullptr;
     QMenuBar* m_menuBar = nullptr;
+    // The window manager's frame of the windows framed so far; none before the first.
+    static inline QMargins s_frame;
+    QPoint m_askedPlace;
+    bool m_bPlaceAsked = false;
+    QTimer* m_frameWatch = nullptr;
+    int m_nFrameLooks = 0;
 };
 
 // The place of a top-level window of the given frame size nearest to pos that lies wholly on
@@ -724,7 +781,13 @@ void TopMirror::SyncState(CWnd* pWnd) {
     const bool placed = !(c->style & (WS_MAXIMIZE | WS_MINIMIZE));
     QPoint pos(c->rect.left, c->rect.top);
     if (placed) pos = PlaceOnScreen(pWnd, pos, frame);
-    if (top->pos() != pos && !bMaximizedOnScreen) top->move(pos);
+    if (placed && !top->isVisible() && top->HasCaption() && !TopWidget::FrameInset().isNull()) {
+        // Not shown yet: the inside goes where the window manager's frame will leave it.
+        const QPoint inside = pos + TopWidget::FrameInset();
+        if (top->geometry().topLeft() != inside) top->setGeometry(QRect(inside, top->size()));
+    } else if (top->pos() != pos && !bMaximizedOnScreen) {
+        top->move(pos);
+    }
     bool visible = (c->style & WS_VISIBLE) != 0;
     if (visible && !top->isVisible()) {
         if (!shownOnce && (pWnd->m_nFlags & WF_CONTINUEMODAL)) top->setWindowModality(Qt::ApplicationModal);
@@ -733,6 +796,7 @@ void TopMirror::SyncState(CWnd* pWnd) {
         // A window shown before its owner (a dialog's own windows, opened as it initialises)
         // is shown once more after the owner, below.
         top->m_bShownBeforeOwner = top->parentWidget() && !top->parentWidget()->window()->isVisible();
+        if (placed) top->AskPlace(pos);
         if (c->style & WS_MAXIMIZE)
             top->showMaximized();
         else if (c->style & WS_MINIMIZE)
@@ -748,6 +812,7 @@ void TopMirror::SyncState(CWnd* pWnd) {
             CWnd* w = m ? m->Wnd() : nullptr;
             if (!w || !m->outer || !m->outer->isVisible()) return;
             auto* shown = static_cast<TopWidget*>(m->outer.data());
+            shown->PlaceAsAsked();
             shown->NoteFrame();
             shown->KeepOnScreen();
             shown->NotePlace();

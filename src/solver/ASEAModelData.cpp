@@ -1,5 +1,7 @@
 #include "solver/ASEAModelData.h"
 
+#include "import/ImportMessage.h"
+
 #include <atomic>
 #include <mutex>
 
@@ -108,16 +110,20 @@ void CASEAModelData::ConvertFromAnalyticalData(CHSEAAnalyticalData* pLegacy) {
 CModelData* CASEAModelData::LoadModelData(LPCTSTR lpszPath) {
     CWaitCursor wait;
     auto* pModel = new CModelData(this);
+    // A failed read is told in one message: what the reader said, else message 7548, followed by
+    // the parser's reason and place or the part of the model that failed. A good read shows what
+    // the reader had to say as it goes.
+    CImportMessageHold hold;
     if (!pModel->ReadModelFile(lpszPath)) {
-        // The parser's reason and place, or the part of the model that failed, follow the message.
-        CString strText;
-        strText.LoadString(IDS_MODEL_FILE_UNREADABLE);
+        CString strText = hold.TakeText();
+        if (strText.IsEmpty()) strText.LoadString(IDS_MODEL_FILE_UNREADABLE);
         if (!pModel->GetReadError().IsEmpty())
             strText += CString("\n") + lpszPath + ": " + pModel->GetReadError();
         ShowSolverMessageText(strText);
         pModel->ExternalRelease();
         return nullptr;
     }
+    hold.ShowHeld();
     AddChild(pModel);
     return pModel;
 }

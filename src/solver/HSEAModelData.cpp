@@ -224,16 +224,19 @@ CHSEAClfFunction* CHSEAModelData::FindGlobalClf(LPCTSTR lpszSource, LPCTSTR lpsz
     return pData ? pData->FindClf(lpszSource, lpszReceiver, nKind, lpszGroup, TRUE) : nullptr;
 }
 
+BOOL CHSEAModelData::HasGlobalClfAt(LPCTSTR lpszSource, LPCTSTR lpszReceiver, int nBand) {
+    CGClfData* pData = GetGClfData();
+    CHSEAClfFunction* pFunction = pData ? pData->FindClf(lpszSource, lpszReceiver, -1, nullptr, TRUE) : nullptr;
+    if (!pFunction || nBand < 0) return FALSE;
+    const int nDirection = pFunction->GetSubsystemIndex(lpszSource);
+    return nDirection >= 0 && static_cast<UINT>(nBand) < pFunction->GetFrequencyCount() &&
+           *pFunction->GetClfValuePtr(nBand, nDirection) > 0;
+}
+
 int CHSEAModelData::SetGlobalClf(LPCTSTR lpszSource, LPCTSTR lpszReceiver, int nBand, LPCTSTR lpszGroup) {
     if (nBand < 0 || nBand >= GetBandCount()) return 0;
-    CGClfData* pData = GetGClfData();
-    if (!pData) return 0;
-    if (CHSEAClfFunction* pFunction = pData->FindClf(lpszSource, lpszReceiver, -1, nullptr, TRUE)) {
-        int nDirection = pFunction->GetSubsystemIndex(lpszSource);
-        if (nDirection >= 0 && static_cast<UINT>(nBand) < pFunction->GetFrequencyCount() &&
-            *pFunction->GetClfValuePtr(nBand, nDirection) > 0)
-            return 0;
-    }
+    if (!GetGClfData()) return 0;
+    if (HasGlobalClfAt(lpszSource, lpszReceiver, nBand)) return 0;
     auto* pLog = new CUpdateLog(this);
     pLog->AddUpdate(lpszSource, lpszReceiver, UPDATE_GLOBAL_CLF, nBand, kModelTinyClf, lpszGroup ? lpszGroup : "");
     if (!ApplyUpdateLog(pLog)) {

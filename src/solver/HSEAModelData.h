@@ -124,6 +124,8 @@ public:
     int GetGlobalClfs(LPCTSTR lpszSource, LPCTSTR lpszReceiver, double* pValues, int nCount, int nKind,
                       LPCTSTR lpszGroup);
     CHSEAClfFunction* FindGlobalClf(LPCTSTR lpszSource, LPCTSTR lpszReceiver, int nKind, LPCTSTR lpszGroup);
+    // Whether the pair has a global CLF above 0 in the band, in any group.
+    BOOL HasGlobalClfAt(LPCTSTR lpszSource, LPCTSTR lpszReceiver, int nBand);
     // A global CLF of 1e-20 through an update log where the pair has none yet.
     int SetGlobalClf(LPCTSTR lpszSource, LPCTSTR lpszReceiver, int nBand, LPCTSTR lpszGroup);
     // The pair's global-CLF spectrum (found or added) takes the data set's CLFs of the pair in

@@ -491,6 +491,11 @@ BOOL CHSEAResultData::SolveDirect(BOOL bShowProgress, const int* pBandMask) {
         RecordSolvedStamps(stamps, pBandMask);
     }
     m_bMultiInputPowerCalc = TRUE;
+    lock.unlock();
+    // The group announced as recomputed above is shown again, as a solve by superposition
+    // shows it.
+    if (C1WModalEnergyGroup* pGroup = pModel->FindModalEnergyGroup())
+        NotifyProjectViews(2002, pGroup);
     return bResult;
 }
 

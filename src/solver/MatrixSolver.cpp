@@ -369,59 +369,25 @@ double CMatrixSolver::BandBackwardError(int nBand, const std::vector<char>& solv
     for (double& v : x)
         v *= dToSolution;
     double dWorst = 0.0;
-    // Only the non-zero cells add to a row's sums: where the band's pattern is known, the
-    // rows are walked along it.
-    if (const auto pPattern = m_pMatrix->GetBandPattern(MatrixBandOf(nBand))) {
-        if (!std::all_of(x.begin(), x.end(), [](double v) { return std::isfinite(v); }))
-            return kNever;
-        std::vector<int> place(m_pMatrix->GetColCount(), -1);
-        for (std::size_t c = 0; c < n; ++c)
-            place[static_cast<std::size_t>(m_ColIndex[c])] = static_cast<int>(c);
-        for (std::size_t r = 0; r < n; ++r) {
-            double dSum = -b[r], dScale = std::fabs(b[r]);
-            const std::size_t nRow = static_cast<std::size_t>(m_RowIndex[r]);
-            for (int k = pPattern->rowStart[nRow]; k < pPattern->rowStart[nRow + 1]; ++k) {
-                const std::size_t e = static_cast<std::size_t>(k);
-                const int j = place[static_cast<std::size_t>(pPattern->cols[e])];
-                if (j < 0)
-                    continue;
-                const double t = pPattern->values[e] * x[static_cast<std::size_t>(j)];
-                dSum += t;
-                dScale += std::fabs(t);
-            }
-            if (!std::isfinite(dSum))
-                return kNever;
-            if (dScale > 0.0)
-                dWorst = std::max(dWorst, std::fabs(dSum) / dScale);
-        }
-        return dWorst;
-    }
+    // Only the non-zero cells add to a row's sums: the rows are walked along the band's pattern
+    // (whose values are the band's own), in the solver's rows and columns.
+    const auto pPattern = m_pMatrix->GetBandPattern(MatrixBandOf(nBand));
+    if (!pPattern || !std::all_of(x.begin(), x.end(), [](double v) { return std::isfinite(v); }))
+        return kNever;
+    std::vector<int> place(m_pMatrix->GetColCount(), -1);
+    for (std::size_t c = 0; c < n; ++c)
+        place[static_cast<std::size_t>(m_ColIndex[c])] = static_cast<int>(c);
     for (std::size_t r = 0; r < n; ++r) {
         double dSum = -b[r], dScale = std::fabs(b[r]);
-        const double* pRow = rows[r];
-        if (m_bDirectMode) {
-            // Four sums side by side: the order of the additions does not matter to a bound.
-            double s[4] = {0, 0, 0, 0}, m[4] = {0, 0, 0, 0};
-            std::size_t c = 0;
-            for (; c + 4 <= n; c += 4)
-                for (int l = 0; l < 4; ++l) {
-                    const double t = pRow[c + l] * x[c + l];
-                    s[l] += t;
-                    m[l] += std::fabs(t);
-                }
-            for (; c < n; ++c) {
-                const double t = pRow[c] * x[c];
-                s[0] += t;
-                m[0] += std::fabs(t);
-            }
-            dSum += (s[0] + s[1]) + (s[2] + s[3]);
-            dScale += (m[0] + m[1]) + (m[2] + m[3]);
-        } else {
-            for (std::size_t c = 0; c < n; ++c) {
-                const double t = pRow[m_ColIndex[c]] * x[c];
-                dSum += t;
-                dScale += std::fabs(t);
-            }
+        const std::size_t nRow = static_cast<std::size_t>(m_RowIndex[r]);
+        for (int k = pPattern->rowStart[nRow]; k < pPattern->rowStart[nRow + 1]; ++k) {
+            const std::size_t e = static_cast<std::size_t>(k);
+            const int j = place[static_cast<std::size_t>(pPattern->cols[e])];
+            if (j < 0)
+                continue;
+            const double t = pPattern->values[e] * x[static_cast<std::size_t>(j)];
+            dSum += t;
+            dScale += std::fabs(t);
         }
         if (!std::isfinite(dSum))
             return kNever;

@@ -5,6 +5,7 @@
 // subsystem i of the result's table into a, entry N the power injected into a.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "core/ElementKinds.h"
@@ -21,6 +22,7 @@
 #include "import/ModelSubsystem.h"
 #include "solver/HSEADominantPathData.h"
 #include "solver/HSEAPowerContribution.h"
+#include "solver/CGMSolver.h"
 #include "solver/HSEAResultData.h"
 #include "solver/InputContribution.h"
 #include "solver/ResultSupport.h"
@@ -289,9 +291,22 @@ struct CPathSearch {
     int nBand;
     std::vector<double> work, work2;
 
+    // The power injected into a subsystem is read back from the solved energies (its row of the
+    // loss matrix times them): for a subsystem without input it comes out as round-off, which is
+    // no path. Below what the computation resolves of the band's total input power it counts as
+    // none: N ε of it (a sum of N terms of that size in double precision), or √t of it for a solve
+    // that stops at the residual ratio Σr²/Σb² < t.
+    double dRoundOff = 0.0;
+
     CPathSearch(CHSEAResultData* p, const CFlowMap& map, int b) : pResult(p), band(map, b), N(band.Count()), nBand(b) {
         work.resize(static_cast<std::size_t>(N) + 1);
         work2.resize(static_cast<std::size_t>(N) + 1);
+        double dTotal = 0.0;
+        if (CHSEAVectorFunction* pInput = p->GetInputPower(FALSE); pInput && b < static_cast<int>(pInput->GetFrequencyCount()))
+            for (UINT k = 0; k < pInput->GetSubsystemCount(); ++k)
+                dTotal += std::fabs(*pInput->GetValuePtr(b, static_cast<int>(k)));
+        const double dResolved = std::max(N * std::numeric_limits<double>::epsilon(), std::sqrt(GetMatrixSolverTolerance()));
+        dRoundOff = dTotal * dResolved;
     }
 
     void Inflows(double* pOut, int a) {
@@ -299,6 +314,8 @@ struct CPathSearch {
         pResult->CalcGlobalClfInflows(work2.data(), N, a, nBand);
         for (int i = 0; i <= N; ++i)
             pOut[i] += work2[static_cast<std::size_t>(i)];
+        if (std::fabs(pOut[N]) <= dRoundOff)
+            pOut[N] = 0.0;
     }
 
     // Ranks the inflows into the base; the number of positive ranks.

@@ -101,10 +101,8 @@ BOOL CMHPProcess::IsModifiableClf(LPCTSTR lpszFrom, LPCTSTR lpszTarget) {
     return m_pModel && m_pModel->IsModifyClf(lpszFrom, lpszTarget, 0x11) && !FindTrClf(lpszFrom, lpszTarget);
 }
 
-void CMHPProcess::FilterTargets() {
-    if (!m_nRestrict) return;
-    for (int i = static_cast<int>(m_Targets.size()) - 1; i >= 0; --i)
-        if (!IsTargetCandidate(m_strSource, m_Targets[static_cast<std::size_t>(i)].strTarget)) RemoveTarget(i);
+BOOL CMHPProcess::IsListedTarget(const tagMHPTARGET& target) const {
+    return !m_nRestrict || IsTargetCandidate(m_strSource, target.strTarget);
 }
 
 // ---- errors and groups ----------------------------------------------------------------------------
@@ -236,11 +234,15 @@ CMHPProcess::EApplied CMHPProcess::ApplyOnce(BOOL& bRetry) {
     updater.SetModelData(m_pModel);
     updater.SetResultList(m_ModelResults);
     const std::vector<UPDATE> mirrors = MirrorValuesBefore();
+    m_LastApplied.clear();
     if (!updater.ApplyLog(&m_Collected, 1)) {
         ShowMessage(IDS_APPLY_FAILED);
         return kNotApplied;
     }
+    if (const CUpdateLog* pDone = updater.GetLastUpdate())
+        for (int i = 0; i < pDone->GetUpdateCount(); ++i) m_LastApplied.push_back(*pDone->GetUpdate(i));
     if (updater.HasNegativeEnergy() && AskUndoNegative() == IDYES) {
+        m_LastApplied.clear();
         updater.UndoLastUpdate(1);
         RestoreMirrors(mirrors);
         for (CMHPTrClf& record : m_TrClfs) record.Load();

@@ -81,8 +81,9 @@ public:
     // TRUE with the restriction off; else when the list holds the pair (either kind) and no
     // transmission-CLF record exists for it.
     BOOL IsModifiableClf(LPCTSTR lpszFrom, LPCTSTR lpszTarget);
-    // With the restriction on, the targets that are no candidates for the source go.
-    void FilterTargets();
+    // Whether the target list shows the target: with the restriction on, only the candidates
+    // for the source; the others stay targets, listed again when the restriction goes.
+    BOOL IsListedTarget(const tagMHPTARGET& target) const;
 
     // ---- errors and groups --------------------------------------------------------------------
     // The group label ("***", "FRONT", "REAR", "CENTER", "Ac" or "Unknown") and the group inputs:
@@ -102,6 +103,9 @@ public:
     // Applies the collected modifications (see the file comment). The collection is emptied
     // unless the model refused them or their undo was chosen.
     EApplied ApplyUpdates();
+    // The records of the last application that stayed in the model, with the old values the
+    // model filled in (empty after a refusal or an undo).
+    const std::vector<UPDATE>& GetLastApplied() const { return m_LastApplied; }
     // The indexes of the mode-0 targets whose new error (less the offset) has the other sign
     // than the one they had and exceeds the tolerance; targets without an error either way are
     // left out.
@@ -134,6 +138,7 @@ protected:
     virtual void ShowMessage(UINT nID);
 
 private:
+    std::vector<UPDATE> m_LastApplied;
     // One application: kApplied, kNotApplied (refused), kUndone; bRetry asks for another round
     // with the halved modifications of the conflicting targets.
     EApplied ApplyOnce(BOOL& bRetry);

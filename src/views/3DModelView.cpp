@@ -30,6 +30,9 @@ constexpr UINT kSheetTitle = 7297, kPagePosition = 7290, kPageLight = 7295, kPag
 
 void Grey(float level, GLfloat out[4]) { out[0] = out[1] = out[2] = level, out[3] = 1.0f; }
 
+// The fill of a plate that is not marked.
+constexpr float kUnmarkedPlateFill[3] = {0.85f, 0.85f, 0.85f};
+
 } // namespace
 
 // ---- view --------------------------------------------------------------------------------------
@@ -102,15 +105,17 @@ void C3DModelView::RebuildDisplayList() {
     if (m_nList && glIsList(m_nList)) glDeleteLists(m_nList, 1);
     m_nList = glGenLists(1);
     glNewList(m_nList, GL_COMPILE);
+    // Nothing shown is drawn in the background's colour alone: a shown cavity shows its outline
+    // (filled too once marked), a shown plate is filled, in its marked colour or else grey.
     CMElement* pCavities = pDoc->GetCavities();
     for (int i = 0; i < pCavities->GetChildCount(); ++i) {
         auto* p = dynamic_cast<C3DModelSubsystem*>(pCavities->GetChild(i));
-        if (p && p->m_bShown && p->m_bMarked) DrawSubsystem(p, p->GetFillColor(), p->GetLineColor());
+        if (p && p->m_bShown) DrawSubsystem(p, p->m_bMarked ? p->GetFillColor() : nullptr, p->GetLineColor());
     }
     CMElement* pPlates = pDoc->GetPlates();
     for (int i = 0; i < pPlates->GetChildCount(); ++i) {
         auto* p = dynamic_cast<C3DModelSubsystem*>(pPlates->GetChild(i));
-        if (p && p->m_bShown) DrawSubsystem(p, p->m_bMarked ? p->GetFillColor() : nullptr, p->GetLineColor());
+        if (p && p->m_bShown) DrawSubsystem(p, p->m_bMarked ? p->GetFillColor() : kUnmarkedPlateFill, p->GetLineColor());
     }
     glEndList();
 }

@@ -25,6 +25,10 @@ inline constexpr UINT kMsgNoClipboardText = 7024;
 inline constexpr UINT kMsgClipboard = 7028;
 inline constexpr UINT kMsgPasteAtHeading = 7362;
 inline constexpr UINT kMsgCannotFit = 7375;
+// A paste that left fields out: nothing pasted (%s the first field), or %d values pasted and %d
+// fields left out, the first %s.
+inline constexpr UINT kMsgPastedNothing = 9661;
+inline constexpr UINT kMsgPastedSome = 9662;
 inline constexpr UINT kStrPowerContributionName = 8002;
 inline constexpr UINT kStrInputLevelsName = 8152;
 inline constexpr UINT kStrInputContributionName = 8193;

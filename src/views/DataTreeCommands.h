@@ -211,7 +211,13 @@ inline constexpr UINT kMenuIEExpSet = 22567;
 inline constexpr UINT kMenuIEExp = 22568;
 
 inline constexpr UINT kMsgNameExists = 1003;       // a top-level element has that name
-inline constexpr UINT kMsgAskDelete = 1014;
+// The question of a deletion that names what goes: one element (%s), several (%d and the names),
+// the names left out (%d), and what the loss of the analytical model means.
+inline constexpr UINT kMsgAskDeleteOne = 9656;
+inline constexpr UINT kMsgAskDeleteSeveral = 9657;
+inline constexpr UINT kMsgAskDeleteMore = 9658;
+inline constexpr UINT kMsgDeleteAnalyticalModelNote = 9659;
+inline constexpr UINT kMsgNoAnalyticalModelToReload = 9660;
 inline constexpr UINT kMsgDataSetGone = 1027;      // the picker's data set left the project
 inline constexpr UINT kMsgClipboard = 7028;
 inline constexpr UINT kMsgNoTableEntry = 7031;     // a selected item has no entry: nothing copied

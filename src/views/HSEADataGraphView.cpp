@@ -1,4 +1,5 @@
 #include "views/HSEADataGraphView.h"
+#include "platform/ui/Gdi.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -231,10 +232,16 @@ BOOL CHSEADataGraphView::OnPreparePrinting(CPrintInfo* pInfo) { return DoPrepare
 void CHSEADataGraphView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     if (!m_hGraph || !pDC || !pInfo) return;
     const CRect rc = pInfo->m_rectDraw;
+    // One logical unit a device pixel: the picture fills the page's drawing area. It is drawn
+    // at the screen's resolution and stretched, so that its texts and lines keep their size
+    // against the graph as on the screen.
     const int nOldMode = pDC->SetMapMode(MM_ANISOTROPIC);
+    pDC->SetWindowOrg(0, 0);
+    pDC->SetWindowExt(rc.Width(), rc.Height());
     pDC->SetViewportOrg(0, 0);
     pDC->SetViewportExt(rc.Width(), rc.Height());
-    PeResetImage(m_hGraph, rc.Width(), rc.Height());
+    const int nDpi = std::max(1, pDC->GetDeviceCaps(LOGPIXELSX));
+    PeResetImage(m_hGraph, std::max(1, rc.Width() * KV_SCREEN_DPI / nDpi), std::max(1, rc.Height() * KV_SCREEN_DPI / nDpi));
     if (HENHMETAFILE hMeta = PeGetMetaFile(m_hGraph)) pDC->PlayMetaFile(hMeta, &rc);
     pDC->SetMapMode(nOldMode);
     PeResetImage(m_hGraph, 0, 0);

@@ -1,5 +1,9 @@
 #include "views/HSEADataTableView.h"
 
+#include "platform/ui/DC.h"
+#include "platform/ui/Gdi.h"
+#include "platform/ui/Print.h"
+
 #include <algorithm>
 
 #include "ahp/AHPProcessState.h"
@@ -14,6 +18,7 @@
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/DocViewDefs.h"
+#include "platform/ui/GridModel.h"
 #include "platform/ui/UiHost.h"
 #include "views/DataTableCommands.h"
 #include "views/DataTableHooks.h"
@@ -183,10 +188,10 @@ void CHSEADataTableView::Refill() {
                 grid.SetCellBackColor(static_cast<unsigned long>(nColor));
                 grid.SetText(strText);
             }
-        // A heading wider than the option's width widens its column: the row headings of
-        // column 0 and the column headings of row 0.
-        for (int c = 0; c < nCols; c++) FitFlexGridColumn(grid, c, nWidth, c == 0 ? -1 : 1);
     }
+    // A column is at least as wide as the option asks and as its texts need: headers such as
+    // the corner's "Modal Energy" and texts such as "(Input power)" are shown whole.
+    FitFlexGridColumns(grid, 0, nCols - 1, nWidth);
     const long nLastRow = grid.GetRows() - 1, nLastCol = grid.GetCols() - 1;
     if (nLastRow >= 0 && nLastCol >= 0) {
         grid.SetRow(std::clamp(nRow, 0L, nLastRow));
@@ -252,7 +257,21 @@ BOOL CHSEADataTableView::CopySelection(BOOL bHeadings) {
     return TRUE;
 }
 
+namespace {
+// What a paste left out, for the user; empty when it took every field.
+CString PasteReportText(const CHSEATableData::CPasteReport& report) {
+    CString strText;
+    if (report.nRefused == 0) return strText;
+    if (report.nTaken <= 0)
+        strText.Format(datatable::kMsgPastedNothing, report.strFirstRefused.GetString());
+    else
+        strText.Format(datatable::kMsgPastedSome, report.nTaken, report.nRefused, report.strFirstRefused.GetString());
+    return strText;
+}
+}  // namespace
+
 void CHSEADataTableView::Paste() {
+    CString strRefused;
     if (!::OpenClipboard(GetSafeHwnd())) {
         AfxMessageBox(datatable::kMsgClipboard, MB_OK | MB_ICONEXCLAMATION);
         return;
@@ -277,16 +296,21 @@ void CHSEADataTableView::Paste() {
             POINT pt;
             pt.x = nCol;
             pt.y = nRow;
-            pTable->ReadTableText(ar, pDoc->GetPage(), pt);
-            pDoc->ProjectChanged();
-            pDoc->UpdateAllViews(nullptr, 0);
-            if (CWnd* pNotify = pDoc->GetNotifyWnd())
-                pNotify->SendMessage(datatable::kMsgPasted, reinterpret_cast<WPARAM>(pDoc), 0);
+            const CHSEATableData::CPasteReport report = pTable->PasteText(ar, pDoc->GetPage(), pt);
+            if (report.nTaken != 0) {
+                pDoc->ProjectChanged();
+                pDoc->UpdateAllViews(nullptr, 0);
+                if (CWnd* pNotify = pDoc->GetNotifyWnd())
+                    pNotify->SendMessage(datatable::kMsgPasted, reinterpret_cast<WPARAM>(pDoc), 0);
+            }
+            strRefused = PasteReportText(report);
         }
         ar.Close();
     }
     file.Detach();  // the block stays the clipboard's
     ::CloseClipboard();
+    // Told once the clipboard is free again.
+    if (!strRefused.IsEmpty()) AfxMessageBox(strRefused, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CHSEADataTableView::OnEditCopy() { CopySelection(TRUE); }
@@ -320,6 +344,67 @@ void CHSEADataTableView::OnCalculation() {
     pDoc->UpdateAllViews(nullptr, 0);
 }
 
+// ---- printing --------------------------------------------------------------------------------------
+
+BOOL CHSEADataTableView::OnPreparePrinting(CPrintInfo* pInfo) { return DoPreparePrinting(pInfo); }
+
+void CHSEADataTableView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) {
+    CMSFlexGrid& grid = GetGrid();
+    m_print = SPrintLayout();
+    const long nRows = grid.GetSafeHwnd() ? grid.GetRows() : 0, nCols = grid.GetSafeHwnd() ? grid.GetCols() : 0;
+    if (!pDC || !pInfo || nRows <= 0 || nCols <= 0) return;
+    const int nDpi = std::max(1, pDC->GetDeviceCaps(LOGPIXELSY));
+    const int cxPage = pDC->GetDeviceCaps(HORZRES), cyPage = pDC->GetDeviceCaps(VERTRES);
+    // The grid's widths are twips; a 9-point font as on the screen.
+    int nTotal = 0;
+    for (long c = 0; c < nCols; ++c) {
+        m_print.colWidths.push_back(std::max(1, static_cast<int>(grid.GetColWidth(c) * nDpi / 1440)));
+        nTotal += m_print.colWidths.back();
+    }
+    double dScale = nTotal > cxPage && nTotal > 0 ? static_cast<double>(cxPage) / nTotal : 1.0;
+    for (int& w : m_print.colWidths) w = std::max(1, static_cast<int>(w * dScale));
+    m_print.nFontHeight = std::max(1, static_cast<int>(9 * nDpi / 72 * dScale));
+    m_print.nRowHeight = m_print.nFontHeight * 3 / 2;
+    m_print.nRowsPerPage = std::max(1, cyPage / m_print.nRowHeight - 1);
+    const long nDataRows = std::max<long>(0, nRows - 1);
+    pInfo->SetMaxPage(static_cast<UINT>(std::max<long>(1, (nDataRows + m_print.nRowsPerPage - 1) / m_print.nRowsPerPage)));
+}
+
+void CHSEADataTableView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
+    CMSFlexGrid& grid = GetGrid();
+    if (!pDC || !pInfo || m_print.colWidths.empty() || !grid.GetSafeHwnd()) return;
+    const long nRows = grid.GetRows();
+    const long nCols = std::min<long>(grid.GetCols(), static_cast<long>(m_print.colWidths.size()));
+    CFont font;
+    font.CreateFont(-m_print.nFontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Sans Serif");
+    CFont* pOldFont = pDC->SelectObject(&font);
+    pDC->SetBkMode(TRANSPARENT);
+    const long nFirst = 1 + static_cast<long>(pInfo->m_nCurPage - 1) * m_print.nRowsPerPage;
+    const long nLast = std::min<long>(nRows - 1, nFirst + m_print.nRowsPerPage - 1);
+    const int nPad = std::max(1, m_print.nFontHeight / 4);
+    int y = pInfo->m_rectDraw.top;
+    const auto drawRow = [&](long r) {
+        int x = pInfo->m_rectDraw.left;
+        for (long c = 0; c < nCols; ++c) {
+            CRect cell(x, y, x + m_print.colWidths[static_cast<std::size_t>(c)], y + m_print.nRowHeight);
+            // The heading row and column on grey, as the grid shows them.
+            if (r == 0 || c == 0) pDC->FillSolidRect(&cell, RGB(224, 224, 224));
+            pDC->Rectangle(&cell);
+            CRect text = cell;
+            text.DeflateRect(nPad, 0);
+            pDC->DrawText(grid.GetTextMatrix(r, c), &text,
+                          (r == 0 || c == 0 ? DT_LEFT : DT_RIGHT) | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+            x = cell.right;
+        }
+        y += m_print.nRowHeight;
+    };
+    CBrush* pOldBrush = static_cast<CBrush*>(pDC->SelectStockObject(NULL_BRUSH));
+    drawRow(0);
+    for (long r = nFirst; r <= nLast; ++r) drawRow(r);
+    pDC->SelectObject(pOldBrush);
+    pDC->SelectObject(pOldFont);
+}
+
 void CHSEADataTableView::OnGridClick() {
     CMSFlexGrid& grid = GetGrid();
     CHSEADataTableDoc* pDoc = GetDocument();
@@ -336,11 +421,7 @@ void CHSEADataTableView::OnGridDblClick() {
     CHSEADataTableDoc* pDoc = GetDocument();
     CHSEATableData* pTable = pDoc ? pDoc->GetTableData() : nullptr;
     if (!pTable || !grid.GetSafeHwnd()) return;
+    // The columns of the selection take the widths of their texts as they are drawn.
     const long nFirst = std::min(grid.GetCol(), grid.GetColSel()), nLast = std::max(grid.GetCol(), grid.GetColSel());
-    const long nRows = std::min<long>(pTable->GetTableRowCount(0), grid.GetRows());
-    for (long c = nFirst; c <= nLast; c++) {
-        int nLongest = 0;
-        for (long r = 0; r < nRows; r++) nLongest = std::max(nLongest, grid.GetTextMatrix(r, c).GetLength());
-        grid.SetColWidth(c, 100 * nLongest);
-    }
+    FitFlexGridColumns(grid, nFirst, nLast, 0, TRUE);
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/ui/EventSink.h"
 #include "platform/ui/FlexGrid.h"
@@ -50,8 +51,23 @@ public:
     CString NoteText() const;
     // The height the shown note takes under the grid (0 without one).
     int GetNoteHeight() const { return m_cyNote; }
+    // Printing draws the grid's cells as a table: the heading row on every page, as many rows
+    // as a page holds, the columns at the grid's widths (narrowed together where the page is
+    // narrower).
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
 
 protected:
+    // The table's layout on the printer's pages, made when printing begins.
+    struct SPrintLayout {
+        std::vector<int> colWidths;  // device pixels
+        int nRowHeight = 0;
+        int nFontHeight = 0;
+        int nRowsPerPage = 1;        // data rows under the heading row
+    };
+    SPrintLayout m_print;
+
     void FitGrid();
     // Shows the element's note under the grid, or hides it, and lays the view out again.
     void ShowNote();

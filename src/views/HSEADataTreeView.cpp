@@ -76,6 +76,30 @@ BOOL FlagFileExists(LPCTSTR lpszName) { return FileExists(PathJoin(GetModuleDire
 
 BOOL IsProject(const CMElement* p) { return dynamic_cast<const CHSEAProject*>(p) != nullptr; }
 
+// The question before a deletion names what goes: the one element, or the list of them (at most
+// kDeleteNamesListed, then how many more), and what the loss of the analytical model means.
+constexpr int kDeleteNamesListed = 10;
+
+CString DeleteQuestionText(const std::vector<CMElement*>& going) {
+    CString strText;
+    if (going.size() == 1) {
+        strText.Format(kMsgAskDeleteOne, going.front()->GetName().GetString());
+    } else {
+        CString strNames;
+        for (std::size_t i = 0; i < going.size() && i < static_cast<std::size_t>(kDeleteNamesListed); ++i)
+            strNames += "\n" + going[i]->GetName();
+        if (going.size() > static_cast<std::size_t>(kDeleteNamesListed)) {
+            CString strMore;
+            strMore.Format(kMsgAskDeleteMore, static_cast<int>(going.size()) - kDeleteNamesListed);
+            strNames += "\n" + strMore;
+        }
+        strText.Format(kMsgAskDeleteSeveral, static_cast<int>(going.size()), strNames.GetString());
+    }
+    if (std::any_of(going.begin(), going.end(), [](CMElement* p) { return p->GetID() == kKindAnalyticalModel; }))
+        strText += "\n\n" + LoadText(kMsgDeleteAnalyticalModelNote);
+    return strText;
+}
+
 }  // namespace
 
 IMPLEMENT_DYNCREATE(CHSEADataTreeView, CMElementTreeView)
@@ -85,6 +109,7 @@ BEGIN_MESSAGE_MAP(CHSEADataTreeView, CMElementTreeView)
     ON_WM_LBUTTONDOWN()
     ON_WM_RBUTTONDOWN()
     ON_NOTIFY_REFLECT(NM_DBLCLK, &CHSEADataTreeView::OnDblClk)
+    ON_NOTIFY_REFLECT(TVN_BEGINLABELEDIT, &CHSEADataTreeView::OnBeginLabelEdit)
     ON_NOTIFY_REFLECT(TVN_ENDLABELEDIT, &CHSEADataTreeView::OnEndLabelEdit)
     ON_MESSAGE(kMsgDataChanged, &CHSEADataTreeView::OnDataChanged)
     ON_MESSAGE(kMsgSubsystemPicker, &CHSEADataTreeView::OnSubsystemPicker)
@@ -619,10 +644,24 @@ BOOL CHSEADataTreeView::RenameElement(CMElement* pElement, LPCTSTR lpszName) {
     return TRUE;
 }
 
+// The element of an edited label: the item's, else the current one.
+CMElement* CHSEADataTreeView::LabelElement(const NMHDR* pNMHDR) const {
+    const auto* pInfo = reinterpret_cast<const NMTVDISPINFO*>(pNMHDR);
+    CMElement* pElement = pInfo ? GetItemElement(pInfo->item.hItem) : nullptr;
+    return pElement ? pElement : m_pCurrentElement;
+}
+
+// A label opens for editing only where Rename is offered: a click on the selected item of an
+// element that keeps its name edits nothing.
+void CHSEADataTreeView::OnBeginLabelEdit(NMHDR* pNMHDR, LRESULT* pResult) {
+    CMElement* pElement = LabelElement(pNMHDR);
+    *pResult = pElement && pElement->CanEditName() ? 0 : 1;
+}
+
 void CHSEADataTreeView::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult) {
     *pResult = 0;
     auto* pInfo = reinterpret_cast<NMTVDISPINFO*>(pNMHDR);
-    RenameElement(m_pCurrentElement, pInfo ? pInfo->item.pszText : nullptr);
+    RenameElement(LabelElement(pNMHDR), pInfo ? pInfo->item.pszText : nullptr);
 }
 
 void CHSEADataTreeView::OnEditLabel() {
@@ -674,9 +713,20 @@ BOOL CHSEADataTreeView::CanDeleteElement(CMElement* pElement) {
 void CHSEADataTreeView::OnUpdateDelete(CCmdUI* pCmdUI) { pCmdUI->Enable(CanDeleteElement(m_pCurrentElement)); }
 
 void CHSEADataTreeView::OnDelete() {
-    if (AfxMessageBox(kMsgAskDelete, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     CMElementList list;
     GetSelectedElements(list);
+    // What goes: the deletable selected elements that are not inside another one.
+    std::vector<CMElement*> going;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        CMElement* pElement = list.GetAt(i);
+        if (!pElement || !CanDeleteElement(pElement)) continue;
+        bool bInside = false;
+        for (int j = 0; j < list.GetCount() && !bInside; ++j)
+            for (CMElement* p = pElement->GetParent(); p && !bInside; p = p->GetParent()) bInside = p == list.GetAt(j);
+        if (!bInside) going.push_back(pElement);
+    }
+    if (going.empty()) return;
+    if (AfxMessageBox(DeleteQuestionText(going), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     if (IsChangeRefusedByAHPRun(true)) return;
     BOOL bDataSet = FALSE;
     for (int i = list.GetCount() - 1; i >= 0; --i) {

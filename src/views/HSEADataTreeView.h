@@ -88,7 +88,9 @@ protected:
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnDblClk(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnBeginLabelEdit(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult);
+    CMElement* LabelElement(const NMHDR* pNMHDR) const;
     afx_msg LRESULT OnDataChanged(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSubsystemPicker(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnPairPicker(WPARAM wParam, LPARAM lParam);

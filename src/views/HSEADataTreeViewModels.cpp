@@ -112,7 +112,8 @@ void CHSEADataTreeView::OnUpdateAlways(CCmdUI* pCmdUI) { pCmdUI->Enable(GetProje
 // ---- solving ---------------------------------------------------------------------------------------
 
 void CHSEADataTreeView::OnSolve() {
-    if (!GetProject()) return;
+    // A project without anything to solve says what is missing instead of an empty dialog.
+    if (!GetProject() || !CDlgSolve::CanSolve(GetProject())) return;
     // The dialog announces the model and its results itself.
     CDlgSolve dlg(GetDocument(), this);
     dlg.DoModal();
@@ -120,7 +121,7 @@ void CHSEADataTreeView::OnSolve() {
 
 void CHSEADataTreeView::OnSolveWith1W() {
     CHSEAProject* pProject = GetProject();
-    if (!pProject) return;
+    if (!pProject || !CDlgSolveWith1W::CanSolve(pProject)) return;
     CDlgSolveWith1W dlg(pProject, dynamic_cast<CSEAModelData*>(m_pCurrentElement), 0, this);
     dlg.DoModal();
 }

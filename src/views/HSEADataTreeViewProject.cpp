@@ -26,6 +26,11 @@ using namespace datatree;
 void CHSEADataTreeView::OnReloadAnalyticalModel() {
     COrvaneDoc* pDoc = GetDocument();
     if (!pDoc || !GetProject()) return;
+    // Only a model that is there can be read again.
+    if (!GetProject()->GetASEAModelData(FALSE)) {
+        AfxMessageBox(kMsgNoAnalyticalModelToReload, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     if (AfxMessageBox(kMsgAskReload, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
     // The document announces the replaced model, the reset and the end itself.
     pDoc->ReplaceAnalyticalModel(TRUE, TRUE);

@@ -118,6 +118,8 @@ void ClosedCylinderFace(CPlan& plan) {
 std::vector<CFacePrimitive> PlanFaceDrawing(const CModelFace& face, const CModelNodeSet* pNodes, bool bFill) {
     CPlan plan(face, pNodes, bFill);
     switch (face.GetShape()) {
+    // A face without a shell keyword (the sides of a cavity) is a flat polygon of its nodes.
+    case -1:
     case 1: FlatFace(plan); break;
     case 2: OpenCylinderFace(plan, face); break;
     case 3: CapFace(plan, face); break;

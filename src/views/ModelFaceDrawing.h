@@ -1,6 +1,7 @@
 // What the OpenGL model view draws of one face of the imported model: filled polygons, strips
 // and fans and outline loops and strips over the positions of the face's nodes, by the face's
-// shape (1 flat plate, 2 open cylinder, 3 spheroidal cap, 4 closed cylinder). Flat and open faces
+// shape (1 flat plate, 2 open cylinder, 3 spheroidal cap, 4 closed cylinder; a face of no shell
+// keyword, -1, is drawn flat, as the sides of a cavity are). Flat and open faces
 // are drawn from at most their first 500 nodes, caps and closed cylinders from their rings, and no
 // primitive has more than 500 vertices (longer bands are cut). Corner indices and
 // ring counts come from the model file: a part whose indices leave the face's node list is left

@@ -10,6 +10,7 @@
 #include "app/OrvaneApp.h"
 #include "app/OrvaneDoc.h"
 #include "core/GfxUtil.h"
+#include "core/OctaveManager.h"
 #include "core/HSEAClfFunction.h"
 #include "core/HSEAData.h"
 #include "core/HSEADlfFunction.h"
@@ -466,9 +467,25 @@ void CNetworkDoc::AddGlobalClfForPair(CString strFrom, CString strTo) {
     if (!m_pNetwork) return;
     ResolveWaveTypes(strFrom, strTo, FALSE);
     auto* pModel = dynamic_cast<CHSEAModelData*>(GetCurrentHybridModel());
-    if (!pModel) return;
-    if (pModel->SetGlobalClf(strFrom, strTo, GetCurrentBand(), GetNetworkSubsystem()))
+    CString strText;
+    if (!pModel) {
+        CHSEAData* pShown = GetCurrentData();
+        strText.Format(kMsgLinkNeedsHybridModel, pShown ? pShown->GetName().GetString() : "");
+        AfxMessageBox(strText, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    const int nBand = GetCurrentBand();
+    if (pModel->SetGlobalClf(strFrom, strTo, nBand, GetNetworkSubsystem())) {
+        if (m_pProjectDoc) m_pProjectDoc->SetModifiedFlag(TRUE);
         m_pNetwork->SetCurrentData(nullptr, m_pNetwork->GetBand(), TRUE);
+        return;
+    }
+    COctaveManager* pBands = pModel->GetOctaveManager();
+    const CString strBand =
+        pBands && nBand >= 0 && nBand < pBands->GetCount() ? CGfxUtil::FormatFrequency(pBands->GetFrequency(nBand)) : CString("?");
+    strText.Format(pModel->HasGlobalClfAt(strFrom, strTo, nBand) ? kMsgLinkHasGlobalClf : kMsgLinkAddedNothing,
+                   strFrom.GetString(), strTo.GetString(), strBand.GetString());
+    AfxMessageBox(strText, MB_OK | MB_ICONINFORMATION);
 }
 
 void CNetworkDoc::RunModelSolve() {

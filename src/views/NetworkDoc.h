@@ -102,7 +102,12 @@ public:
     void ShowSelectionIn3D(const CHSEASubsystemTable& table);
     // A drawn link: a global CLF of the pair at the current band in the shown Hybrid SEA model
     // (or a shown result's model); the network shows its data again with its links resynced.
+    // One that adds nothing says why: no Hybrid SEA model shown (%s the data set), a global CLF
+    // of the pair in the band already, or none taken (%s %s the pair, %s the band).
     void AddGlobalClfForPair(CString strFrom, CString strTo);
+    static constexpr UINT kMsgLinkNeedsHybridModel = 9663;
+    static constexpr UINT kMsgLinkHasGlobalClf = 9664;
+    static constexpr UINT kMsgLinkAddedNothing = 9665;
     // The project document's merge and solve for the shown data set as an SEA model.
     void RunModelSolve();
     // A new Hybrid SEA model from the data sets in the order the merge-order dialog gives (2204).

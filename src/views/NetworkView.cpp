@@ -677,8 +677,13 @@ void CNetworkView::OnUpdateLevelLayout(CCmdUI* pCmdUI) {
 void CNetworkView::OnAutoArrange() {
     CNetworkDoc* pDoc = GetDocument();
     if (!pDoc || !pDoc->GetNetwork()) return;
+    CNetworkDiagram* pDiagram = pDoc->GetDiagram();
+    const CODModel::CPlaces before = pDiagram ? pDiagram->GetSymbolPlaces() : CODModel::CPlaces();
     CDlgNetworkAutoArrange dlg(pDoc->GetNetwork(), this);
-    if (dlg.DoModal() == IDOK) Redraw();
+    if (dlg.DoModal() != IDOK) return;
+    // The arrangement is one change of the user's, which Undo takes back.
+    if (pDiagram && pDiagram->RecordMoves(before)) GetController()->OnModelChanged();
+    Redraw();
 }
 
 void CNetworkView::OnUpdateAutoArrange(CCmdUI* pCmdUI) {

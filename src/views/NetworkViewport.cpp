@@ -5,6 +5,7 @@
 #include "ahp/AHPRunGuard.h"
 #include "core/SubsystemTable.h"
 #include "platform/ui/Menu.h"
+#include "app/OrvaneDoc.h"
 #include "views/NetworkDoc.h"
 #include "views/data/NetworkDiagram.h"
 
@@ -141,6 +142,10 @@ BOOL CNetworkController::FinishLink(UINT nFlags, CPoint pt) {
     if (pFrom && pTo && !IsChangeRefusedByAHPRun(true))
         if (CNetworkDoc* pDoc = GetDocument()) pDoc->AddGlobalClfForPair(GetComponentName(pFrom), GetComponentName(pTo));
     return bResult;
+}
+
+void CNetworkController::OnModelChanged() {
+    if (CNetworkDoc* pDoc = GetDocument(); pDoc && pDoc->GetProjectDoc()) pDoc->GetProjectDoc()->SetModifiedFlag(TRUE);
 }
 
 BOOL CNetworkController::OnEditUndo() {

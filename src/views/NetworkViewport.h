@@ -3,7 +3,8 @@
 // network document the names of the selected subsystems and the current subsystem; deletion
 // never removes the network's own symbol, links or labels directly, and a deleted symbol takes
 // its links with it (undo brings both back); a drawn link adds no link but a global CLF of the
-// pair; copy and paste do nothing; undo and redo put names back in step with the labels.
+// pair; copy and paste do nothing; undo and redo (of drags and deletions) put names back in step
+// with the labels.
 #pragma once
 
 #include <memory>
@@ -32,6 +33,8 @@ public:
     CMenu* GetContextMenu() override;
     void KeepNewLink(CODLinkComponent* pLink) override;
     BOOL FinishLink(UINT nFlags, CPoint ptModel) override;
+    // A drag, a deletion, an undo or a redo changes the project: its document is marked modified.
+    void OnModelChanged() override;
     // Two queries of the kit that the network answers with 0.
     int QueryCreateComponent(int, int) const { return 0; }
     int QueryEditLabel(int, int) const { return 0; }

@@ -326,15 +326,22 @@ TEST(AutoHPAc1Steps, PreparedClfStepsApplyTheBoxesValueAndRefuseAnUnsetOne) {
 TEST(AutoHPAc1Steps, SearchStepsFollowTheSearchAndHandBox27S1TheCLFItChose) {
     const auto& N = Ac1StepsNames;
     const std::vector<Ac1StepsCase> cases = {
-        {"step 6a1, acoustic SSt", "step 6a1", N("", "W2-C", "", "", "", "C3"), {"step 6a1", "16"}, 1, {},
+        {"step 6a1, acoustic SSt", "step 6a1", N("", "W2-C", "", "", "", "C2"), {"step 6a1", "16"}, 1, {},
          {}, {}, {"(6a4)\tgoto YES"}},
+        // C3 has one dominant path (from C1): the CLF cannot be lowered against a second one.
+        {"step 6a1, acoustic SSt of one path", "step 6a1", N("", "W2-C", "", "", "", "C3"), {"step 6a1"}, 0,
+         {"<- CLF_DOWN"}, {}, {}, {"(1c)\tgoto NO", "(6a4)\tgoto YES"}},
         {"step 6a1, structure SSt", "step 6a1", N("", "C1", "", "", "", "W1-C"), {"step 6a1", "16"}, 1,
          {"(6a4)\tgoto YES"}, {{"C1", "W1-C", false, 1.0}}},
         {"step 6a1 without SS1", "step 6a1", N("", "", "", "", "", "C3"), {"step 6a1"}, 0, {"(6a1)\texception occurs"}},
         {"step e-8, direct", "step e-8", N("C1", "", "", "", "", "C2"), {"step e-8", "16"}, 1,
          {"(e-9)(e-10)\tCLF_new_SS0_SSt=1.000000e-004", "(e-11)\tgoto NO"}, {{"C1", "C2", false, 1.0}}},
-        {"step e-8, global", "step e-8", N("C1", "", "", "", "", "C3"), {"step e-8", "16"}, 1,
-         {"(e-9)(e-10)\tCLF_new_SS0_SSt=2.000000e-005"}, {{"C1", "C3", true, 1.0}}},
+        {"step e-8, global", "step e-8",
+         [](Ac1StepsObject& s, tagAcBoxContext& c) {
+             Ac1StepsNames("C1", "", "", "", "", "C2")(s, c);
+             kvtest::CHybridFixture::SetGlobalClf(s.f.hybrid, "C1-", "C2-", 2e-4);
+         },
+         {"step e-8", "16"}, 1, {"(e-9)(e-10)\tCLF_new_SS0_SSt=2.000000e-004"}, {{"C1", "C2", true, 1.0}}},
         {"step 32-15, acoustic SSt", "step 32-15", N("C1", "", "", "", "", "C2"), {"step 32-15", "16"}, 1,
          {"(32-18)\tgoto NO"}},
         {"step 32-15, structure SSt", "step 32-15", N("C1", "", "", "", "", "W1-C"), {"step 32-15", "16"}, 1,

@@ -48,8 +48,8 @@ TEST(AutoHPLoopFunctions, TheFirstPathsTellWhetherAnyIsALoop) {
                                {"(LP0)\tDP0 is not loop", "(LP0)\tDP1 is loop", "<- FUNC_LP0"}, true},
                           Case{"only the first weighed", 1, kSecondLoops, 0, {"(LP0)\tDP0 is not loop", "<- FUNC_LP0"}, true},
                           Case{"no inflow", 5, {{{"#none", 0.0}}}, -2, {"(LP0)\texception occurs", "<- FUNC_LP0"}, false},
-                          Case{"the model's own paths: C1 and the input", 5, {}, 0,
-                               {"(LP0)\tDP0 is not loop", "(LP0)\tDP1 is not loop", "<- FUNC_LP0"}, true},
+                          // Into C3, which has no input: the one path from C1.
+                          Case{"the model's own path: C1", 5, {}, 0, {"(LP0)\tDP0 is not loop", "<- FUNC_LP0"}, true},
                           // Into C1 itself: the input, then C3, which the global CLF C1 to C3
                           // feeds from C1 (the model's own loop).
                           Case{"the model's own loop into C1", 5, {}, 1,

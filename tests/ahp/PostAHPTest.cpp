@@ -632,6 +632,7 @@ public:
         massLawPlates.emplace();
         massLawPlates->emplace_back("C1", "C2", "W");
         transmission = AddTransmissionClf("C1-", "C2-", 2e-5, 1e-5, AddTransmissionClfData("C2"));
+        targets = {"C2"};
     }
     CPostAHPRefusingModel* model = nullptr;
     CHSEAClfFunction* transmission = nullptr;
@@ -688,6 +689,30 @@ TEST(PostAHP, DipRemovalLeavesABandWithoutATransmissionClf) {
     for (int i : {0, 1, 3, 4}) EXPECT_NE(*f.transmission->GetClfValuePtr(i, 0), before[static_cast<std::size_t>(i)]) << i;
 }
 
+// The dip removal smooths the pairs of the target C2's transmission-CLF data only: the data
+// recorded for the cavity C1, which is no target, keep their values although their pair is
+// connected.
+TEST(PostAHP, DipRemovalSmoothsOnlyTheTargetsTransmissionClfs) {
+    CPostAHPDipFixture f;
+    AfxSetUiThread();
+    ClearAHPAbort();
+    CHSEAClfFunction* pOther = f.AddTransmissionClf("C2-", "C1-", 2e-5, 1e-5, f.AddTransmissionClfData("C1"));
+    CAutoHP ahp;
+    ahp.FREQ = {0, 1, 2, 3, 4};
+    PostAHPTestAt(ahp, f.model, 4);
+    std::vector<double> other, target;
+    for (int i = 0; i < 5; ++i)
+        for (int d = 0; d < 2; ++d) {
+            other.push_back(*pOther->GetClfValuePtr(i, d));
+            target.push_back(*f.transmission->GetClfValuePtr(i, d));
+        }
+    EXPECT_EQ(ahp.P3_RemoveCLFDips(), 1);
+    for (int i = 0; i < 5; ++i)
+        for (int d = 0; d < 2; ++d)
+            EXPECT_EQ(*pOther->GetClfValuePtr(i, d), other[static_cast<std::size_t>(2 * i + d)]) << i << " " << d;
+    EXPECT_NE(*f.transmission->GetClfValuePtr(1, 0), target[2]) << "the target's transmission CLF takes its new total";
+}
+
 TEST(PostAHP, PlateClfsChangeOnlyByFifteenDecibelsOrMore) {
     struct Case {
         double dB;  // the change that the plate's share of the direct CLF's gain asks for
@@ -728,6 +753,7 @@ TEST(PostAHP, DipRemovalOfFourBandsSkipsTheSmoothing) {
             massLawPlates.emplace();
             massLawPlates->emplace_back("C1", "C2", "W");
             AddTransmissionClf("C1-", "C2-", 2e-5, 1e-5, AddTransmissionClfData("C2"));
+            targets = {"C2"};
         }
     } f;
     AfxSetUiThread();

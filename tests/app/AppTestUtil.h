@@ -18,6 +18,7 @@
 #include "expsea/HSEADaqData.h"
 #include "platform/base/Time.h"
 #include "solver/ASEAModelData.h"
+#include "support/MeasuredExampleCopy.h"
 
 namespace apptest {
 
@@ -42,17 +43,8 @@ inline std::vector<std::string> ReadLines(const std::string& path) {
     return lines;
 }
 
-// The measured example (the project and its ".daq" files) copied into the folder; gives the
-// project's path there.
-inline std::filesystem::path CopyMeasuredExample(const std::filesystem::path& folder) {
-    namespace fs = std::filesystem;
-    const fs::path examples = fs::path(KV_SOURCE_DIR) / "examples";
-    fs::create_directories(folder / "ExpData");
-    fs::copy_file(examples / "two_plates_room_acquired.orv", folder / "two_plates_room_acquired.orv");
-    for (const auto& entry : fs::directory_iterator(examples / "ExpData"))
-        if (entry.path().extension() == ".daq") fs::copy_file(entry.path(), folder / "ExpData" / entry.path().filename());
-    return folder / "two_plates_room_acquired.orv";
-}
+// The measured example copied into a folder of the test (support/MeasuredExampleCopy.h).
+using kvtest::CopyMeasuredExample;
 
 // A new project has its experimental data; a test of a project without them (an older one)
 // takes them out, announced as removed.

@@ -349,8 +349,9 @@ TEST_F(AutomationChangeWatch, AChangeMadeThroughAutomationIsKeptByQuitAndAskedFo
     app->ExternalAddRef();
     IDispatch* pApp = app->GetIDispatch(FALSE);
     auto change = [&] {
-        CAnswer a = Call(model->GetIDispatch(FALSE), AfxGetDispIdOfName(model, "UpdateTotalDlf"), DISPATCH_METHOD,
-                         {Arg("ROOM"), ArgLong(0), Arg(0.0234)});
+        std::vector<VARIANT> args = {Arg("ROOM"), ArgLong(0), Arg(0.0234)};
+        CAnswer a = Call(model->GetIDispatch(FALSE), AfxGetDispIdOfName(model, "UpdateTotalDlf"), DISPATCH_METHOD, args);
+        for (VARIANT& v : args) VariantClear(&v);
         ASSERT_EQ(a.hr, S_OK) << a.text;
     };
     change();

@@ -107,6 +107,25 @@ TEST_F(ProjectDialogs, NewProjectDialogCreatesTheFolders) {
     EXPECT_EQ(GetLatestProjectFolder(), CString(proposal.c_str()));
 }
 
+// A name of spaces keeps OK disabled; spaces around a name are not part of the file's name.
+TEST_F(ProjectDialogs, NewProjectNameWithoutItsSpaces) {
+    CScriptedHost host;
+    fs::create_directories(Path("spaces"));
+    const std::string folder = Path("spaces/KELVOR Project");
+    CDlgNewProject dlg(0);
+    host.OnDialog(CDlgNewProject::IDD, [&](CWnd& w) {
+        host.SetText(w, CDlgNewProject::IDC_FOLDER, folder.c_str());
+        host.SetText(w, CDlgNewProject::IDC_NAME, "   ");
+        EXPECT_FALSE(w.GetDlgItem(IDOK)->IsWindowEnabled());
+        host.SetText(w, CDlgNewProject::IDC_NAME, "  Deck ");
+        EXPECT_TRUE(w.GetDlgItem(IDOK)->IsWindowEnabled());
+        host.Click(w, IDOK);
+    });
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_strName, "Deck");
+    EXPECT_EQ(dlg.m_strProjectFilePath, CString((folder + "/Deck.orv").c_str()));
+}
+
 // A folder given without its root is taken in the working folder, and the project gets the whole
 // path.
 TEST_F(ProjectDialogs, NewProjectDialogMakesARelativeFolderWhole) {

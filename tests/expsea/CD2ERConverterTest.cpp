@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -125,27 +126,46 @@ TEST(CD2ERConverter, OnlyNetworkSourcesGetERRunsWithWholeCopiesOfTheGroups) {
     EXPECT_EQ(ofA, bundles(pBA->GetSensorGroup(1)));
 }
 
-// A file already at the new run's path is another measurement: it is kept, named in the output
-// pane (8088), and the new run goes again.
-TEST(CD2ERConverter, AnExistingFileIsKeptAndReported) {
-    kvtest::CPairContext context;
-    Measured measured(context);
-    ASSERT_EQ(1, measured.Convert(0, FALSE));
-    CDAQExperiment* pAB = ERRun(context.ExpData(), "A", "B");
-    ASSERT_NE(nullptr, pAB);
-    // Removing the run recounts the experiment's numbers, so the next run takes number 1
-    // again: the removed run's file is there already.
-    const fs::path file(pAB->GetDAQFilePath().GetString());
-    const std::string name = file.filename().string();
-    ASSERT_NE(std::string::npos, name.find("_01-"));
-    const std::string before = kvtest::ReadFileBytes(file);
-    CMElement* pExp = pAB->GetParent();
-    pExp->RemoveChild(pAB, TRUE);
-    context.output.Empty();
-    measured.Convert(0, FALSE);
-    EXPECT_EQ(0, pExp->GetChildCount());
-    EXPECT_NE(-1, context.output.Find(name.c_str())) << context.output.GetString();
-    EXPECT_TRUE(before == kvtest::ReadFileBytes(file));
+// A file already at the new run's path that another run of the project names is another
+// measurement: it is kept, named in the output pane (8088), and the new run goes again. A file
+// that no run names (its run was removed, or measured and dropped when the project was closed
+// without saving) is replaced by the new run's, and the output pane says so (8954).
+TEST(CD2ERConverter, AnExistingFileIsKeptWhenARunNamesItAndReplacedOtherwise) {
+    for (const bool bNamed : {true, false}) {
+        SCOPED_TRACE(bNamed ? "named by another run" : "named by no run");
+        kvtest::CPairContext context;
+        Measured measured(context);
+        ASSERT_EQ(1, measured.Convert(0, FALSE));
+        CDAQExperiment* pAB = ERRun(context.ExpData(), "A", "B");
+        CDAQExperiment* pBA = ERRun(context.ExpData(), "B", "A");
+        ASSERT_NE(nullptr, pAB);
+        ASSERT_NE(nullptr, pBA);
+        // Removing the run recounts the experiment's numbers, so the next run takes number 1
+        // again: the removed run's file is there already.
+        const fs::path file(pAB->GetDAQFilePath().GetString());
+        const std::string name = file.filename().string();
+        ASSERT_NE(std::string::npos, name.find("_01-"));
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << "a measurement of its own";
+        const std::string before = kvtest::ReadFileBytes(file);
+        if (bNamed) pBA->SetDAQFileName(name.c_str());
+        CMElement* pExp = pAB->GetParent();
+        pExp->RemoveChild(pAB, TRUE);
+        context.output.Empty();
+        measured.Convert(0, FALSE);
+        EXPECT_NE(-1, context.output.Find(name.c_str())) << context.output.GetString();
+        if (bNamed) {
+            EXPECT_EQ(0, pExp->GetChildCount());
+            EXPECT_NE(-1, context.output.Find("exists already")) << context.output.GetString();
+            EXPECT_TRUE(before == kvtest::ReadFileBytes(file));
+        } else {
+            ASSERT_EQ(1, pExp->GetChildCount());
+            auto* pNew = dynamic_cast<CDAQExperiment*>(pExp->GetChild(0));
+            ASSERT_NE(nullptr, pNew);
+            EXPECT_EQ(fs::path(pNew->GetDAQFilePath().GetString()), file);
+            EXPECT_NE(-1, context.output.Find("was replaced")) << context.output.GetString();
+            EXPECT_FALSE(before == kvtest::ReadFileBytes(file));
+        }
+    }
 }
 
 // A copy that cannot be made leaves no run, no temporary file and a line in the output pane.
@@ -218,17 +238,18 @@ TEST(CD2ERConverter, AnERRunOnItsOwnBecomesASingleCDRun) {
     pSingle->ReleaseProject();
 
     // Removing the run recounts the experiment's numbers: the next run takes number 1 again,
-    // whose file is there already.
+    // whose file is there already; no run of the project names it, so the new run's replaces it.
     const std::string name = first.filename().string();
     ASSERT_NE(std::string::npos, name.find("_01"));
-    const std::string before = kvtest::ReadFileBytes(first.parent_path() / name);
+    std::ofstream(first, std::ios::binary | std::ios::trunc) << "left by a removed run";
     pExp->RemoveChild(pSingle, TRUE);
     context.output.Empty();
     CCD2ERConverter again(pRun);
-    EXPECT_EQ(0, again.Convert(FALSE));
-    EXPECT_EQ(0, pExp->GetChildCount());
-    EXPECT_NE(-1, context.output.Find(name.c_str())) << context.output.GetString();
-    EXPECT_TRUE(before == kvtest::ReadFileBytes(first.parent_path() / name));
+    EXPECT_EQ(1, again.Convert(FALSE));
+    EXPECT_EQ(1, pExp->GetChildCount());
+    EXPECT_NE(-1, context.output.Find((name + ", which no run of the project named, was replaced").c_str()))
+        << context.output.GetString();
+    EXPECT_NE(kvtest::ReadFileBytes(first), "left by a removed run");
 }
 
 }  // namespace CD2ERConverterTest_cpp

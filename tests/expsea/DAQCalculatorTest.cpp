@@ -26,6 +26,7 @@
 #include "platform/base/AtomicFile.h"
 #include "platform/base/File.h"
 #include "expsea/ExpCalcTestUtil.h"
+#include "support/ScriptedHost.h"
 
 namespace DAQCalculatorTest_cpp {
 
@@ -169,6 +170,59 @@ TEST(DAQCalculator, AHeadlessRecalculationLeavesOneResultSet) {
             EXPECT_EQ(nAfterFirst, pRun->GetChildCount());
         }
     }
+}
+
+// A run of a single-subsystem experiment, whose ID names the subsystem twice (longer than the
+// 3n + 2 = 5 characters of one subsystem), finds the file it wrote: the recalculation reads it,
+// and saving again writes the same file. A file named with the ID cut to five characters, as
+// such runs' files once were, is found as well.
+TEST(DAQCalculator, ASingleSubsystemRunFindsTheFileItWrote) {
+    CCalcTestContext context;
+    CalculationScope calc;
+    kvtest::CMeasuredProjectBuilder builder(context, 24, {{"A", false, 1}});
+    builder.AddExcitation(0, 0, 1, kvtest::Flat());
+    kvtest::Released set{kvtest::NewSEAExperiment(context, "Set1", 24, "A", "A")};
+    CDAQExperiment* pRun = kvtest::AddRun(builder, set.p, 1, "Run");
+    pRun->SetExpID("CD001001");
+    ASSERT_EQ(1, pRun->GetSubsystemCount());
+    ASSERT_TRUE(CDAQCalculator::SaveDAQFile(pRun));
+    ASSERT_TRUE(CDAQCalculator::SaveDAQFile(pRun));
+    pRun->ReleaseProject();
+    auto files = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(context.Folder()))
+            if (entry.path().extension() == ".daq") names.push_back(entry.path().filename().string());
+        return names;
+    };
+    ASSERT_EQ(files(), std::vector<std::string>{"CD001001_01-Run.daq"});
+    for (const char* name : {"CD001001_01-Run.daq", "CD001_01-Run.daq"}) {
+        if (files().front() != name) fs::rename(context.Folder() / files().front(), context.Folder() / name);
+        CDAQCalculator calculator;
+        calculator.AddExperiment(pRun);
+        EXPECT_EQ(1, calculator.Run()) << name;
+        EXPECT_TRUE(calculator.GetNotFound().empty()) << name;
+        EXPECT_EQ(name == std::string("CD001_01-Run.daq") ? 2 : 1, Runs()["Run"]) << name;
+    }
+}
+
+// The listing of runs without a data file agrees with the runs' own search: a run whose file
+// has the ID cut short is not listed; a run without any file is, with its expected file name.
+TEST(HSEADaqData, MissingDataFilesAreThoseTheRunsCannotFind) {
+    CCalcTestContext context;
+    kvtest::CMeasuredProjectBuilder builder(context, 24, {{"A", false, 1}});
+    kvtest::Released set{kvtest::NewSEAExperiment(context, "Set1", 24, "A", "A")};
+    CDAQExperiment* pShort = kvtest::AddRun(builder, set.p, 1, "Short");
+    CDAQExperiment* pNone = kvtest::AddRun(builder, set.p, 2, "None");
+    for (CDAQExperiment* pRun : {pShort, pNone}) {
+        pRun->SetExpID("CD001001");
+        pRun->ReleaseProject();
+    }
+    std::ofstream(context.Folder() / "CD001_01-Short.daq") << "x";
+    CScriptedHost host;
+    host.AnswerMessageBox(IDOK);
+    EXPECT_EQ(1, context.ExpData()->ListMissingDataFiles(set.p));
+    EXPECT_EQ(-1, context.output.Find("Short")) << context.output.GetString();
+    EXPECT_NE(-1, context.output.Find("CD001001-None\t#2\tCD001001_02-None.daq")) << context.output.GetString();
 }
 
 // The options compared and imposed are those the kind and the slot types use.

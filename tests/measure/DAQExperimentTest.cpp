@@ -296,12 +296,17 @@ TEST(DAQExperimentFiles, DefaultNamesAndPatterns) {
     e.SetExpID("12-34");
     EXPECT_EQ(CString("12-34_03-RunA.daq"), e.GetDefaultDAQFileName());
     EXPECT_EQ(CString("12-34_03-RunA*.daq"), e.GetDefaultDAQFilePattern());
+    EXPECT_TRUE(e.GetShortIDDAQFilePattern().IsEmpty());
+    // An ID longer than 3n + 2 characters stays whole in the name, so that the pattern finds it;
+    // the pattern of the cut ID finds files named so before.
     e.SetExpID("12-34-5678");
-    EXPECT_EQ(CString("12-34-56_03-RunA.daq"), e.GetDefaultDAQFileName());
+    EXPECT_EQ(CString("12-34-5678_03-RunA.daq"), e.GetDefaultDAQFileName());
     EXPECT_EQ(CString("12-34-5678_03-RunA*.daq"), e.GetDefaultDAQFilePattern());
+    EXPECT_EQ(CString("12-34-56_03-RunA*.daq"), e.GetShortIDDAQFilePattern());
     e.SetExpTypeCode(29);
-    EXPECT_EQ(CString("12-34-56_03.daq"), e.GetDefaultDAQFileName());
+    EXPECT_EQ(CString("12-34-5678_03.daq"), e.GetDefaultDAQFileName());
     EXPECT_EQ(CString("12-34-5678_03*.daq"), e.GetDefaultDAQFilePattern());
+    EXPECT_EQ(CString("12-34-56_03*.daq"), e.GetShortIDDAQFilePattern());
     e.SetDAQFileName("C:\\data\\old.daq");
     EXPECT_EQ(CString("old.daq"), e.GetDAQFileName());
     e.SetDAQFileName("");
@@ -333,9 +338,9 @@ TEST(DAQExperiment, ACopyTakesTheNextNumberOfItsExperiment) {
     pSet->InternalRelease();
 }
 
-// A kind-2 run of an SEA experiment in an IE set keeps the whole ID in its file name; in a
-// source set only the first 3n + 2 characters. A set with a path of its own gives its runs no
-// data path, pattern or file, whatever the folder holds.
+// A kind-2 run keeps the whole ID in its file name in an IE set and in a source set; only in the
+// source set does it also find a file named with the ID cut to 3n + 2 characters. A set with a
+// path of its own gives its runs no data path, pattern or file, whatever the folder holds.
 TEST(DAQExperimentFiles, TheRunsSetDecidesItsFileName) {
     kvtest::CTestContext context;
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kv_daq_own_path_test";
@@ -362,9 +367,13 @@ TEST(DAQExperimentFiles, TheRunsSetDecidesItsFileName) {
     CDAQExperiment* pInIE = run(pIE);
     CDAQExperiment* pInSource = run(pSource);
     EXPECT_EQ(CString("12-34-5678_03.daq"), pInIE->GetDefaultDAQFileName());
-    EXPECT_EQ(CString("12-34-56_03.daq"), pInSource->GetDefaultDAQFileName());
+    EXPECT_EQ(CString("12-34-5678_03.daq"), pInSource->GetDefaultDAQFileName());
     EXPECT_FALSE(pInSource->IsInSetWithOwnPath());
     EXPECT_EQ((folder / "12-34-5678_03.daq").string(), std::string(pInSource->FindDAQFile(FALSE).GetString()));
+    std::filesystem::rename(folder / "12-34-5678_03.daq", folder / "12-34-56_03.daq");
+    EXPECT_EQ((folder / "12-34-56_03.daq").string(), std::string(pInSource->FindDAQFile(FALSE).GetString()));
+    EXPECT_TRUE(pInIE->FindDAQFile(FALSE).IsEmpty());
+    std::filesystem::rename(folder / "12-34-56_03.daq", folder / "12-34-5678_03.daq");
 
     pSource->GetProperties()->SetString1("D:\\own");
     EXPECT_TRUE(pInSource->IsInSetWithOwnPath());

@@ -2,12 +2,16 @@
 // (screenshots).
 #include <gtest/gtest.h>
 
+#include "GridTexts.h"
 #include "QtTestSupport.h"
 #include "app/ModelWindows.h"
 #include "solver/GClfData.h"
 #include "solver/HSEADominantPathData.h"
 #include "support/HybridFixture.h"
 #include "update/ExpClfCheck.h"
+#include "measure/DAQExperiment.h"
+#include "core/MultiMatrixFunction.h"
+#include "update/dialogs/DlgCoherenceTable.h"
 #include "update/dialogs/DlgExpClfCheck.h"
 #include "update/dialogs/DlgGClfTable.h"
 
@@ -88,8 +92,67 @@ TEST_F(ComparisonTablesHost, GlobalClfTableShowsEveryPairAndDirection) {
     ASSERT_TRUE(table.CreateTable());
     table.ShowWindow(SW_SHOW);
     ASSERT_EQ(table.GetGrid().GetRows(), 6);
+    // The headers "[Connection]", "[Subsystem1]", "ER(c)/ER(m)" and the rows are shown whole.
+    EXPECT_EQ(CutGridTexts(&table.GetGrid()), std::vector<std::string>{});
     EXPECT_GT(DistinctColours(Screenshot(KvQtWidget(&table), "global_clf_table")), 3);
     table.DestroyWindow();
+}
+
+// Without pairs to show, the row below the headers says so, readable in the window.
+class CTableWithoutPairs : public CDlgGClfTable {
+public:
+    using CDlgGClfTable::CDlgGClfTable;
+
+protected:
+    BOOL CollectPairs(CPairList& dc, CPairList& idc) override {
+        dc.clear();
+        idc.clear();
+        return FALSE;
+    }
+};
+
+TEST_F(ComparisonTablesHost, GlobalClfTableWithoutPairsSaysSo) {
+    CHybridFixture::SetGlobalClf(model, "S1-F", "T-F", 3e-4);
+    CTableWithoutPairs table(model, nullptr);
+    ASSERT_TRUE(table.CreateTable());
+    table.ShowWindow(SW_SHOW);
+    Settle();
+    CMSFlexGrid& grid = table.GetGrid();
+    ASSERT_EQ(grid.GetRows(), 3);
+    CString strNote;
+    strNote.LoadString(CDlgGClfTable::IDS_NO_PAIRS);
+    ASSERT_FALSE(strNote.IsEmpty());
+    EXPECT_EQ(grid.GetTextMatrix(2, 0), strNote);
+    const CGridRange block = grid.GetModel()->GetMergedRange(2, 0);
+    EXPECT_EQ(block.right, grid.GetCols() - 1);
+    CRect client;
+    grid.GetClientRect(&client);
+    QWidget* cells = KvQtClientWidget(&grid);
+    ASSERT_NE(cells, nullptr);
+    EXPECT_LE(cells->fontMetrics().horizontalAdvance(kvqt::ToQ(strNote)) + 4, client.Width());
+    EXPECT_EQ(CutGridTexts(&grid), std::vector<std::string>{});
+    Screenshot(KvQtWidget(&table), "global_clf_table_without_pairs");
+    table.DestroyWindow();
+}
+
+// The coherence table names each run "<experiment> - <run>" and its subsystems in full.
+TEST_F(ComparisonTablesHost, CoherenceTableShowsItsRunsWhole) {
+    CDAQExperiment* run = f.MeasuredRun(25, "S1", "A");
+    run->SetExpID("CD000001");
+    CMultiVectorFunction* c = run->AddCoherence(f.GetBandCount());
+    for (int b = 0; b < f.GetBandCount(); b++) {
+        *c->GetFrequencyPtr(static_cast<UINT>(b)) = f.GetCentre(b);
+        for (UINT l = 0; l < c->GetSubsystemCount(); l++) *c->GetValuePtr(b, static_cast<int>(l)) = 0.9;
+    }
+    ASSERT_TRUE(CDlgCoherenceTable::OpenTable(0, {run}, nullptr));
+    CDlgCoherenceTable* table = CDlgCoherenceTable::GetTable(0);
+    ASSERT_NE(table, nullptr);
+    Settle();
+    ASSERT_GT(table->GetGrid().GetRows(), 1);
+    EXPECT_EQ(table->GetGrid().GetTextMatrix(1, 0), "CD000001 - " + run->GetName());
+    EXPECT_EQ(CutGridTexts(&table->GetGrid()), std::vector<std::string>{});
+    Screenshot(KvQtWidget(table), "coherence_table");
+    CDlgCoherenceTable::CloseTables();
 }
 
 }  // namespace ComparisonTablesHostTest_cpp

@@ -6,12 +6,17 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
+#include <QFontMetrics>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include <filesystem>
 
 #include "ProgramStart.h"
+#include "GridTexts.h"
 #include "QtTestSupport.h"
 #include "app/AppSystemContext.h"
+#include "app/HSEAOptions.h"
 #include "app/HSEAProject.h"
 #include "app/MainFrm.h"
 #include "app/OrvaneApp.h"
@@ -20,16 +25,21 @@
 #include "core/ElementKinds.h"
 #include "core/HSEAVectorFunction.h"
 #include "platform/base/Shell.h"
+#include "core/HSEAMatrixFunction.h"
+#include "platform/ui/DC.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/GridModel.h"
 #include "platform/ui/GraphCtrl.h"
 #include "platform/ui/MessageQueue.h"
 #include "solver/ASEAModelData.h"
+#include "solver/HSEADominantPathData.h"
 #include "solver/HSEAGeneralData.h"
 #include "solver/HSEAResultData.h"
 #include "views/DlgCavPcView.h"
 #include "views/HSEADataGraphView.h"
 #include "views/HSEADataTableFrame.h"
 #include "views/HSEADataTableView.h"
+#include "qt/QtMirror.h"
 
 using namespace kvqttest;
 namespace fs = std::filesystem;
@@ -160,6 +170,187 @@ TEST(QtDataTableHost, EnergyTableWithGraphAndCavityContributions) {
     EXPECT_EQ(theApp.Run(), 0);
     EXPECT_EQ(theApp.GetMainDocument(), nullptr);
     AfxSetShellOpenHandler(previousShell);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+// The data table window shows its headers and texts whole at every precision and cell width of
+// the options: the corner's "Modal Energy", the dominant paths' "(Input power)" and "Net Power
+// (W)", and numbers of six decimals; a double click on columns fits them to their texts and
+// cuts none of them.
+TEST(QtDataTableHost, TablesShowTheirHeadersAndTextsWhole) {
+    SetAutoCheckSetting(0);
+    std::string dir = (fs::temp_directory_path() / "kvqttexts-XXXXXX").string();
+    ASSERT_NE(nullptr, ::mkdtemp(dir.data()));
+    auto previousShell = AfxSetShellOpenHandler([](const CString&) { return TRUE; });
+    CMainFrame* frame = StartProgram();
+    ASSERT_NE(frame, nullptr);
+    auto* doc = NewExampleProject(dir + "/Texts.orv");
+    ASSERT_NE(doc, nullptr);
+    CHSEAProject* project = doc->GetProject();
+    CASEAModelData* analytical = project->GetASEAModelData(FALSE);
+    ASSERT_NE(analytical, nullptr);
+    auto* power = new CHSEAGeneralData("Input Power Data", project, kKindInputPowerData, analytical->GetOctaveManager());
+    power->SetDataType(5);
+    power->FindOrAddInputPowerFunction("FLOOR-F", 0);
+    project->AddChild(power);
+    CHSEAResultData* result = project->Solve(analytical, power, TRUE, TRUE, FALSE);
+    ASSERT_NE(result, nullptr);
+    CHSEADominantPathData* floorPaths = result->CalcDominantPath("FLOOR-F", TRUE, -1);
+    ASSERT_NE(floorPaths, nullptr);
+    ASSERT_EQ(floorPaths->GetCellText(2, 1, 0, 0), CString("(Input power)"));
+
+    struct Case {
+        int nDecimals, nWidth;
+    };
+    for (const Case& c : {Case{2, 10}, Case{6, 12}, Case{6, 6}}) {
+        SCOPED_TRACE("decimals " + std::to_string(c.nDecimals) + ", cell width " + std::to_string(c.nWidth));
+        project->GetOptions()->m_nDecimalPlaces = c.nDecimals;
+        project->GetOptions()->m_nTableCellWidth = c.nWidth;
+        for (CMElement* element : {static_cast<CMElement*>(result->GetModalEnergy(FALSE)), static_cast<CMElement*>(floorPaths)}) {
+            auto* table = dynamic_cast<CHSEADataTableFrame*>(doc->OpenDataTable(element, 0));
+            ASSERT_NE(table, nullptr);
+            Settle();
+            auto* view = dynamic_cast<CHSEADataTableView*>(table->GetSplitter().GetPane(0, CHSEADataTableFrame::kColTable));
+            ASSERT_NE(view, nullptr);
+            CMSFlexGrid& grid = view->GetGrid();
+            ASSERT_GT(grid.GetCols(), 2);
+            EXPECT_EQ(CutGridTexts(&grid), std::vector<std::string>{}) << element->GetName().str();
+            // A double click on a column fits it to its texts.
+            ASSERT_TRUE(AfxUserGridDoubleClick(&grid, 1, 1));
+            ASSERT_TRUE(AfxUserGridDoubleClick(&grid, 1, 2));
+            EXPECT_EQ(CutGridTexts(&grid), std::vector<std::string>{}) << element->GetName().str() << " after a double click";
+            table->SendMessage(WM_CLOSE);
+            Settle();
+        }
+    }
+
+    doc->SetModifiedFlag(FALSE);
+    frame->PostMessage(WM_CLOSE);
+    EXPECT_EQ(theApp.Run(), 0);
+    AfxSetShellOpenHandler(previousShell);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+// At 6 decimals in cells of 12 (the options' display page), every number a table's grid draws is
+// the text of its cell's value and fits its cell: the columns widen for the longer numbers, a
+// minus sign or a leading digit never goes. The input powers of a 1 W result (1.000000E+00) and
+// the analytical model's loss-factor matrix (negative couplings) are checked as painted.
+TEST(QtDataTableHost, NumbersShowWholeAtSixDecimalsInCellsOfTwelve) {
+    SetAutoCheckSetting(0);
+    std::string dir = (fs::temp_directory_path() / "kvqttablewidth-XXXXXX").string();
+    ASSERT_NE(nullptr, ::mkdtemp(dir.data()));
+    CMainFrame* frame = StartProgram();
+    ASSERT_NE(frame, nullptr);
+    auto* doc = NewExampleProject(dir + "/Width.orv");
+    ASSERT_NE(doc, nullptr);
+    CHSEAProject* project = doc->GetProject();
+    CHSEAOptions* options = project->GetOptions();
+    ASSERT_NE(options, nullptr);
+    options->m_nDecimalPlaces = 6;
+    options->m_nTableCellWidth = 12;
+    CASEAModelData* analytical = project->GetASEAModelData(FALSE);
+    ASSERT_NE(analytical, nullptr);
+    auto* power = new CHSEAGeneralData("Input Power Data", project, kKindInputPowerData, analytical->GetOctaveManager());
+    power->SetDataType(5);
+    power->FindOrAddInputPowerFunction("WALL-F", 0);
+    project->AddChild(power);
+    CHSEAResultData* result = project->Solve(analytical, power, TRUE, TRUE, FALSE);
+    ASSERT_NE(result, nullptr);
+
+    struct Table {
+        const char* what;
+        CHSEATableData* table;
+        bool negative;  // holds numbers below 0
+    };
+    const Table tables[] = {{"input powers", result->GetInputPower(FALSE), false},
+                            {"loss-factor matrix", analytical->GetEtaMatrix(FALSE), true}};
+    for (const Table& t : tables) {
+        ASSERT_NE(t.table, nullptr) << t.what;
+        auto* table = dynamic_cast<CHSEADataTableFrame*>(doc->OpenDataTable(t.table, 0));
+        ASSERT_NE(table, nullptr) << t.what;
+        table->MDIMaximize();
+        Settle();
+        auto* view = dynamic_cast<CHSEADataTableView*>(table->GetSplitter().GetPane(0, CHSEADataTableFrame::kColTable));
+        ASSERT_NE(view, nullptr) << t.what;
+        CMSFlexGrid& cells = view->GetGrid();
+        CGridModel* model = cells.GetModel();
+        ASSERT_NE(model, nullptr) << t.what;
+        CRect client;
+        cells.GetClientRect(&client);
+        const CDrawing painting = AfxPaintWindow(&cells);
+        int nNumbers = 0, nNegative = 0;
+        for (const CDrawOp& op : painting.ops) {
+            if (op.kind != CDrawOp::TextBox) continue;
+            long r = 0, c = 0;
+            // A cell that the pane's edge cuts shows the rest of it once scrolled.
+            if (!model->CellFromPoint(op.rect.CenterPoint(), client.Size(), r, c) || r < 1 || c < 1) continue;
+            const CString value = t.table->GetCellText(static_cast<int>(r), static_cast<int>(c), 0, 6);
+            EXPECT_EQ(op.text, value) << t.what << " cell " << r << "," << c;
+            const int nDrawn = QFontMetrics(kvqt::ToQFont(op.font)).horizontalAdvance(kvqt::ToQ(op.text));
+            EXPECT_LE(nDrawn, op.rect.Width()) << t.what << " cell " << r << "," << c << " " << op.text.str();
+            ++nNumbers;
+            nNegative += op.text.Left(1) == "-" ? 1 : 0;
+        }
+        EXPECT_GE(nNumbers, 9) << t.what;
+        if (t.negative) {
+            EXPECT_GT(nNegative, 0) << t.what;
+        }
+        Screenshot(KvQtWidget(frame)->window(), t.negative ? "kelvor2_data_table_six_decimals_matrix" : "kelvor2_data_table_six_decimals_powers");
+        table->SendMessage(WM_CLOSE);
+        Settle();
+    }
+
+    doc->SetModifiedFlag(FALSE);
+    frame->PostMessage(WM_CLOSE);
+    EXPECT_EQ(theApp.Run(), 0);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+// The maximise button of a table's window fills the main window's working area with it, its
+// right edge and close button on the screen; its restore button puts it back where it stood.
+TEST(QtDataTableHost, TheMaximiseButtonFillsTheWorkingAreaAndRestoreGoesBack) {
+    SetAutoCheckSetting(0);
+    std::string dir = (fs::temp_directory_path() / "kvqttablemax-XXXXXX").string();
+    ASSERT_NE(nullptr, ::mkdtemp(dir.data()));
+    CMainFrame* frame = StartProgram();
+    ASSERT_NE(frame, nullptr);
+    auto* doc = NewExampleProject(dir + "/Maximise.orv");
+    ASSERT_NE(doc, nullptr);
+    CASEAModelData* analytical = doc->GetProject()->GetASEAModelData(FALSE);
+    ASSERT_NE(analytical, nullptr);
+    auto* table = dynamic_cast<CHSEADataTableFrame*>(doc->OpenDataTable(analytical->GetEtaMatrix(FALSE), 0));
+    ASSERT_NE(table, nullptr);
+    Settle();
+    auto* sub = qobject_cast<QMdiSubWindow*>(KvQtWidget(table));
+    ASSERT_NE(sub, nullptr);
+    QMdiArea* area = sub->mdiArea();
+    ASSERT_NE(area, nullptr);
+    const QRect normal = sub->geometry();
+    CRect rcNormal;
+    table->GetWindowRect(&rcNormal);
+    // The title bar's maximise button shows the window maximised.
+    sub->showMaximized();
+    Settle();
+    ASSERT_TRUE(sub->isMaximized());
+    EXPECT_TRUE(table->IsZoomed());
+    EXPECT_EQ(sub->geometry(), area->viewport()->rect());
+    Screenshot(KvQtWidget(frame)->window(), "kelvor2_data_table_maximised");
+    // Restored (the restore button shows the window normal), it stands where it stood.
+    sub->showNormal();
+    Settle();
+    EXPECT_FALSE(sub->isMaximized());
+    EXPECT_FALSE(table->IsZoomed());
+    EXPECT_EQ(sub->geometry(), normal);
+    CRect rcBack;
+    table->GetWindowRect(&rcBack);
+    EXPECT_EQ(rcBack, rcNormal);
+
+    doc->SetModifiedFlag(FALSE);
+    frame->PostMessage(WM_CLOSE);
+    EXPECT_EQ(theApp.Run(), 0);
     std::error_code ec;
     fs::remove_all(dir, ec);
 }

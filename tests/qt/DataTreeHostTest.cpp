@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -29,9 +30,12 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageQueue.h"
 #include "core/HSEADlfFunction.h"
+#include "core/HSEAMatrixFunction.h"
 #include "solver/ASEAModelData.h"
 #include "solver/HSEAGeneralData.h"
 #include "solver/HSEAResultData.h"
+#include "solver/1WModalEnergyGroup.h"
+#include "solver/dialogs/DlgSolveWith1W.h"
 #include "views/DataTreeCommands.h"
 #include "views/HSEADataTreeView.h"
 
@@ -361,6 +365,35 @@ TEST(QtDataTreeHost, AClickOnTheSelectedItemEditsItsLabel) {
     EXPECT_EQ(view->GetTreeCtrl().GetEditControl(), nullptr);
     EXPECT_EQ(std::string(spectrum->GetName().GetString()), strSpectrum);
 
+    // An element whose Rename is greyed keeps its label: a click on its selected item opens no
+    // editor.
+    CHSEAMatrixFunction* matrix = analytical->GetEtaMatrix(FALSE);
+    ASSERT_NE(matrix, nullptr);
+    ASSERT_FALSE(matrix->CanEditName());
+    view->ExpandElement(analytical);
+    view->SelectElement(matrix);
+    Settle();
+    item = FindItem_DataTreeHost(tree, QString::fromUtf8(matrix->GetName().GetString()));
+    ASSERT_NE(item, nullptr);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    QTest::qWait(2 * QApplication::doubleClickInterval());
+    Settle();
+    EXPECT_EQ(shownEditor(), nullptr);
+    EXPECT_EQ(view->GetTreeCtrl().GetEditControl(), nullptr);
+    // The Delete key in an open editor takes one character, as in a text field.
+    view->SelectElement(power);
+    Settle();
+    view->SendMessage(WM_COMMAND, datatree::kCmdEditLabel, 0);
+    ASSERT_TRUE(WaitUntil([&] { return shownEditor() != nullptr; }, 5000));
+    editor = shownEditor();
+    QTest::keyClick(editor, Qt::Key_Home);
+    QTest::keyClick(editor, Qt::Key_Delete);
+    Settle();
+    ASSERT_NE(shownEditor(), nullptr);
+    EXPECT_EQ(shownEditor()->text().toStdString(), std::string(power->GetName().Mid(1).GetString()));
+    QTest::keyClick(shownEditor(), Qt::Key_Escape);
+    Settle();
+
     doc->SetModifiedFlag(FALSE);
     frame->PostMessage(WM_CLOSE);
     EXPECT_EQ(theApp.Run(), 0);
@@ -446,3 +479,78 @@ TEST(QtDataTreeHost, ResultContextMenuAfterASolve) {
     std::error_code ec;
     fs::remove_all(dir, ec);
 }
+
+// Solve with 1 W from the data tree, its dialog's OK clicked: the model's folder of 1 W modal
+// energies stays in the tree with the new results beside it.
+TEST(QtDataTreeHost, TheModelsOneWattFolderStaysAfterSolveWithOneWatt) {
+    SetAutoCheckSetting(0);
+    std::string dir = (fs::temp_directory_path() / "kvqttree1w-XXXXXX").string();
+    ASSERT_NE(nullptr, ::mkdtemp(dir.data()));
+    CMainFrame* frame = StartProgram();
+    ASSERT_NE(frame, nullptr);
+    auto* doc = NewExampleProject(dir + "/OneWatt.orv");
+    ASSERT_NE(doc, nullptr);
+    CHSEAProject* project = doc->GetProject();
+    CASEAModelData* analytical = project->GetASEAModelData(FALSE);
+    ASSERT_NE(analytical, nullptr);
+    // The dialog offers the subsystems of the project's networks.
+    ASSERT_NE(project->AddNetwork("FLOOR"), nullptr);
+    auto* view = dynamic_cast<CHSEADataTreeView*>(doc->FindDataTreeView());
+    ASSERT_NE(view, nullptr);
+    auto* tree = qobject_cast<QTreeWidget*>(KvQtWidget(view));
+    ASSERT_NE(tree, nullptr);
+    // A solve of input powers fills the model's folder.
+    auto* power = new CHSEAGeneralData("Input Power Data", project, kKindInputPowerData, analytical->GetOctaveManager());
+    power->SetDataType(5);
+    power->FindOrAddInputPowerFunction("FLOOR-F", 0);
+    project->AddChild(power);
+    ASSERT_NE(project->Solve(analytical, power, TRUE, TRUE, FALSE), nullptr);
+    C1WModalEnergyGroup* group = analytical->FindModalEnergyGroup();
+    ASSERT_NE(group, nullptr);
+    ASSERT_NE(view->FindItem(group), nullptr);
+    const int nResults = project->GetChildCount();
+
+    view->SelectElement(analytical);
+    Settle();
+    bool bClicked = false;
+    std::function<void(int)> clickOK = [&](int nTries) {
+        QTimer::singleShot(20, [&, nTries] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                CWnd* wnd = KvQtWindowOf(w);
+                if (!wnd || !w->isVisible() || AfxGetTemplateID(wnd) != CDlgSolveWith1W::IDD) continue;
+                Settle();
+                auto* ok = qobject_cast<QPushButton*>(KvQtWidget(wnd->GetDlgItem(IDOK)));
+                ASSERT_NE(ok, nullptr);
+                QTest::mouseClick(ok, Qt::LeftButton);
+                bClicked = true;
+                // A dialog that stays open fails the test instead of waiting for ever.
+                const HWND hDialog = wnd->GetSafeHwnd();
+                QTimer::singleShot(5000, [hDialog] {
+                    CWnd* wnd = IsWindow(hDialog) ? CWnd::FromHandle(hDialog) : nullptr;
+                    if (wnd && KvQtWidget(wnd) && KvQtWidget(wnd)->isVisible()) {
+                        ADD_FAILURE() << "Solve with 1 W stayed open after OK";
+                        wnd->SendMessage(WM_COMMAND, IDCANCEL, 0);
+                    }
+                });
+                return;
+            }
+            if (nTries > 0) clickOK(nTries - 1);
+        });
+    };
+    clickOK(500);
+    view->SendMessage(WM_COMMAND, datatree::kCmdSolveWith1W, 0);
+    Settle();
+    ASSERT_TRUE(bClicked);
+    EXPECT_GT(project->GetChildCount(), nResults);
+    ASSERT_EQ(analytical->FindModalEnergyGroup(), group);
+    EXPECT_NE(view->FindItem(group), nullptr);
+    EXPECT_NE(FindItem_DataTreeHost(tree, QString::fromUtf8(C1WModalEnergyGroup::GetGroupName().GetString())), nullptr);
+    Screenshot(KvQtWidget(frame)->window(), "kelvor2_data_tree_after_solve_with_1w");
+
+    doc->SetModifiedFlag(FALSE);
+    frame->PostMessage(WM_CLOSE);
+    EXPECT_EQ(theApp.Run(), 0);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 
 #include <filesystem>
 #include <string>
@@ -28,8 +29,14 @@ public:
     QImage shot;
     CString status;
     int nPosition = -1;
+    QString barLabel;  // the text shown at the progress bar's left, on its line
     CMElement* ImportProjectTextData(LPCTSTR lpszPath) override {
         if (shot.isNull() && pDialog) {
+            QWidget* bar = KvQtWidget(pDialog->GetDlgItem(CDlgCreateInitModel::IDC_PROGRESS));
+            for (QLabel* label : bar ? bar->parentWidget()->findChildren<QLabel*>() : QList<QLabel*>())
+                if (label->isVisible() && !label->text().isEmpty() && label->geometry().right() < bar->geometry().left() &&
+                    label->geometry().center().y() >= bar->geometry().top() && label->geometry().center().y() <= bar->geometry().bottom())
+                    barLabel = label->text();
             pDialog->GetDlgItem(CDlgCreateInitModel::IDC_STATUS)->GetWindowText(status);
             nPosition = static_cast<CProgressCtrl*>(pDialog->GetDlgItem(CDlgCreateInitModel::IDC_PROGRESS))->GetPos();
             shot = kvqttest::Screenshot(KvQtWidget(pDialog)->window(), "kelvor2_initial_model_running");
@@ -78,6 +85,8 @@ TEST(QtInitialModelHost, TheDialogShowsTheRunOfTheSimpleCreation) {
     expected.LoadString(CCreateInitModel::kIdsCreatingSimpleModel);
     EXPECT_EQ(context.status, expected);
     EXPECT_EQ(context.nPosition, 1);
+    // The progress bar is no unlabelled box.
+    EXPECT_FALSE(context.barLabel.isEmpty());
 
     doc->SetModifiedFlag(FALSE);
     frame->PostMessage(WM_CLOSE);

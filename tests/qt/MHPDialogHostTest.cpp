@@ -3,6 +3,9 @@
 // modification table of WALL after a calculation, and the CLF and power-share graphs.
 #include <gtest/gtest.h>
 
+#include <QHelpEvent>
+#include <QToolTip>
+
 #include <filesystem>
 #include <string>
 
@@ -64,6 +67,20 @@ TEST(QtMHPHost, TheManualProcessWithItsTableAndGraphs) {
     CListCtrlStyled& rows = dlg->GetTargetList();
     ASSERT_EQ(rows.GetItemCount(), 3);
     EXPECT_GT(DistinctColours(Screenshot(KvQtWidget(dlg), "kelvor2_manual_hybrid_process")), 4);
+    // The icon button at the top right says what it does when the pointer rests on it.
+    {
+        QWidget* capture = KvQtWidget(dlg->GetDlgItem(CDlgMHP::IDC_CAPTURE));
+        ASSERT_NE(capture, nullptr);
+        CString strTip;
+        strTip.LoadString(CDlgMHP::IDS_TIP_CAPTURE);
+        ASSERT_FALSE(strTip.IsEmpty());
+        const QPoint at = capture->rect().center();
+        QHelpEvent help(QEvent::ToolTip, at, capture->mapToGlobal(at));
+        QApplication::sendEvent(capture, &help);
+        EXPECT_TRUE(WaitUntil([] { return QToolTip::isVisible(); }, 2000));
+        EXPECT_EQ(QToolTip::text().toStdString(), strTip.str());
+        QToolTip::hideText();
+    }
 
     // The modification table of WALL, the one target with a measured ratio, after a calculation.
     int nWall = -1;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "GridTexts.h"
 #include "QtTestSupport.h"
 #include "app/ExampleProject.h"
 #include "app/ModelWindows.h"
@@ -13,6 +14,7 @@
 #include "support/TestContext.h"
 #include "update/dialogs/DlgClfDipTable.h"
 #include "update/dialogs/DlgErrTable.h"
+#include "platform/ui/UserInput.h"
 
 using namespace kvqttest;
 
@@ -49,7 +51,25 @@ TEST_F(ModelTablesHost, ClfDipTableShowsTheDippingPairs) {
     ASSERT_EQ(dlg->GetGrid().GetRows(), 2);
     EXPECT_EQ(dlg->GetGrid().GetTextMatrix(1, 0), "FLOOR");
     EXPECT_FALSE(dlg->GetGrid().GetTextMatrix(1, 5).IsEmpty());
+    EXPECT_EQ(CutGridTexts(&dlg->GetGrid()), std::vector<std::string>{});
     EXPECT_GT(DistinctColours(Screenshot(KvQtWidget(dlg), "clf_dip_table")), 3);
+    // A threshold that no CLF dips below: the row says that there is no dip, and a threshold
+    // that finds the dip again shows its row in place of the note.
+    CMSFlexGrid& grid = dlg->GetGrid();
+    CString strNote;
+    strNote.LoadString(CDlgClfDipTable::IDS_NO_DIPS);
+    ASSERT_FALSE(strNote.IsEmpty());
+    for (const char* threshold : {"1e-9", "1e-2"}) {
+        dlg->SetDlgItemText(CDlgClfDipTable::IDC_THRESHOLD, threshold);
+        AfxUserKey(dlg->GetDlgItem(CDlgClfDipTable::IDC_THRESHOLD), VK_RETURN);
+        Settle();
+        ASSERT_EQ(grid.GetRows(), 2) << threshold;
+        const bool bNone = std::string(threshold) == "1e-9";
+        EXPECT_EQ(grid.GetTextMatrix(1, 0), bNone ? strNote : CString("FLOOR")) << threshold;
+        EXPECT_EQ(grid.GetModel()->GetMergedRange(1, 0).right, bNone ? grid.GetCols() - 1 : 0) << threshold;
+        EXPECT_EQ(CutGridTexts(&grid), std::vector<std::string>{}) << threshold;
+        if (bNone) Screenshot(KvQtWidget(dlg), "clf_dip_table_without_dips");
+    }
 }
 
 TEST_F(ModelTablesHost, ErrorTableShowsTheSourcesErrors) {

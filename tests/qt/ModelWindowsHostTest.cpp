@@ -1,9 +1,9 @@
 // The two 3D model windows on the screen: the OpenGL window of the example model (an unmarked
-// plate shows its outline from the first frame, a marked one is filled yellow, the cavity is not drawn) and the
-// picking window of the same model made a model of the XML model file (cavities seen through at
-// transparency 0.4 over the plates, "Plates" unchecked hides the plates, the name of the plate
-// under a resting mouse, Escape clearing highlights, two items selected with Ctrl). Both draw
-// with OpenGL into GL widgets. Each step saves a screenshot.
+// plate is filled grey from the first frame, a marked one yellow, the cavity shows its outline and
+// is filled once marked) and the picking window of the same model made a model of the XML model
+// file (cavities seen through at transparency 0.4 over the plates, "Plates" unchecked hides the
+// plates, the name of the plate under a resting mouse, Escape clearing highlights, two items
+// selected with Ctrl). Both draw with OpenGL into GL widgets. Each step saves a screenshot.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -140,22 +140,34 @@ TEST(QtModelWindowsHost, BothModelWindowsDrawWithOpenGL) {
     glView->GetClientRect(&rc);
     const double scale = rc.Height() / 2.0 / std::tan(M_PI / 6.0) / 3.0;
     const QPoint inFloor(static_cast<int>(rc.Width() / 2 + 0.5 * scale), static_cast<int>(rc.Height() / 2 - 0.5 * scale));
-    const QPoint inRoomOnly(static_cast<int>(rc.Width() / 2 - 0.5 * scale), static_cast<int>(rc.Height() / 2 + 0.5 * scale));
+    // The room's top (z = 1, nearer the eye) reaches past the floor: x = 1.2 lies on it only.
+    const QPoint inRoomOnly(static_cast<int>(rc.Width() / 2 + 1.2 * scale), static_cast<int>(rc.Height() / 2 - 0.5 * scale));
     QImage img = Screenshot(top, "kelvor2_3d_model_unmarked");
+    const QColor background(51, 128, 204);
+    // An unmarked plate is filled grey, never in the background's colour.
     QRgb c = PixelAt(img, top, glWidget, inFloor);
-    EXPECT_TRUE(Near(c, QColor(51, 128, 204))) << "unmarked plate inside its outline: " << Hex(c);
+    EXPECT_FALSE(Near(c, background)) << "unmarked plate inside its outline: " << Hex(c);
+    EXPECT_LT(std::abs(qRed(c) - qBlue(c)), 30) << Hex(c);
+    EXPECT_GT(qGray(c), 100) << Hex(c);
+    // The unmarked room is seen through: its outline only.
     c = PixelAt(img, top, glWidget, inRoomOnly);
-    EXPECT_TRUE(Near(c, QColor(51, 128, 204))) << "unmarked cavity: " << Hex(c);
-    // The floor's outline in the line colour (black) at its far edge, y = 1, from the first frame.
-    int dark = 0;
-    for (double x = 0.2; x <= 0.8; x += 0.1) {
-        const QPoint onEdge(static_cast<int>(rc.Width() / 2 + x * scale), static_cast<int>(rc.Height() / 2 - 1.0 * scale));
-        bool found = false;
-        for (int dy = -2; dy <= 2 && !found; ++dy)
-            found = qGray(PixelAt(img, top, glWidget, onEdge + QPoint(0, dy))) < 40;
-        dark += found ? 1 : 0;
-    }
-    EXPECT_GE(dark, 5) << "the unmarked floor's outline is not drawn";
+    EXPECT_TRUE(Near(c, background)) << "inside the unmarked cavity: " << Hex(c);
+    // Outlines in the line colour (black) from the first frame: the floor's far edge (y = 1 at
+    // z = 0) and the room's (y = 1 at z = 1, a third larger seen from z = 3).
+    auto darkAlong = [&](const QImage& shot, double dDepthScale) {
+        int dark = 0;
+        for (double x = 0.2; x <= 0.8; x += 0.1) {
+            const QPoint onEdge(static_cast<int>(rc.Width() / 2 + x * scale * dDepthScale),
+                                static_cast<int>(rc.Height() / 2 - 1.0 * scale * dDepthScale));
+            bool found = false;
+            for (int dy = -2; dy <= 2 && !found; ++dy)
+                found = qGray(PixelAt(shot, top, glWidget, onEdge + QPoint(0, dy))) < 40;
+            dark += found ? 1 : 0;
+        }
+        return dark;
+    };
+    EXPECT_GE(darkAlong(img, 1.0), 5) << "the unmarked floor's outline is not drawn";
+    EXPECT_GE(darkAlong(img, 1.5), 5) << "the unmarked room's outline is not drawn";
 
     CHSEASubsystemTable names;
     names.Add("FLOOR");
@@ -166,6 +178,14 @@ TEST(QtModelWindowsHost, BothModelWindowsDrawWithOpenGL) {
     EXPECT_GT(qRed(c), 150) << Hex(c);
     EXPECT_GT(qGreen(c), 150) << Hex(c);
     EXPECT_LT(qBlue(c), 60) << Hex(c);
+    // The room marked: filled in the cavity colour.
+    names.RemoveAll();
+    names.Add("ROOM");
+    glDoc->SelectSubsystems(&names);
+    Settle();
+    img = Screenshot(top, "kelvor2_3d_model_room_marked");
+    c = PixelAt(img, top, glWidget, inRoomOnly);
+    EXPECT_FALSE(Near(c, background)) << "inside the marked cavity: " << Hex(c);
     glFrame->SendMessage(WM_CLOSE);
     Settle();
     EXPECT_EQ(theApp.GetModelViewFrame(), nullptr);

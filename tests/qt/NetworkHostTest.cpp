@@ -4,11 +4,14 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QMouseEvent>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <filesystem>
 
 #include "ProgramStart.h"
+#include "FloorNetwork.h"
 #include "QtTestSupport.h"
 #include "qt/QtMirror.h"
 #include "app/AppSystemContext.h"
@@ -18,6 +21,7 @@
 #include "app/OrvaneDoc.h"
 #include "app/RegOptions.h"
 #include "platform/base/Shell.h"
+#include "platform/ui/DocViewDefs.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Print.h"
 #include "solver/ASEAModelData.h"
@@ -158,4 +162,104 @@ TEST(QtNetworkHost, TheNetworkOfAResultAndItsPrint) {
     frame->PostMessage(WM_CLOSE);
     EXPECT_EQ(theApp.Run(), 0);
     AfxSetShellOpenHandler(previousShell);
+}
+
+// Edit > Undo after a drag puts the symbol back and leaves every link; Redo moves it again. A
+// deleted symbol comes back with its links. What the user left is saved: after a restart the
+// network shows the symbols where they were dragged, with the model's links.
+TEST(QtNetworkHost, UndoTakesBackTheDragAndTheProjectKeepsWhatTheUserLeft) {
+    SetAutoCheckSetting(0);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CMainFrame* frame = StartProgram();
+    ASSERT_NE(frame, nullptr);
+    auto* doc = NewExampleProject((dir.path() + "/Undo.orv").toStdString());
+    ASSERT_NE(doc, nullptr);
+    const std::string path = doc->GetPathName().GetString();
+    CHSEAModelData* model = nullptr;
+    CHSEAResultData* result = NewFloorResult(doc->GetProject(), model);
+    ASSERT_NE(result, nullptr);
+    CNetworkFrame* netFrame = OpenFloorNetworkShowing(doc, result);
+    ASSERT_NE(netFrame, nullptr);
+    Settle();
+    CNetworkDoc* netDoc = netFrame->GetNetworkDocument();
+    CNetworkDiagram* diagram = netDoc->GetDiagram();
+    CNetworkView* view = netDoc->GetNetworkView();
+    QWidget* canvas = KvQtClientWidget(view);
+    ASSERT_NE(canvas, nullptr);
+    auto links = [&] {
+        const std::pair<const char*, const char*> pairs[] = {{"FLOOR", "WALL"}, {"FLOOR", "ROOM"}, {"WALL", "ROOM"}};
+        std::vector<std::string> names;
+        for (const auto& [a, b] : pairs)
+            if (diagram->FindLink(a, b)) names.push_back(std::string(a) + "-" + b);
+        return names;
+    };
+    const std::vector<std::string> allLinks = links();
+    ASSERT_EQ(allLinks.size(), 3u);
+    const CPoint roomAt = diagram->FindComponent("ROOM")->GetPosition();
+    doc->SetModifiedFlag(FALSE);
+
+    // The drag, as the mouse makes it.
+    const CPoint c = diagram->FindComponent("ROOM")->GetBounds().CenterPoint();
+    const QPoint from(c.x, c.y), to(c.x + 90, c.y + 60);
+    QTest::mousePress(canvas, Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 3; i++) {
+        const QPoint at = from + (to - from) * i / 3;
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(canvas->mapToGlobal(at)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &move);
+        Settle();
+    }
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);
+    Settle();
+    const CPoint draggedAt = diagram->FindComponent("ROOM")->GetPosition();
+    EXPECT_EQ(draggedAt, roomAt + CSize(90, 60));
+    EXPECT_TRUE(doc->IsModified());
+
+    frame->SendMessage(WM_COMMAND, ID_EDIT_UNDO, 0);
+    Settle();
+    EXPECT_EQ(diagram->FindComponent("ROOM")->GetPosition(), roomAt);
+    EXPECT_EQ(links(), allLinks);
+    frame->SendMessage(WM_COMMAND, ID_EDIT_REDO, 0);
+    Settle();
+    EXPECT_EQ(diagram->FindComponent("ROOM")->GetPosition(), draggedAt);
+    EXPECT_EQ(links(), allLinks);
+
+    // Delete on the selected ROOM, then Undo: ROOM and both its links are back.
+    netDoc->GetController()->Select({diagram->FindComponent("ROOM")});
+    canvas->setFocus();
+    QTest::keyClick(canvas, Qt::Key_Delete);
+    Settle();
+    EXPECT_EQ(diagram->FindComponent("ROOM"), nullptr);
+    EXPECT_EQ(links(), std::vector<std::string>{"FLOOR-WALL"});
+    frame->SendMessage(WM_COMMAND, ID_EDIT_UNDO, 0);
+    Settle();
+    ASSERT_NE(diagram->FindComponent("ROOM"), nullptr);
+    EXPECT_EQ(diagram->FindComponent("ROOM")->GetPosition(), draggedAt);
+    EXPECT_EQ(links(), allLinks);
+    Screenshot(KvQtWidget(frame)->window(), "kelvor2_network_after_undo");
+
+    // Saved, closed and opened again.
+    frame->SendMessage(WM_COMMAND, ID_FILE_SAVE, 0);
+    Settle();
+    EXPECT_FALSE(doc->IsModified());
+    frame->PostMessage(WM_CLOSE);
+    EXPECT_EQ(theApp.Run(), 0);
+    frame = StartProgram(path);
+    ASSERT_NE(frame, nullptr);
+    doc = dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument());
+    ASSERT_NE(doc, nullptr);
+    CHSEANetwork* network = doc->GetProject()->FindNetwork("FLOOR");
+    ASSERT_NE(network, nullptr);
+    netFrame = dynamic_cast<CNetworkFrame*>(doc->OpenNetworkView(network));
+    ASSERT_NE(netFrame, nullptr);
+    Settle();
+    diagram = network->GetDiagram();
+    ASSERT_NE(diagram->FindComponent("ROOM"), nullptr);
+    EXPECT_EQ(diagram->FindComponent("ROOM")->GetPosition(), draggedAt);
+    EXPECT_EQ(links(), allLinks);
+    Screenshot(KvQtWidget(frame)->window(), "kelvor2_network_reopened");
+
+    doc->SetModifiedFlag(FALSE);
+    frame->PostMessage(WM_CLOSE);
+    EXPECT_EQ(theApp.Run(), 0);
 }

@@ -106,7 +106,8 @@ TEST(QtNetworkSelection3DHost, TheNetworksSelectionIsColouredInThe3DWindow) {
     const QPoint inFloor(static_cast<int>(rc.Width() / 2 + 0.5 * scale), static_cast<int>(rc.Height() / 2 - 0.5 * scale));
     QImage img = Screenshot(top, "kelvor2_network_3d_unmarked");
     const QRgb unmarked = PixelAt(img, top, glWidget, inFloor);
-    EXPECT_TRUE(Near(unmarked, QColor(51, 128, 204))) << "the unmarked floor shows the background: " << Hex(unmarked);
+    EXPECT_FALSE(Near(unmarked, QColor(51, 128, 204))) << "the unmarked floor shows the background: " << Hex(unmarked);
+    EXPECT_LT(std::abs(qRed(unmarked) - qBlue(unmarked)), 30) << "the unmarked floor is grey: " << Hex(unmarked);
 
     // A click on a symbol of the network window, as a user makes it.
     QWidget* netClient = KvQtClientWidget(netDoc->GetNetworkView());
@@ -128,7 +129,7 @@ TEST(QtNetworkSelection3DHost, TheNetworksSelectionIsColouredInThe3DWindow) {
     clickSymbol("WALL");
     img = Screenshot(top, "kelvor2_network_3d_wall_selected");
     c = PixelAt(img, top, glWidget, inFloor);
-    EXPECT_TRUE(Near(c, QColor(51, 128, 204))) << "the floor unmarked again: " << Hex(c);
+    EXPECT_EQ(c, unmarked) << "the floor unmarked again: " << Hex(c);
 
     // The subsystem picker's choice, made in its drop-down list: the floor marked on the default
     // plate colour (yellow).

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QAbstractButton>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -13,6 +14,7 @@
 
 #include "ProgramStart.h"
 #include "QtTestSupport.h"
+#include "qt/QtMirror.h"
 #include "app/HSEAProject.h"
 #include "app/MainFrm.h"
 #include "app/OrvaneApp.h"
@@ -89,6 +91,69 @@ TEST(QtSlaveExpPairs, TheDialogOfCommand2644ShowsTheKind0Pairs) {
     frame->PostMessage(WM_CLOSE);
     EXPECT_EQ(theApp.Run(), 0);
     EXPECT_EQ(CDlgSelectSlaveExpPairs::FindForOwner(view), nullptr);
+    AfxSetShellOpenHandler(previousShell);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+// A project without experimental data folders of its own: the note under the empty list says
+// why in full, on as many lines as it takes, and the window grows so that its buttons stay below
+// the note and inside it.
+TEST(QtSlaveExpPairs, TheNoteOfAnEmptyListIsShownWhole) {
+    SetAutoCheckSetting(0);
+    std::string dir = (fs::temp_directory_path() / "kvqtslavenote-XXXXXX").string();
+    ASSERT_NE(nullptr, ::mkdtemp(dir.data()));
+    auto previousShell = AfxSetShellOpenHandler([](const CString&) { return TRUE; });
+    CMainFrame* frame = StartProgram();
+    ASSERT_NE(frame, nullptr);
+    QTimer boxes;
+    boxes.setInterval(20);
+    QObject::connect(&boxes, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+                ok->click();
+            else
+                box->accept();
+        }
+    });
+    boxes.start();
+    COrvaneDoc* doc = NewExampleProject(dir + "/Note.orv");
+    ASSERT_NE(doc, nullptr);
+    CHSEAProject* project = doc->GetProject();
+    auto* model = new CHSEAModelData(project->GetASEAModelData(FALSE), project, 1, 0, FALSE, TRUE);
+    project->AddChild(model);
+    auto* view = dynamic_cast<CHSEADataTreeView*>(doc->FindDataTreeView());
+    ASSERT_NE(view, nullptr);
+    view->Announce(datatree::kHintElementChanged, model);
+    view->SelectElement(model);
+    view->SendMessage(WM_COMMAND, datatree::kCmdSlaveExpPairs, 0);
+    CDlgSelectSlaveExpPairs* dialog = CDlgSelectSlaveExpPairs::FindForOwner(view);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return KvQtWidget(dialog) && KvQtWidget(dialog)->isVisible(); }));
+    Settle();
+
+    CString strNote, strShown;
+    strNote.LoadString(CDlgSelectSlaveExpPairs::IDS_NO_EXP_FOLDERS);
+    dialog->GetDlgItemText(CDlgSelectSlaveExpPairs::IDC_NOTE, strShown);
+    ASSERT_EQ(strShown, strNote);
+    auto* note = qobject_cast<QLabel*>(KvQtWidget(dialog->GetDlgItem(CDlgSelectSlaveExpPairs::IDC_NOTE)));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text(), kvqt::ToQ(strNote));
+    EXPECT_LE(note->heightForWidth(note->width()), note->height()) << "the note needs more lines than it shows";
+    QWidget* inside = KvQtClientWidget(dialog);
+    ASSERT_NE(inside, nullptr);
+    for (int nID : {IDOK, IDCANCEL}) {
+        QWidget* button = KvQtWidget(dialog->GetDlgItem(nID));
+        ASSERT_NE(button, nullptr);
+        EXPECT_GE(button->geometry().top(), note->geometry().bottom()) << nID;
+        EXPECT_TRUE(inside->rect().contains(button->geometry())) << nID;
+    }
+    Screenshot(KvQtWidget(dialog)->window(), "kelvor2_slave_exp_pairs_note");
+
+    boxes.stop();
+    doc->SetModifiedFlag(FALSE);
+    frame->PostMessage(WM_CLOSE);
+    EXPECT_EQ(theApp.Run(), 0);
     AfxSetShellOpenHandler(previousShell);
     std::error_code ec;
     fs::remove_all(dir, ec);

@@ -5,9 +5,12 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTreeView>
 #include <QTest>
 #include <QTimer>
 
+#include "GridTexts.h"
 #include "QtTestSupport.h"
 #include "app/ExampleProject.h"
 #include "app/ModelWindows.h"
@@ -21,6 +24,7 @@
 #include "solver/dialogs/DlgShowDp.h"
 #include "solver/dialogs/DlgSolve.h"
 #include "solver/dialogs/DlgSolveProgress.h"
+#include "solver/dialogs/DlgSolveWith1W.h"
 #include "solver/dialogs/RingExample.h"
 #include "support/TestContext.h"
 #include "views/data/HSEANetwork.h"
@@ -108,6 +112,40 @@ TEST_F(SolverDialogsHost, SolveDialogSolvesTwoSetsAsTheProgramDoesInProcess) {
     }
 }
 
+// The checked lists of the solve dialogs fill their width without a horizontal scroll bar, and
+// show their names whole.
+TEST_F(SolverDialogsHost, CheckedListsHaveNoNeedlessHorizontalScrollBar) {
+    project->AddNetwork("FLOOR");
+    project->AddNetwork("WALL");
+    auto check = [](CDialog& dialog, int nList, const char* what) {
+        auto* view = qobject_cast<QTreeView*>(KvQtWidget(dialog.GetDlgItem(nList)));
+        ASSERT_NE(view, nullptr) << what;
+        ASSERT_GT(view->model()->rowCount(), 0) << what;
+        EXPECT_FALSE(view->horizontalScrollBar()->isVisible()) << what;
+        for (int r = 0; r < view->model()->rowCount(); r++) {
+            const QString name = view->model()->index(r, 0).data().toString();
+            EXPECT_LE(view->fontMetrics().horizontalAdvance(name), view->visualRect(view->model()->index(r, 0)).width())
+                << what << ": " << name.toStdString();
+        }
+        Screenshot(KvQtWidget(&dialog), what);
+        dialog.EndDialog(IDCANCEL);
+    };
+    CDlgSolveWith1W oneWatt(project, hybrid, 0, nullptr);
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(WaitUntil([&] { return KvQtWidget(&oneWatt) && KvQtWidget(&oneWatt)->isVisible(); }));
+        Settle();
+        check(oneWatt, CDlgSolveWith1W::IDC_SUBSYSTEMS, "solve_with_1w_list");
+    });
+    EXPECT_EQ(oneWatt.DoModal(), IDCANCEL);
+    CDlgSolve solve(nullptr);
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(WaitUntil([&] { return KvQtWidget(&solve) && KvQtWidget(&solve)->isVisible(); }));
+        Settle();
+        check(solve, CDlgSolve::IDC_DATA_SETS, "solve_dialog_list");
+    });
+    EXPECT_EQ(solve.DoModal(), IDCANCEL);
+}
+
 TEST_F(SolverDialogsHost, CancelInTheProgressWindowStopsTheSolve) {
     CDlgSolve dialog(nullptr);
     bool cancelled = false;
@@ -157,6 +195,7 @@ TEST_F(SolverDialogsHost, PathsFlowsAndLoopsOfAResult) {
     ASSERT_NE(data, nullptr);
     for (int j = 0; j < paths.GetGrid().GetCols(); j++)
         EXPECT_EQ(paths.GetGrid().GetTextMatrix(1, j), data->GetCellText(1, j, 4, 2));
+    EXPECT_EQ(CutGridTexts(&paths.GetGrid()), std::vector<std::string>{});
     EXPECT_GT(DistinctColours(Screenshot(KvQtWidget(&paths), "dominant_paths")), 3);
     paths.DestroyWindow();
 
@@ -175,7 +214,44 @@ TEST_F(SolverDialogsHost, PathsFlowsAndLoopsOfAResult) {
     ASSERT_NE(loops, nullptr);
     AfxUserSelectText(loops->GetDlgItem(CDlgLoopTable::IDC_TARGET), "FLOOR-F");
     EXPECT_EQ(loops->GetGrid().GetTextMatrix(1, 1), "FLOOR-F");
+    EXPECT_EQ(CutGridTexts(&loops->GetGrid()), std::vector<std::string>{});
     EXPECT_GT(DistinctColours(Screenshot(KvQtWidget(loops), "loop_table")), 3);
+    hybrid->CloseLoopTable();
+}
+
+// Where no dominant path loops, the loop table says so in one row below its headers; another
+// target whose paths loop shows its ranks again.
+TEST_F(SolverDialogsHost, LoopTableWithoutLoopsSaysSo) {
+    CHSEAResultData* result = project->Solve(hybrid, power, TRUE, FALSE, FALSE);
+    ASSERT_NE(result, nullptr);
+    ASSERT_TRUE(hybrid->ShowLoopTable(nullptr));
+    auto* loops = static_cast<CDlgLoopTable*>(CModelWindows::Find(hybrid, EModelWindow::LoopTable));
+    ASSERT_NE(loops, nullptr);
+    CMSFlexGrid& grid = loops->GetGrid();
+    AfxUserSelectText(loops->GetDlgItem(CDlgLoopTable::IDC_TARGET), "FLOOR-F");
+    Settle();
+    CString strNote;
+    strNote.Format(CDlgLoopTable::IDS_NO_LOOPS, "FLOOR-F");
+    ASSERT_EQ(grid.GetRows(), 2);
+    EXPECT_EQ(grid.GetTextMatrix(1, 0), strNote);
+    EXPECT_EQ(grid.GetModel()->GetMergedRange(1, 0).right, grid.GetCols() - 1);
+    EXPECT_EQ(grid.GetTextMatrix(0, 1), "100Hz");
+    EXPECT_EQ(CutGridTexts(&grid), std::vector<std::string>{});
+    Screenshot(KvQtWidget(loops), "loop_table_without_loops");
+    hybrid->CloseLoopTable();
+
+    // The paths into the floor loop once power circulates in the ring.
+    project->RemoveChild(result, TRUE);
+    MakeCirculation(hybrid);
+    hybrid->SetConnectionInfo(&project->GetSubsystemTable());
+    ASSERT_NE(project->Solve(hybrid, power, TRUE, FALSE, FALSE), nullptr);
+    ASSERT_TRUE(hybrid->ShowLoopTable(nullptr));
+    loops = static_cast<CDlgLoopTable*>(CModelWindows::Find(hybrid, EModelWindow::LoopTable));
+    ASSERT_NE(loops, nullptr);
+    for (const char* target : {"WALL-F", "FLOOR-F"}) AfxUserSelectText(loops->GetDlgItem(CDlgLoopTable::IDC_TARGET), target);
+    EXPECT_EQ(loops->GetGrid().GetRows(), 21);
+    EXPECT_EQ(loops->GetGrid().GetTextMatrix(1, 0), "Rank 1");
+    EXPECT_EQ(loops->GetGrid().GetModel()->GetMergedRange(1, 0).right, 0);
     hybrid->CloseLoopTable();
 }
 

@@ -13,6 +13,8 @@
 #include "app/OrvaneDoc.h"
 #include "app/RegOptions.h"
 #include "platform/base/Shell.h"
+#include "platform/ui/DC.h"
+#include "platform/ui/GraphModel.h"
 #include "solver/GClfData.h"
 #include "solver/HSEAModelData.h"
 #include "solver/HSEAResultData.h"
@@ -25,6 +27,9 @@
 #include "views/data/NetworkDiagram.h"
 
 using namespace kvqttest;
+
+// The height of a line of the point labels below a graph's plot (the axis title comes below).
+constexpr int kTextLine = 14;
 
 class QtUpdateDialogHost : public ExampleProgramHost {
 protected:
@@ -61,6 +66,23 @@ TEST_F(QtUpdateDialogHost, TheUpdateWindowOfAPlateWithTwoSteps) {
     ASSERT_TRUE(dlg->IsExpanded());
     EXPECT_EQ(dlg->GetInternalGrid().GetRows(), 4);
     EXPECT_GT(DistinctColours(Screenshot(KvQtWidget(dlg), "kelvor2_manual_update_of_a_plate")), 4);
+    // The outflow graph labels every bar: the total DLF, each rank and the internal DLF.
+    {
+        CGraphModel* graph = dlg->GetOutflowGraph().GetModel();
+        ASSERT_NE(graph, nullptr);
+        CRect rc;
+        dlg->GetOutflowGraph().GetClientRect(&rc);
+        CDC dc;
+        graph->Draw(&dc, rc);
+        const CRect plot = graph->GetPlotRect(rc);
+        std::vector<std::string> labels;
+        for (const CDrawOp& op : dc.GetDrawing().ops)
+            if (op.kind == CDrawOp::TextBox && op.rect.top > plot.bottom && op.rect.top < plot.bottom + kTextLine) labels.push_back(op.text.str());
+        std::vector<std::string> expected{"TDLF"};
+        for (int r = 1; r <= graph->GetPoints() - 2; r++) expected.push_back(std::to_string(r));
+        expected.push_back("IDLF");
+        EXPECT_EQ(labels, expected);
+    }
 
     // OK records the steps; the window is gone after its handler.
     const int nLogs = model->GetUpdateLogCount();

@@ -17,6 +17,7 @@
 
 #include "ScenarioSupport.h"
 #include "qt/ProgramStart.h"
+#include "app/CommandLogWnd.h"
 #include "app/HSEAProject.h"
 #include "app/MainFrm.h"
 #include "app/OrvaneApp.h"
@@ -202,8 +203,8 @@ TEST(ManualHybridScenario, PowerFlowAndTheManualProcessOnTheMeasuredExample) {
     // 9. Apply, confirmed, on a raised direct CLF floor to room collected for the room as the
     //    modification table sends it: the model takes the value in one update log, the batch is
     //    used up, and the program and the window are still there.
-    for (UINT nID : {static_cast<UINT>(CDlgMHP::IDS_ASK_APPLY), static_cast<UINT>(CDlgMHP::IDS_DONE),
-                     static_cast<UINT>(CMHPProcess::IDS_RETRY_OVERSHOOT), static_cast<UINT>(CMHPProcess::IDS_UNDO_NEGATIVE)}) {
+    for (UINT nID : {static_cast<UINT>(CDlgMHP::IDS_ASK_APPLY), static_cast<UINT>(CMHPProcess::IDS_RETRY_OVERSHOOT),
+                     static_cast<UINT>(CMHPProcess::IDS_UNDO_NEGATIVE)}) {
         CString strText;
         strText.LoadString(nID);
         boxes.Allow(strText.str());
@@ -236,6 +237,22 @@ TEST(ManualHybridScenario, PowerFlowAndTheManualProcessOnTheMeasuredExample) {
     EXPECT_EQ(pModel->GetUpdateLogCount(), nLogs + 1);
     EXPECT_EQ(process.GetCollectedUpdates().GetUpdateCount(), 0);
     EXPECT_GT(boxes.Texts().size(), nBoxes) << "Apply said nothing";
+    // It said what it applied, in which update, and the command log has the update's line.
+    const CUpdateLog* pApplied = pModel->GetUpdateLog(pModel->GetUpdateLogCount() - 1);
+    ASSERT_NE(pApplied, nullptr);
+    CString strUpdate;
+    strUpdate.Format("#%d", pApplied->GetUpdateNumber());
+    ASSERT_FALSE(boxes.Texts().empty());
+    const std::string strReport = boxes.Texts().back();
+    EXPECT_NE(strReport.find("FLOOR-F - ROOM-"), std::string::npos) << strReport;
+    EXPECT_NE(strReport.find(strUpdate.str()), std::string::npos) << strReport;
+    boxes.Allow(strReport);
+    bool bLogged = false;
+    CCommandLogWnd* pLog = theApp.GetCommandLogWnd();
+    for (int r = 0; pLog && r < pLog->GetRowCount(); ++r)
+        bLogged = bLogged || (pLog->GetRowCommand(r) == datatree::kLogUpdateModel &&
+                              pLog->GetRowText(r, 3) == CString("Update #:") + strUpdate.Mid(1));
+    EXPECT_TRUE(bLogged) << "no command log line of the update";
     Screenshot(KvQtWidget(pMHP)->window(), ManualShot(9, "applied").c_str());
     EXPECT_TRUE(boxes.Unexpected().empty()) << boxes.Unexpected().front();
 

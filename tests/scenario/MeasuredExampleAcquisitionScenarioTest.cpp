@@ -46,8 +46,6 @@
 #include "measure/ExpProject.h"
 #include "measure/DAQOptions.h"
 #include "measure/dialogs/acquisition/DlgDaqRepeatEst.h"
-#include "measure/dialogs/options/DAQOptionRules.h"
-#include "measure/dialogs/options/PSheetDAQOptions.h"
 #include "measure/dialogs/acquisition/FormProgress.h"
 #include "measure/dialogs/review/ExpFrame.h"
 #include "measure/dialogs/review/ExpTreeView.h"
@@ -241,30 +239,8 @@ TEST(MeasuredExampleAcquisitionScenario, ASecondRunOnTheSimulatedBoxAgreesWithTh
 
     // 5. The run's calculation options as the example's run has them: power injection, chosen on
     //    the options sheet's calculation page (command 2084 on the measured project).
-    bool bOptions = false;
-    std::function<void(int)> whenOptions = [&](int nTries) {
-        QTimer::singleShot(20, [&, nTries] {
-            auto* sheet = dynamic_cast<CPSheetDAQOptions*>(KvQtWindowOf(QApplication::activeModalWidget()));
-            if (!sheet) {
-                if (nTries > 0) whenOptions(nTries - 1);
-                return;
-            }
-            Settle();
-            sheet->SetActivePage(&sheet->m_PageCalc);
-            Settle();
-            Click(sheet->m_PageCalc, DAQOptionRules::kCalcPowerInjection);
-            Settle();
-            Screenshot(KvQtWidget(sheet)->window(), AcquiredShot(8, "power_injection").c_str());
-            sheet->PressButton(PSBTN_OK);
-            bOptions = true;
-        });
-    };
-    whenOptions(500);
     boxes.Allow("Compute them again now?");
-    expTree->SelectElement(measured);
-    expFrame->SendMessage(WM_COMMAND, CExpTreeView::kCmdCalcOptions, 0);
-    Settle();
-    ASSERT_TRUE(bOptions);
+    ASSERT_TRUE(ChoosePowerInjection(*expFrame, *expTree, measured, AcquiredShot(8, "power_injection")));
     EXPECT_EQ(measured->GetExperiment()->GetOptions()->DlfCalcMethod, example->GetOptions()->DlfCalcMethod);
 
     // 6. Closing the window computes the run's SEA parameters (Yes); closing it again hands

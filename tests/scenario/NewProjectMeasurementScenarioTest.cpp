@@ -7,11 +7,13 @@
 // the plates; View > Networks... adds the floor's network; a plan is made in the plan list, the
 // plates added to it from the floor's network (its context menu's Add to the Plan), and put into
 // effect; Measure... opens the new-experiment sheet, whose sensors come from the plan (its Sensor
-// table... offers the units' bundles), and the measurement window, where a run is acquired;
-// closing it computes the run's SEA parameters; Recalculate Experiments... makes the measured
-// CLF/DLF matrix; the project is saved, closed and opened again with its plan, sensors and run,
-// and Check Missing Data Files lists nothing. The route and the data kept are checked, not the
-// measured values (the simulated box plays its own signals here). Each step saves a screenshot
+// table... offers the units' bundles), and the measurement window, where a run is acquired on
+// the simulated box, which plays the structure the project's analytical model describes (every
+// point settles after its taps, the data check flags nothing); with the power injection method
+// chosen, closing the window computes the run's SEA parameters, whose CLFs are the model's;
+// Recalculate Experiments... makes the measured CLF/DLF matrix; the project is saved, closed and
+// opened again with its plan, sensors and run, and Check Missing Data Files lists nothing. The
+// program's services are installed as the program installs them. Each step saves a screenshot
 // (new_measure_NN_<step>.png). The boxes' clock passes settling and record times at once.
 #include <gtest/gtest.h>
 
@@ -20,6 +22,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <filesystem>
@@ -37,8 +41,6 @@
 #include "app/OrvaneDoc.h"
 #include "app/RegOptions.h"
 #include "app/dialogs/DlgSelectSubsystem.h"
-#include "app/dialogs/DocumentDialogs.h"
-#include "automation/server/ExternalModules.h"
 #include "daq/DaqTestSupport.h"
 #include "daq/MultiQBXInterface.h"
 #include "daq/QBXSensorMap.h"
@@ -56,13 +58,16 @@
 #include "daq/dialogs/DlgSensorPickers.h"
 #include "daq/dialogs/DlgSensorProperty.h"
 #include "daq/dialogs/DlgSubsystemSensorTable.h"
+#include "core/HSEAClfFunction.h"
+#include "core/OctaveManager.h"
 #include "expsea/HSEADaqData.h"
 #include "expsea/HSEAExp.h"
 #include "expsea/HSEAExpSet.h"
 #include "expsea/dialogs/DlgAddExp.h"
 #include "expsea/dialogs/DlgAutoDaqRecalc.h"
-#include "import/dialogs/ImportDialogs.h"
 #include "measure/DAQExperiment.h"
+#include "measure/DaqDataCheck.h"
+#include "measure/DAQOptions.h"
 #include "measure/ExpDataSet.h"
 #include "measure/ExpDoc.h"
 #include "measure/ExpProject.h"
@@ -77,10 +82,10 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/UserInput.h"
+#include "solver/ASEAModelData.h"
 #include "solver/dialogs/DlgModelTypeView.h"
-#include "solver/dialogs/SolverDialogs.h"
 #include "views/DataTreeCommands.h"
-#include "views/DataTreeOwners.h"
+#include "views/ProgramServices.h"
 #include "views/DlgSelectNetwork.h"
 #include "views/HSEADataTreeView.h"
 #include "views/NetworkDoc.h"
@@ -205,11 +210,7 @@ long GridRowOf(CMSFlexGrid& grid, const char* text) {
 
 TEST(NewProjectMeasurementScenario, PlanSensorsExperimentRunSaveAndReopen) {
     using namespace NewProjectMeasurementScenarioTest_cpp;
-    InstallImportDialogs();
-    InstallSolverDialogs();
-    InstallDocumentDialogs();
-    InstallDataTreeOwners();
-    InstallExternalModules();
+    InstallProgramServices();
     SetAutoCheckSetting(0);
     auto previousShell = AfxSetShellOpenHandler([](const CString&) { return TRUE; });
     std::string dir = (fs::temp_directory_path() / "kvnewmeasure-XXXXXX").string();
@@ -564,9 +565,10 @@ TEST(NewProjectMeasurementScenario, PlanSensorsExperimentRunSaveAndReopen) {
     while (measured->GetExcitation(nExcitations)) nExcitations++;
     EXPECT_EQ(nExcitations, 6);  // every local point of both plates
 
-    // 12. The run: every excitation with the progress panel; once a point has its three taps the
-    //     panel's Next goes on to the next point (the simulated box's taps need not agree as the
-    //     convergence estimate asks), and the run ends after the last.
+    // 12. The run: every excitation with the progress panel, three taps each; the box plays the
+    //     structure the model describes, so the taps at a point agree and the repeat estimate
+    //     lets the run go on to the next point without the panel's Next. The data check finds
+    //     nothing: no overload, double hit, range or uneven hit.
     expTree->SelectElement(measured);
     expTree->SendMessage(WM_COMMAND, CExpTreeView::kCmdStart, 0);
     CFormProgress* panel = expTree->GetProgressPanel();
@@ -575,17 +577,26 @@ TEST(NewProjectMeasurementScenario, PlanSensorsExperimentRunSaveAndReopen) {
     ShotOf(top, 12, "acquisition_progress");
     EXPECT_TRUE(WaitUntil([&] {
         clock->Set(clock->Now() + 500);
-        CExcitation* pCurrent = measured->GetExcitation(expTree->GetAcquisitionIndex());
-        CWnd* pNext = panel->GetDlgItem(CFormProgress::IDC_BUTTON);
-        if (pCurrent && pCurrent->GetDataSetCount() >= 3 && pNext && pNext->IsWindowVisible() && pNext->IsWindowEnabled())
-            Click(*panel, CFormProgress::IDC_BUTTON);
         return expDoc->IsIdle() == 1;
     }, 60000)) << panel->GetLine(0).GetString() << " / " << panel->GetLine(1).GetString();
-    for (int e = 0; e < nExcitations; e++) EXPECT_GE(measured->GetExcitation(e)->GetDataSetCount(), 3) << e;
+    for (int e = 0; e < nExcitations; e++) EXPECT_EQ(measured->GetExcitation(e)->GetDataSetCount(), 3) << e;
+    {
+        CDaqDataCheck check(measured);
+        for (int nCategory = 1; nCategory <= CDaqDataCheck::kCategoryCount; nCategory++)
+            if (CDaqDataError* pError = check.GetError(nCategory))
+                EXPECT_EQ(pError->records.GetCount(), 0) << "data check category " << nCategory;
+    }
     Settle();
     ShotOf(top, 12, "measured");
 
-    // 13. Closing the window computes the SEA parameters of the measurement (Yes to the
+    // 13. The run's loss factors by the power injection method, chosen on the calculation page
+    //     of the options sheet (command 2084 on the measured project), as the measured example's
+    //     runs have them.
+    boxes.Allow("Compute them again now?");
+    ASSERT_TRUE(ChoosePowerInjection(*expFrame, *expTree, measured, Shot(13, "power_injection")));
+    EXPECT_EQ(measured->GetExperiment()->GetOptions()->DlfCalcMethod, 1);
+
+    //     Closing the window computes the SEA parameters of the measurement (Yes to the
     //     question); closing it again gives the run its results.
     boxes.Allow("Compute the SEA parameters of the measurement now?");
     boxes.Answer("Open the experiment data management?", QMessageBox::No);
@@ -622,6 +633,32 @@ TEST(NewProjectMeasurementScenario, PlanSensorsExperimentRunSaveAndReopen) {
     tree->expandAll();
     EXPECT_NE(FindItem(tree, "Measured CLF/DLF Matrix"), nullptr);
     ShotOf(top, 14, "recalculated");
+
+    // The run's CLFs, both ways and in every band, are those of the structure it was measured
+    //     on, the project's analytical model: within 1 dB, as the measured example's runs (the
+    //     pair measurement takes the path through the room for part of the direct coupling).
+    {
+        CHSEAClfFunction* pClf = run->GetClf();
+        CASEAModelData* pModel = doc->GetProject()->GetASEAModelData(FALSE);
+        COctaveManager* pBands = pModel ? pModel->GetOctaveManager() : nullptr;
+        ASSERT_TRUE(pClf && pModel && pBands);
+        ASSERT_GT(pClf->GetFrequencyCount(), 0u);
+        const char* names[2][2] = {{"FLOOR-F", "WALL-F"}, {"WALL-F", "FLOOR-F"}};
+        for (UINT b = 0; b < pClf->GetFrequencyCount(); b++) {
+            const double f = *pClf->GetFrequencyPtr(b);
+            const int k = pBands->FindFrequency(f);
+            ASSERT_GE(k, 0) << f << " Hz";
+            double dWorst = 0.0;
+            for (int n = 0; n < 2; n++) {
+                const double measuredClf = *pClf->GetClfValuePtr(static_cast<int>(b), n);
+                const double modelClf = pModel->GetDirectClf(names[n][0], names[n][1], k);
+                ASSERT_GT(measuredClf, 0.0) << f << " Hz, " << names[n][0] << " -> " << names[n][1];
+                dWorst = std::max(dWorst, std::fabs(10.0 * std::log10(measuredClf / modelClf)));
+            }
+            std::printf("CLF at %g Hz: largest deviation from the model %.3f dB\n", f, dWorst);
+            EXPECT_LT(dWorst, 1.0) << f << " Hz";
+        }
+    }
 
     // The run's CLF between the plates, as its table shows it.
     const QStringList runPath = PathOf(ItemAt(tree, PathOf(FindItem(tree, "CD000001-[FLOOR] <-> [WALL]")) + QStringList{"#01"}));

@@ -21,14 +21,19 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "qt/QtTestSupport.h"
 #include "app/HSEAProject.h"
+#include "measure/dialogs/options/DAQOptionRules.h"
+#include "measure/dialogs/options/PSheetDAQOptions.h"
+#include "measure/dialogs/review/ExpTreeView.h"
 #include "solver/HSEAModelData.h"
 #include "solver/HSEAResultData.h"
+#include "support/MeasuredExampleCopy.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/UserInput.h"
 #include "views/HSEADataTableFrame.h"
@@ -252,16 +257,46 @@ inline void WhenFileDialog(const std::string& path, const std::string& shot, boo
     });
 }
 
-// Copies the measured example (examples/two_plates_room_acquired.orv and its runs' ".daq" files
-// in ExpData) into the folder; the project's path there.
-inline fs::path CopyMeasuredExample(const fs::path& folder) {
-    const fs::path examples = fs::path(KV_SOURCE_DIR) / "examples";
-    fs::create_directories(folder / "ExpData");
-    const fs::path project = folder / "two_plates_room_acquired.orv";
-    fs::copy_file(examples / project.filename(), project);
-    for (const auto& entry : fs::directory_iterator(examples / "ExpData"))
-        if (entry.path().extension() == ".daq") fs::copy_file(entry.path(), folder / "ExpData" / entry.path().filename());
-    return project;
+// The measured example copied into a folder of the test (support/MeasuredExampleCopy.h).
+using kvtest::CopyMeasuredExample;
+
+// ---- the measurement window --------------------------------------------------------------------------
+
+// The power injection method chosen for the measured project on the calculation page of its
+// options sheet (the measurement window's command 2084), the sheet shot and closed with OK. A
+// question that the change asks is the caller's to answer. TRUE when the sheet came up.
+inline bool ChoosePowerInjection(CFrameWnd& expFrame, CExpTreeView& expTree, CMElement* pMeasured, const std::string& shot) {
+    // The steps look for the sheet until it comes up; they end with this call.
+    struct CState {
+        bool bDone = false;
+        std::function<void(int)> step;
+    };
+    auto state = std::make_shared<CState>();
+    std::weak_ptr<CState> weak = state;
+    state->step = [weak, shot](int nTries) {
+        QTimer::singleShot(20, [weak, shot, nTries] {
+            std::shared_ptr<CState> s = weak.lock();
+            if (!s) return;
+            auto* sheet = dynamic_cast<CPSheetDAQOptions*>(KvQtWindowOf(QApplication::activeModalWidget()));
+            if (!sheet) {
+                if (nTries > 0) s->step(nTries - 1);
+                return;
+            }
+            Settle();
+            sheet->SetActivePage(&sheet->m_PageCalc);
+            Settle();
+            Click(sheet->m_PageCalc, DAQOptionRules::kCalcPowerInjection);
+            Settle();
+            Screenshot(KvQtWidget(sheet)->window(), shot.c_str());
+            sheet->PressButton(PSBTN_OK);
+            s->bDone = true;
+        });
+    };
+    state->step(500);
+    expTree.SelectElement(pMeasured);
+    expFrame.SendMessage(WM_COMMAND, CExpTreeView::kCmdCalcOptions, 0);
+    Settle();
+    return state->bDone;
 }
 
 // File/Open of the project through the main frame's command and the file dialog (shot before

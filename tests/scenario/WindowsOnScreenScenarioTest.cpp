@@ -38,6 +38,7 @@
 #include "update/dialogs/DlgErrEstimation.h"
 #include "update/dialogs/DlgErrTable.h"
 #include "update/dialogs/DlgExpClfCheck.h"
+#include "update/dialogs/DlgUpdateLog.h"
 #include "update/dialogs/DlgVDConsistTable.h"
 #include "core/HSEAMatrixFunction.h"
 #include "views/DataTableCommands.h"
@@ -146,6 +147,25 @@ void ExpectTreeAtFullHeight(COrvaneDoc* doc, const char* what) {
 }
 
 std::string TablesShot(int nStep, const char* name) { return StepShot("kelvor2_tables_on_screen", nStep, name); }
+
+// Where a widget's window, or a window inside the main window (a child frame), lies on the screen.
+QRect ScreenRect(QWidget* w) {
+    if (w->isWindow()) return w->isMaximized() ? w->geometry() : w->frameGeometry();
+    return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+}
+
+// The window leaves the project's data tree in sight: it covers no part of the tree's window.
+void ExpectClearOfTree(CWnd* pWnd, const char* what) {
+    auto* doc = dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument());
+    CView* pTree = doc ? doc->FindDataTreeView() : nullptr;
+    QWidget* tree = pTree ? KvQtWidget(pTree->GetParentFrame()) : nullptr;
+    QWidget* w = KvQtWidget(pWnd);
+    ASSERT_TRUE(tree && w) << what;
+    const QRect rcTree = ScreenRect(tree), rc = ScreenRect(w->window());
+    EXPECT_FALSE(rc.intersects(rcTree)) << what << " at " << rc.x() << "," << rc.y() << " " << rc.width() << "x"
+                                        << rc.height() << " over the tree at " << rcTree.x() << "," << rcTree.y() << " "
+                                        << rcTree.width() << "x" << rcTree.height();
+}
 
 // A window of the template on the screen, with its screenshot; the grid of that id (0: none
 // checked) fills its pane.
@@ -256,6 +276,27 @@ TEST(WindowsOnScreenScenario, TheRunDialogAndItsSetupLieOnTheScreen) {
     ExpectOnScreen(dlgWindow, "automatic hybrid process");
     Screenshot(dlgWindow, OnScreenShot(2, "run_dialog").c_str());
 
+    // The model's experimental CLF check, opened as the end of a run opens it, leaves the run
+    // dialog's status box in sight.
+    ex.treeView->SendMessage(datatree::kMsgExpClfCheck, datatree::kExpClfCheckOpen, reinterpret_cast<LPARAM>(pModel));
+    Settle();
+    if (CDlgExpClfCheck* pCheck = CDlgExpClfCheck::FindForModel(pModel)) {
+        QWidget* checkWindow = KvQtWidget(pCheck)->window();
+        ExpectOnScreen(checkWindow, "experimental CLF check beside the run dialog");
+        QWidget* status = KvQtWidget(pDlg->GetDlgItem(CDlgAutoHP::IDC_STATUS));
+        ASSERT_NE(status, nullptr);
+        const QRect rcStatus(status->mapToGlobal(QPoint(0, 0)), status->size());
+        const QRect rcCheck = ScreenRect(checkWindow);
+        EXPECT_FALSE(rcCheck.intersects(rcStatus)) << "check at " << rcCheck.x() << "," << rcCheck.y() << " " << rcCheck.width()
+                                                   << "x" << rcCheck.height() << " over the status box at " << rcStatus.x()
+                                                   << "," << rcStatus.y();
+        Screenshot(KvQtWidget(ex.frame)->window(), OnScreenShot(2, "check_beside_run_dialog").c_str());
+        CDlgExpClfCheck::CloseForModel(pModel);
+        Settle();
+    } else {
+        ADD_FAILURE() << "no experimental CLF check";
+    }
+
     // Moved by the user, it stays there while its setup opens and closes.
     const QPoint movedTo = dlgWindow->screen()->availableGeometry().topLeft() + QPoint(40, 30);
     dlgWindow->move(movedTo);
@@ -279,6 +320,7 @@ TEST(WindowsOnScreenScenario, TheRunDialogAndItsSetupLieOnTheScreen) {
     EXPECT_EQ(dlgWindow->pos(), placed);
     ExpectOnScreen(dlgWindow, "automatic hybrid process after its setup");
 
+
     pDlg->SendMessage(WM_COMMAND, IDCANCEL, 0);
     Settle();
     CloseProgram(ex);
@@ -294,8 +336,20 @@ TEST(WindowsOnScreenScenario, TheCheckAndTableWindowsLieOnTheScreenTheirGridsFil
     ex.SelectModel();
     ex.treeView->SendMessage(WM_COMMAND, datatree::kCmdErrorTable, 0);
     Settle();
-    if (CWnd* pTable = ExpectTableWindow(CDlgErrTable::IDD, CDlgErrTable::IDC_GRID, 2, "error_table"))
+    if (CWnd* pTable = ExpectTableWindow(CDlgErrTable::IDD, CDlgErrTable::IDC_GRID, 2, "error_table")) {
+        ExpectClearOfTree(pTable, "error table");
+        Screenshot(KvQtWidget(ex.frame)->window(), TablesShot(2, "error_table_beside_tree").c_str());
         pTable->SendMessage(WM_CLOSE);
+    }
+    Settle();
+    // The model's update log.
+    ex.SelectModel();
+    ex.treeView->SendMessage(WM_COMMAND, datatree::kCmdUpdateLog, 0);
+    Settle();
+    if (CWnd* pLog = ExpectTableWindow(CDlgUpdateLog::IDD, 0, 2, "update_log")) {
+        ExpectClearOfTree(pLog, "update log");
+        pLog->SendMessage(WM_CLOSE);
+    }
     Settle();
     ex.SelectModel();
     bool bTarget = false;
@@ -309,6 +363,7 @@ TEST(WindowsOnScreenScenario, TheCheckAndTableWindowsLieOnTheScreenTheirGridsFil
     // Its result list keeps room for the rows that another band, source or report brings, also
     // when the first report found none.
     if (CWnd* pCheck = ExpectTableWindow(CDlgExpClfCheck::IDD, 0, 3, "exp_clf_check")) {
+        ExpectClearOfTree(pCheck, "experimental CLF check");
         auto* pGrid = dynamic_cast<CMSFlexGrid*>(pCheck->GetDlgItem(CDlgExpClfCheck::IDC_GRID));
         ASSERT_NE(pGrid, nullptr);
         QWidget* list = KvQtWidget(pGrid);
@@ -403,7 +458,10 @@ TEST(WindowsOnScreenScenario, TheCheckAndTableWindowsLieOnTheScreenTheirGridsFil
         ASSERT_TRUE(ex.treeView->SelectElement(pData));
         ex.treeView->SendMessage(WM_COMMAND, m.nCommand, 0);
         Settle();
-        if (CWnd* pWnd = ExpectTableWindow(m.nTemplate, m.nGrid, nStep++, m.name)) pWnd->SendMessage(WM_CLOSE);
+        if (CWnd* pWnd = ExpectTableWindow(m.nTemplate, m.nGrid, nStep++, m.name)) {
+            if (m.nTemplate == CDlgVDConsistTable::IDD) ExpectClearOfTree(pWnd, m.name);
+            pWnd->SendMessage(WM_CLOSE);
+        }
         Settle();
     }
 
@@ -758,6 +816,52 @@ TEST(WindowsOnScreenScenario, TheComparisonsOfTheDataManagementAfterAMeasurement
     EXPECT_EQ(theApp.Run(), 0);
     std::error_code ec;
     fs::remove_all(dir, ec);
+}
+
+// The main window, no longer maximised, opens where the user left it, frame included, at every
+// start: the window manager's frame does not move it a little higher and further left each time.
+TEST(WindowsOnScreenScenario, TheMainWindowOpensWhereItWasLeft) {
+    SetAutoCheckSetting(0);
+    CMainFrame* frame = StartProgram();
+    ASSERT_NE(frame, nullptr);
+    QWidget* top = KvQtWidget(frame)->window();
+    // Restored by its title bar's button once the window manager has shown it maximised, then
+    // moved and sized.
+    if (frame->IsZoomed()) {
+        WaitUntil([&] { return top->isMaximized(); }, 10000);
+        QTest::qWait(300);
+        top->showNormal();
+    }
+    ASSERT_TRUE(WaitUntil([&] { return !top->isMaximized() && !frame->IsZoomed(); }, 10000));
+    frame->SetWindowPos(nullptr, 160, 120, 900, 700, SWP_NOZORDER);
+    const QPoint left(160, 120);
+    // A window manager frames a window in its own time: its place counts once it has.
+    const bool bManaged = std::getenv("KV_WM_STARTED") != nullptr;
+    auto placed = [&] {
+        const QRect f = top->frameGeometry();
+        return f.topLeft() == left && (!bManaged || f.topLeft() != top->geometry().topLeft());
+    };
+    WaitUntil(placed, 10000);
+    EXPECT_EQ(top->frameGeometry().topLeft(), left);
+    const QSize size = top->geometry().size();
+    frame->PostMessage(WM_CLOSE);
+    EXPECT_EQ(theApp.Run(), 0);
+    for (int nStart = 1; nStart <= 2; nStart++) {
+        frame = StartProgram();
+        ASSERT_NE(frame, nullptr);
+        top = KvQtWidget(frame)->window();
+        EXPECT_FALSE(top->isMaximized()) << "start " << nStart;
+        WaitUntil(placed, 10000);
+        Settle();
+        EXPECT_EQ(top->frameGeometry().topLeft(), left) << "start " << nStart;
+        EXPECT_EQ(top->geometry().size(), size) << "start " << nStart;
+        Screenshot(top, StepShot("kelvor2_main_window_place", nStart, "restarted").c_str());
+        // Maximised again at the last start, as the suite's other windows expect it.
+        if (nStart == 2) top->showMaximized();
+        WaitUntil([&] { return nStart < 2 || frame->IsZoomed(); });
+        frame->PostMessage(WM_CLOSE);
+        EXPECT_EQ(theApp.Run(), 0);
+    }
 }
 
 // The cavity contributions' data tip stands where the view puts it, 10 px right of and above the

@@ -17,6 +17,8 @@
 #include "app/OrvaneDoc.h"
 #include "app/RegOptions.h"
 #include "core/HSEAClfFunction.h"
+#include "core/HSEADlfFunction.h"
+#include "core/ElementKinds.h"
 #include "core/HSEAMatrixFunction.h"
 #include "core/OctaveManager.h"
 #include "solver/ASEAModelData.h"
@@ -29,6 +31,11 @@
 #include "platform/ui/GraphCtrl.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Print.h"
+#include "platform/ui/DC.h"
+#include "platform/ui/Gdi.h"
+#include "platform/ui/DocViewDefs.h"
+#include <algorithm>
 #include "solver/HSEAGeneralData.h"
 #include "support/ScriptedHost.h"
 #include "views/DataTableCommands.h"
@@ -63,6 +70,13 @@ protected:
         auto* work = new CHSEATempData("Work Data", Project(), Project()->GetOctaveManager());
         Project()->AddChild(work);
         return work->AddGraphSheet();
+    }
+    // An input-power data set with the floor's spectrum (1 W in every band).
+    CHSEAFunction* FloorInputPower() {
+        auto* power = new CHSEAGeneralData("Input Power Data", Project(), kKindInputPowerData, Project()->GetOctaveManager());
+        power->SetDataType(5);
+        Project()->AddChild(power);
+        return power->FindOrAddInputPowerFunction("FLOOR-F", 0);
     }
     CHSEADataTableFrame* Open(CMElement* element) {
         return dynamic_cast<CHSEADataTableFrame*>(Doc()->OpenDataTable(element, 0));
@@ -209,6 +223,91 @@ TEST_F(DataTableWindow, CopyAndPasteThroughTheClipboard) {
     host.AnswerMessageBox(IDOK);
     EXPECT_FALSE(view->CopySelection(TRUE));
     host.FailClipboard(false);
+}
+
+// What a paste into a spectrum cannot take is told; a value that is no number is never stored
+// (not the 1 of "1,5", not minus infinity for "-1e400"), and a paste that took nothing changes
+// nothing.
+TEST_F(DataTableWindow, PasteTellsWhatIsNoNumber) {
+    CHSEAFunction* spectrum = FloorInputPower();
+    ASSERT_NE(spectrum, nullptr);
+    CHSEADataTableFrame* frame = Open(spectrum);
+    ASSERT_NE(frame, nullptr);
+    const struct {
+        const char* clipboard;
+        double first, second;  // the first two bands after the paste
+        int taken, refused;
+        const char* firstRefused;
+    } cases[] = {
+        {"abc\r\n", 1.0, 1.0, 0, 1, "abc"},
+        {"-1e400\r\n", 1.0, 1.0, 0, 1, "-1e400"},
+        {"1,5\r\n", 1.0, 1.0, 0, 1, "1,5"},
+        {"0.5\r\nabc\r\n", 0.5, 1.0, 1, 1, "abc"},
+        {"0.25\r\n", 0.25, 1.0, 1, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clipboard);
+        CScriptedHost host;
+        for (int b = 0; b < 2; ++b) *spectrum->GetValuePtr(b) = 1.0;
+        host.SetClipboard(c.clipboard);
+        Grid(frame)->SelectCell(0, 0);
+        CString told;
+        if (c.refused > 0 && c.taken == 0)
+            told.Format(datatable::kMsgPastedNothing, c.firstRefused);
+        else if (c.refused > 0)
+            told.Format(datatable::kMsgPastedSome, c.taken, c.refused, c.firstRefused);
+        if (!told.IsEmpty()) host.AnswerMessageBox(told, IDOK);
+        Doc()->SetModifiedFlag(FALSE);
+        frame->SendMessage(WM_COMMAND, datatable::kCmdPaste);
+        EXPECT_EQ(*spectrum->GetValuePtr(0), c.first);
+        EXPECT_EQ(*spectrum->GetValuePtr(1), c.second);
+        EXPECT_EQ(Doc()->IsModified() != FALSE, c.taken > 0);
+        EXPECT_EQ(host.MessageBoxes().size(), told.IsEmpty() ? 0u : 1u);
+    }
+}
+
+// Print preview of the table window shows what the window shows: the grid's cells as text, and
+// the graph, drawn over the printable page.
+TEST_F(DataTableWindow, PrintPreviewShowsTheGridAndTheGraph) {
+    CScriptedHost host;
+    CHSEAFunction* spectrum = FloorInputPower();
+    ASSERT_NE(spectrum, nullptr);
+    CHSEADataTableFrame* frame = Open(spectrum);
+    ASSERT_NE(frame, nullptr);
+
+    // The grid, the window's active pane: every cell's text on the page.
+    ASSERT_EQ(frame->GetActiveView(), Grid(frame));
+    frame->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
+    const CPrintJob& job = AfxGetLastPrintJob();
+    ASSERT_TRUE(job.bPreview);
+    ASSERT_FALSE(job.pages.empty());
+    std::vector<std::string> texts;
+    for (const auto& page : job.pages)
+        for (const CDrawOp& op : page->ops)
+            if (op.kind == CDrawOp::Text || op.kind == CDrawOp::TextBox) texts.push_back(op.text.str());
+    for (int r = 0; r < spectrum->GetTableRowCount(0); ++r)
+        for (int c = 0; c < spectrum->GetTableColCount(0); ++c) {
+            const std::string cell = Grid(frame)->GetGrid().GetTextMatrix(r, c).str();
+            if (cell.empty()) continue;
+            EXPECT_NE(std::find(texts.begin(), texts.end(), cell), texts.end()) << r << "," << c << " " << cell;
+        }
+
+    // The graph, once the user made it the active pane: its picture over the printable area.
+    frame->SetActiveView(Graph(frame));
+    frame->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
+    const CPrintJob& graphJob = AfxGetLastPrintJob();
+    ASSERT_EQ(graphJob.pages.size(), 1u);
+    const CDrawing& page = *graphJob.pages[0];
+    const CSize printable = graphJob.setup.PrintablePixels().Size();
+    bool bPicture = false;
+    for (const CDrawOp& op : page.ops) {
+        if (op.kind != CDrawOp::Drawing || !op.drawing || op.drawing->ops.empty()) continue;
+        bPicture = true;
+        EXPECT_TRUE(op.rect == CRect(CPoint(0, 0), printable));
+        // Drawn at the screen's resolution and stretched: its texts keep their size on paper.
+        EXPECT_EQ(op.drawing->size.cx, printable.cx * KV_SCREEN_DPI / graphJob.setup.nDpi);
+    }
+    EXPECT_TRUE(bPicture);
 }
 
 namespace {
@@ -443,12 +542,21 @@ TEST_F(DataTableWindow, PageListShowsThePageInGridAndFindSelectsAColumn) {
     EXPECT_EQ(grid.GetCol(), 3);
     EXPECT_EQ(grid.GetRowSel(), 2);
 
-    // A double click fits the column to its longest text.
+    // A double click fits the column to its widest text as the grid draws it (in the grid's
+    // font, inside margins of 2 pixels a side and room for the grid line and focus frame).
+    const int nWidth = grid.GetColWidth(2);
     ASSERT_TRUE(AfxUserGridDoubleClick(&grid, 2, 3));
-    int longest = 0;
-    for (long r = 0; r < grid.GetRows(); r++) longest = std::max(longest, grid.GetTextMatrix(r, 3).GetLength());
-    EXPECT_EQ(grid.GetColWidth(3), 100 * longest);
-    EXPECT_EQ(grid.GetColWidth(2), 1000);  // the others keep the option's width
+    int widest = 0;
+    {
+        CClientDC dc(&grid);
+        CFont font;
+        font.CreateFontIndirect(&grid.GetModel()->GetFont(-1));
+        CFont* pOld = dc.SelectObject(&font);
+        for (long r = 0; r < grid.GetRows(); r++) widest = std::max(widest, static_cast<int>(dc.GetTextExtent(grid.GetTextMatrix(r, 3)).cx));
+        dc.SelectObject(pOld);
+    }
+    EXPECT_EQ(grid.GetColWidth(3), CGridModel::PixelsToTwips(widest + 8));
+    EXPECT_EQ(grid.GetColWidth(2), nWidth);  // the others keep their widths
 }
 
 TEST_F(DataTableWindow, FindInAVectorSelectsTheColumnAndHighlightsTheCurve) {

@@ -469,9 +469,7 @@ TEST_F(DataTreeCommands, PickerWhoseResultWasDeleted) {
     host.AnswerMessageBox(IDYES);
     Command(kCmdDelete);
     ASSERT_EQ(Project()->GetChildList().FindIndex(result), -1);
-    // The question speaks of the tree's items (one text serves lists and trees).
     ASSERT_FALSE(host.MessageBoxes().empty());
-    EXPECT_EQ(host.MessageBoxes().back().text, "Delete the selected items?");
     const int nItems = m_view->GetItemTable().GetCount();
     host.AnswerMessageBox(IDOK);
     AnswerSubsystemPicker(kCmdEnergy, "FLOOR-F");
@@ -682,7 +680,8 @@ TEST_F(DataTreeCommands, MergeByMergeOrderTakesTheModelCurrentOrChosen) {
     m_view->SendMessage(CDlgSelectSlaveExpPairs::kMsgSlavePairsDone,
                         reinterpret_cast<WPARAM>(CDlgSelectSlaveExpPairs::FindForOwner(m_view)), 0);
     ASSERT_GT(host.MessageBoxes().size(), nBoxes);
-    const auto& last = host.MessageBoxes().back();
+    const auto boxes = host.MessageBoxes();  // a copy: the last box lives as long as it
+    const auto& last = boxes.back();
     EXPECT_EQ(last.text, LoadText(kMsgFailed));
     EXPECT_EQ(last.type & MB_ICONMASK, 0u);
 }

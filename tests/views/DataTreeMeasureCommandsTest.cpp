@@ -343,7 +343,8 @@ TEST_F(DataTreeMeasureCommands, TheIESetAsksItsDialogAndCancelAddsNothing) {
 }
 
 // OK in the IE sheet of an IE set makes the IE experiment of the chosen subsystem with a run
-// dated as the sheet showed it: the time the sheet was made, though the run is made later.
+// dated as the sheet showed it: the time the sheet was made, though the run is made later. No
+// measurement window opens: the run waits in the tree for its measurement.
 TEST_F(DataTreeMeasureCommands, TheNewIERunIsDatedWhenItsSheetWasMade) {
     CScriptedHost host;
     CIEExpSet* pIE = Doc()->AddIEExpSet();
@@ -365,6 +366,8 @@ TEST_F(DataTreeMeasureCommands, TheNewIERunIsDatedWhenItsSheetWasMade) {
     auto* pRun = dynamic_cast<CDAQExperiment*>(pExp->GetChild(0));
     ASSERT_NE(pRun, nullptr);
     EXPECT_EQ(pRun->GetExpDate().GetTime(), sheetTime.GetTime());
+    EXPECT_EQ(pRun->GetExpWindow(), nullptr);
+    EXPECT_EQ(theApp.GetDocTemplate("DAQSystem")->GetFirstDocPosition(), nullptr);
 }
 
 // Yes to the band question with experimental data recalculates every run on the new bands: a run

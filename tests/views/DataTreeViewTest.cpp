@@ -40,6 +40,7 @@
 #include "solver/ASEAModelData.h"
 #include "solver/HSEAGeneralData.h"
 #include "solver/HSEAResultData.h"
+#include "solver/dialogs/SolveDialogSupport.h"
 #include "support/ScriptedHost.h"
 #include "views/DataTreeCommands.h"
 #include "views/DataTreeHooks.h"
@@ -271,6 +272,10 @@ TEST_F(DataTree, DeletingTheSelectionAsksThenLogsEachElement) {
 
     host.AnswerMessageBox(IDYES);
     Command(kCmdDelete);
+    // The question names what goes.
+    CString question;
+    question.Format(kMsgAskDeleteSeveral, 2, ("\n" + firstName + "\n" + secondName).GetString());
+    EXPECT_EQ(host.MessageBoxes().back().text, question);
     EXPECT_EQ(project->FindByName(firstName, 1), nullptr);
     EXPECT_EQ(project->FindByName(secondName, 1), nullptr);
     const std::vector<std::string> rows = LogRows(kLogDeleteItem);
@@ -281,6 +286,7 @@ TEST_F(DataTree, DeletingTheSelectionAsksThenLogsEachElement) {
     // The rule holds for every selected element, not only the current one: an eta matrix
     // selected beside a data set stays.
     CHSEAGeneralData* third = AddData("Third", kKindClfData);
+    const CString thirdName = third->GetName();  // the command deletes it
     CMElement* model = project->GetASEAModelData(FALSE);
     CMElement* eta = model->FindByID(kKindEtaMatrix, 1);
     ASSERT_NE(eta, nullptr);
@@ -291,9 +297,57 @@ TEST_F(DataTree, DeletingTheSelectionAsksThenLogsEachElement) {
     ASSERT_TRUE(Enabled(kCmdDelete));
     host.AnswerMessageBox(IDYES);
     Command(kCmdDelete);
+    question.Format(kMsgAskDeleteOne, thirdName.GetString());
+    EXPECT_EQ(host.MessageBoxes().back().text, question);  // the eta matrix is not named: it stays
     EXPECT_EQ(project->GetChildList().FindIndex(third), -1);
     EXPECT_EQ(eta->GetParent(), model);
     EXPECT_NE(m_view->FindItem(eta), nullptr);
+}
+
+// Deleting the analytical model names it and says what its loss means; afterwards Reload
+// Analytical Model and Solve say what is missing, without a question or an empty dialog.
+TEST_F(DataTree, DeletingTheAnalyticalModelSaysWhatGoesAndWhatIsMissingAfter) {
+    CScriptedHost host;
+    CHSEAProject* project = Project();
+    CMElement* model = project->GetASEAModelData(FALSE);
+    ASSERT_NE(model, nullptr);
+    const CString strName = model->GetName();
+    m_view->SelectElement(model);
+    ASSERT_TRUE(Enabled(kCmdDelete));
+    host.AnswerMessageBox(IDYES);
+    Command(kCmdDelete);
+    CString question;
+    question.Format(kMsgAskDeleteOne, strName.GetString());
+    question += "\n\n" + LoadText(kMsgDeleteAnalyticalModelNote);
+    ASSERT_EQ(host.MessageBoxes().size(), 1u);
+    EXPECT_EQ(host.MessageBoxes().back().text, question);
+    ASSERT_EQ(project->GetASEAModelData(FALSE), nullptr);
+
+    host.AnswerMessageBox(LoadText(kMsgNoAnalyticalModelToReload), IDOK);
+    Command(kCmdReloadAnalyticalModel);
+    host.AnswerMessageBox(LoadText(kMsgNoSEAModelToSolve), IDOK);
+    Command(kCmdSolve);
+    host.AnswerMessageBox(LoadText(kMsgNoSEAModelToSolve), IDOK);
+    Command(kCmdSolveWith1W);
+    EXPECT_EQ(host.MessageBoxes().size(), 4u);  // one box each: no question, no second message
+    EXPECT_TRUE(host.DialogsShown().empty());
+}
+
+// Looking at the solve dialogs of a new project and cancelling them changes nothing to save.
+TEST_F(DataTree, CancelledSolveDialogsLeaveANewProjectUnchanged) {
+    CScriptedHost host;
+    auto* power = new CHSEAGeneralData("Input Power Data", Project(), kKindInputPowerData, Project()->GetOctaveManager());
+    power->SetDataType(5);
+    power->FindOrAddInputPowerFunction("FLOOR-F", 0);
+    Project()->AddChild(power);
+    Project()->AddNetwork("FLOOR");
+    Doc()->SetModifiedFlag(FALSE);  // the project as saved with these
+    for (UINT nID : {kCmdSolve, kCmdSolveWith1W}) {
+        host.OnDialog(0, [&](CWnd& dlg) { host.Click(dlg, IDCANCEL); });
+        Command(nID);
+        EXPECT_FALSE(Doc()->IsModified()) << nID;
+    }
+    EXPECT_EQ(host.DialogsShown().size(), 2u);
 }
 
 TEST_F(DataTree, RenamingRefusesTopLevelNamesAndLogsTheChange) {

@@ -15,7 +15,12 @@
 
 #include "app/DlgNewProject.h"
 #include "app/HSEAProject.h"
+#include "app/EditLogWnd.h"
+#include "app/OrvaneApp.h"
 #include "app/OrvaneDoc.h"
+#include "daq/Sensor.h"
+#include "daq/QtuChDB.h"
+#include "daq/dialogs/DlgExpPlanList.h"
 #include "daq/DaqTestSupport.h"
 #include "daq/MultiQBXInterface.h"
 #include "daq/dialogs/DlgDAQConfig.h"
@@ -57,8 +62,12 @@ protected:
         ASSERT_TRUE(theApp.CloseMainDocument());
         ASSERT_NE(theApp.OpenDocumentFile(measured.string().c_str()), nullptr);
         ASSERT_NE(MainDoc(), nullptr);
-        // The simulated box on a clock the test moves.
-        m_previousSetup = CSimBoxServer::SetInstanceSetup([this](CSimBoxServer& b) { b.SetClock(m_clock); });
+        // The simulated box on a clock the test moves, laid out as the first box of a program
+        // just started (its units 00101 to 00108, which the example's slot group names).
+        m_previousSetup = CSimBoxServer::SetInstanceSetup([this](CSimBoxServer& b) {
+            b.SetLayout(CSimBoxServer::DefaultLayout(1));
+            b.SetClock(m_clock);
+        });
         theApp.GetDAQInterface()->SetClock(m_clock);
         ASSERT_TRUE(theApp.GetDAQInterface()->AddBox(CLSID_QbxSimulatedServer));
     }
@@ -118,8 +127,12 @@ protected:
     // its window (the hammer's settings, three taps a point), and the window closed: Yes computes
     // its SEA parameters; without nManagements No opens no data management, else Yes and the
     // script runs in each of that many data management dialogs; the run.
-    CDAQExperiment* MeasureNewRunOf(CScriptedHost& host, CHSEAExp* pExp, int nManagements = 0,
-                                    const CScriptedHost::DialogScript& management = {}) {
+    // With bCopyPrevious FALSE the run keeps the sensors the sheet's default setting gives it
+    // from the plan in effect. With bStored the new run takes the measurement stored in the
+    // file of its number (a run measured before that the project did not keep): its window
+    // opens with every excitation measured and is closed without a new acquisition.
+    CDAQExperiment* MeasureNewRunOf(CScriptedHost& host, CHSEAExp* pExp, BOOL bCopyPrevious = TRUE, BOOL bStored = FALSE,
+                                    int nManagements = 0, const CScriptedHost::DialogScript& management = {}) {
         const int nBefore = pExp->GetChildCount();
         Tree()->SelectElement(pExp);
         Tree()->SendMessage(WM_COMMAND, kCmdCreateDAQExperiment, 0);
@@ -129,8 +142,10 @@ protected:
         EXPECT_EQ(pExp->GetChildCount(), nBefore + 1);
         auto* pRun = dynamic_cast<CDAQExperiment*>(pExp->GetChild(pExp->GetChildCount() - 1));
         // The sensors and settings of the run before.
-        host.AnswerMessageBox(LoadText(CDlgExpProperty2::IDS_COPY_PREVIOUS), IDYES);
-        CScriptedHost::Click(*pSheet, 57634);
+        if (bCopyPrevious) {
+            host.AnswerMessageBox(LoadText(CDlgExpProperty2::IDS_COPY_PREVIOUS), IDYES);
+            CScriptedHost::Click(*pSheet, 57634);
+        }
         // The subsystems without pictures are listed; OK goes on without them.
         host.OnDialog(CDlgCheckExpPics::IDD, [](CWnd& pics) { CScriptedHost::Click(pics, IDOK); });
         host.OnDialog(CDlgDAQConfig2::IDD, [](CWnd& cfg) {
@@ -154,9 +169,12 @@ protected:
         ui.DoUpdate(pView, FALSE);
         EXPECT_TRUE(ui.m_bEnabled) << "the new run cannot be measured";
         if (!ui.m_bEnabled) return nullptr;
-        pView->SendMessage(WM_COMMAND, CExpTreeView::kCmdStart, 0);
-        EXPECT_TRUE(Run([&] { return pDoc->IsIdle() == 1; }));
-        EXPECT_TRUE(pMeasured->IsComplete());
+        EXPECT_EQ(pMeasured->IsComplete(), bStored);
+        if (!bStored) {
+            pView->SendMessage(WM_COMMAND, CExpTreeView::kCmdStart, 0);
+            EXPECT_TRUE(Run([&] { return pDoc->IsIdle() == 1; }));
+            EXPECT_TRUE(pMeasured->IsComplete());
+        }
         host.AnswerMessageBox("Compute the SEA parameters", IDYES);
         pFrame->SendMessage(WM_CLOSE);
         EXPECT_TRUE(pMeasured->HasSEAResultsData());
@@ -242,6 +260,118 @@ TEST_F(MeasureNewRun, ANewRunReplacesTheRunInUseOnlyAfterTheQuestion) {
     for (std::size_t i = 0; i < before.size(); i++) EXPECT_DOUBLE_EQ(after[i], before[i]) << i;
 }
 
+// The example's plan put into effect (Measurement Plan > Select from Plan List..., the plan, Put
+// into effect) gives every subsystem all its sensors in a new run of each experiment: the plan
+// keeps each terminal unit to one subsystem and the hammer to a unit of its own, so the default
+// setting finds every unit's bundle, and the Output pane reports nothing. The new run of the
+// plates is measured with those sensors.
+TEST_F(MeasureNewRun, ANewRunOfTheExampleGetsEverySensorOfThePlanInEffect) {
+    CScriptedHost host;
+    theApp.m_pMainWnd->SendMessage(WM_COMMAND, COrvaneDoc::kCmdExpPlanListSelect, 0);
+    CDlgExpPlanList* pPlans = CDlgExpPlanList::GetInstance();
+    ASSERT_NE(pPlans, nullptr);
+    ASSERT_EQ(pPlans->GetList().GetItemCount(), 1);
+    pPlans->GetList().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    host.AnswerMessageBox("is now in effect", IDOK);
+    CScriptedHost::Click(*pPlans, CDlgExpPlanList::IDC_APPLY);
+    pPlans->OnCancel();
+    EXPECT_EQ(Data()->GetQtuChDB()->GetItemList()->GetCount(), 8);
+    if (CEditLogWnd* pOutput = theApp.GetOutputWnd()) pOutput->SetWindowText("");
+
+    struct Case {
+        const char* experiment;
+        const char* sensors[2][3];
+    };
+    const Case cases[] = {
+        {"CD000001-[FLOOR] <-> [WALL]", {{"ACC01", "ACC02", "ACC03"}, {"ACC04", "ACC05", "ACC06"}}},
+        {"CD000002-[FLOOR] <-> [ROOM]", {{"ACC01", "ACC02", "ACC03"}, {"MIC01", "MIC02", nullptr}}},
+        {"CD001002-[WALL] <-> [ROOM]", {{"ACC04", "ACC05", "ACC06"}, {"MIC01", "MIC02", nullptr}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.experiment);
+        CHSEAExp* pExp = Experiment(c.experiment);
+        ASSERT_NE(pExp, nullptr);
+        Tree()->SelectElement(pExp);
+        Tree()->SendMessage(WM_COMMAND, datatree::kCmdCreateDAQExperiment, 0);
+        CDlgExpProperty2* pSheet = CDlgExpProperty2::FindFor(pExp);
+        ASSERT_NE(pSheet, nullptr);
+        auto* pRun = dynamic_cast<CDAQExperiment*>(pExp->GetChild(pExp->GetChildCount() - 1));
+        ASSERT_NE(pRun, nullptr);
+        for (int i = 0; i < 2; i++) {
+            CSensorGroup* pGroup = pRun->GetSensorGroup(i);
+            ASSERT_NE(pGroup, nullptr);
+            std::vector<std::string> ids;
+            for (int m = 0; m < pGroup->GetMemberCount(); m++) ids.push_back(pGroup->GetMemberSensorID(m).GetString());
+            std::vector<std::string> expected;
+            for (const char* id : c.sensors[i])
+                if (id) expected.push_back(id);
+            EXPECT_EQ(ids, expected) << pRun->GetSubsystemName(i).GetString();
+        }
+        CString strOutput;
+        if (CEditLogWnd* pOutput = theApp.GetOutputWnd()) pOutput->GetWindowText(strOutput);
+        EXPECT_EQ(strOutput.Find("NOT FOUND"), -1) << strOutput.GetString();
+        const int nRuns = pExp->GetChildCount();
+        CScriptedHost::Click(*pSheet, IDCANCEL);
+        AfxPumpMessages();
+        EXPECT_EQ(pExp->GetChildCount(), nRuns - 1);  // Cancel takes the new run away again
+    }
+
+    host.AnswerMessageBox("replaces the measured values of #01", IDNO);
+    CDAQExperiment* pRun = MeasureNewRunOf(host, Experiment("CD000001-[FLOOR] <-> [WALL]"), FALSE);
+    ASSERT_NE(pRun, nullptr);
+    EXPECT_TRUE(CHSEAExp::HoldsData(pRun));
+}
+
+// A run measured and then dropped (File > Close, No to saving) leaves its file and its ER runs'
+// files on disk, which no run of the project names once it is opened again. The next new run
+// takes that number and, as a new run whose file exists, the measurement stored in it; closing
+// its window makes its ER runs again in place of the files left behind (the Output pane says
+// which it replaced), rather than refusing them because the files exist.
+TEST_F(MeasureNewRun, ARunDroppedWithoutSavingDoesNotBlockTheNextOne) {
+    namespace fs = std::filesystem;
+    CScriptedHost host;
+    const CString strProject = MainDoc()->GetPathName();
+    const char* kPair = "CD000001-[FLOOR] <-> [WALL]";
+    std::vector<std::string> files;
+    for (BOOL bStored : {FALSE, TRUE}) {
+        SCOPED_TRACE(bStored ? "after the project was opened again" : "first");
+        CHSEAExp* pExp = Experiment(kPair);
+        ASSERT_NE(pExp, nullptr);
+        ASSERT_EQ(pExp->GetChildCount(), 1);
+        if (CEditLogWnd* pOutput = theApp.GetOutputWnd()) pOutput->SetWindowText("");
+        host.AnswerMessageBox("replaces the measured values of #01", IDNO);
+        CDAQExperiment* pRun = MeasureNewRunOf(host, pExp, TRUE, bStored);
+        ASSERT_NE(pRun, nullptr);
+        EXPECT_EQ(pRun->GetSerialNumber(), 2);
+        std::vector<CDAQExperiment*> derived;
+        ASSERT_TRUE(Data()->FindCDPairExperiments(pRun, 1, derived));
+        ASSERT_EQ(derived.size(), 2u);
+        std::vector<std::string> paths{pRun->GetDAQFilePath().GetString()};
+        for (CDAQExperiment* p : derived) {
+            EXPECT_TRUE(CHSEAExp::HoldsData(p)) << p->GetParent()->GetName().GetString();
+            paths.push_back(p->GetDAQFilePath().GetString());
+        }
+        for (const std::string& path : paths) EXPECT_TRUE(fs::exists(path)) << path;
+        CString strOutput;
+        if (CEditLogWnd* pOutput = theApp.GetOutputWnd()) pOutput->GetWindowText(strOutput);
+        EXPECT_EQ(strOutput.Find("exists already"), -1) << strOutput.GetString();
+        if (!bStored) {
+            files = paths;
+            EXPECT_EQ(strOutput.Find("was replaced"), -1) << strOutput.GetString();
+            // File > Close, No to saving, and the project opened again.
+            host.AnswerMessageBox("Save changes", IDNO);
+            theApp.m_pMainWnd->SendMessage(WM_COMMAND, ID_FILE_CLOSE, 0);
+            ASSERT_EQ(MainDoc(), nullptr);
+            ASSERT_NE(theApp.OpenDocumentFile(strProject), nullptr);
+        } else {
+            EXPECT_EQ(paths, files);
+            for (std::size_t i = 1; i < files.size(); i++)
+                EXPECT_NE(strOutput.Find((fs::path(files[i]).filename().string() + ", which no run of the project named, was replaced").c_str()), -1)
+                    << strOutput.GetString();
+        }
+    }
+}
+
 // Closing a new run of the floor and wall with the data management asked for runs it for each
 // energy-ratio experiment made of the run: each dialog names that experiment and, in its caption,
 // the run whose energy ratios it holds.
@@ -251,7 +381,7 @@ TEST_F(MeasureNewRun, TheDataManagementOfTheEnergyRatiosOfANewRunNamesTheRun) {
     ASSERT_NE(pExp, nullptr);
     host.AnswerMessageBox("replaces the measured values of #01", IDYES);
     std::vector<CString> names, captions;
-    CDAQExperiment* pRun = MeasureNewRunOf(host, pExp, 2, [&](CWnd& dlg) {
+    CDAQExperiment* pRun = MeasureNewRunOf(host, pExp, TRUE, FALSE, 2, [&](CWnd& dlg) {
         CString strName, strCaption;
         dlg.GetDlgItemText(CDlgExpDataManagement::IDC_NAME, strName);
         dlg.GetWindowText(strCaption);

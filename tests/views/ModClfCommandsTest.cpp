@@ -371,10 +371,11 @@ protected:
             list->Add(item);
         }
     }
-    ChoiceResult Choose(const CString& target, int nMode, bool bTickAll) {
+    ChoiceResult Choose(const CString& target, int nMode, bool bTickAll, bool bShowAll = false) {
         CScriptedHost host;
         ChoiceResult result;
         host.OnDialog(CDlgMultiExpPair::IDD, [&](CWnd& dlg) {
+            if (bShowAll) CScriptedHost::SetCheck(dlg, CDlgMultiExpPair::IDC_SHOW_ALL, BST_CHECKED);
             auto* list = static_cast<CListCtrl*>(dlg.GetDlgItem(CDlgMultiExpPair::IDC_PAIR_LIST));
             for (int r = 0; r < list->GetItemCount(); r++) {
                 result.rows.push_back(std::string(list->GetItemText(r, 0)));
@@ -419,6 +420,21 @@ TEST_F(ExpPairChoice, MeasuredPartnersInReverseOrderOnce) {
     EXPECT_EQ(result.rows, expected);
     EXPECT_EQ(result.checked, expected);
     EXPECT_EQ(result.chosen.size(), partners.size());
+}
+
+// Mode 1 ticks the partners whose experiment from the target still waits for its measurement: a
+// measured one (its run has energies) is left off the list until the show-all box is ticked, and
+// then shows unticked, so that it can still be chosen for another run.
+TEST_F(ExpPairChoice, AMeasuredPartnerShowsUntickedWithShowAll) {
+    const CString target = m_unconnected.first, partner = m_unconnected.second;
+    AddChannels({target, partner});
+    ASSERT_EQ(Choose(target, 1, false).checked, std::vector<std::string>{std::string(partner)});
+    const std::vector<double> ones(static_cast<std::size_t>(MainDoc()->GetOrCreateDAQData()->GetBandCount()), 1.0);
+    kvtest::AddRun(m_kind1, ones, ones);
+    EXPECT_TRUE(Choose(target, 1, false).rows.empty());
+    const ChoiceResult all = Choose(target, 1, false, true);
+    EXPECT_EQ(all.rows, std::vector<std::string>{std::string(partner)});
+    EXPECT_TRUE(all.checked.empty());
 }
 
 // Mode 0: an ID-26 experiment measured from side 0 only is never pre-checked, and without the

@@ -281,6 +281,7 @@ TEST(FaceDrawing, ShapesAndBounds) {
         {"open cylinder with corners outside the face", 2, 12, 1, {2, 40, 90}, {}, {}, {}, {12}, {}},
         {"open cylinder with negative corners", 2, 12, 1, {-5, -2, -1}, {}, {}, {}, {12}, {}},
         {"face of no shape", 7, 12, 1, {0, 1, 2}, {}, {}, {}, {}, {}},
+        {"face of no shell keyword (a cavity's side): flat", -1, 4, 0, {0, 0, 0}, {4}, {}, {}, {4}, {}},
     };
     for (const Case& c : cases) {
         CModelFace* f = m.Face(1, c.shape, {}, nodes(1, c.count));
@@ -498,10 +499,11 @@ TEST_F(ModelWindows, OpenGLViewDrawsPlatesAndMarks) {
         glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
         return std::array<int, 3>{px[0], px[1], px[2]};
     };
-    // Unmarked: only the outline, the background shows inside.
+    // Unmarked: filled grey, not the background's blue.
     auto inside = pixel();
-    EXPECT_NEAR(inside[0], 51, 3);
-    EXPECT_NEAR(inside[2], 204, 3);
+    EXPECT_NEAR(inside[0], inside[2], 3);
+    EXPECT_NEAR(inside[1], inside[2], 3);
+    EXPECT_GT(inside[0], 100);
     CHSEASubsystemTable names;
     names.Add("FLOOR");
     doc->SelectSubsystems(&names);

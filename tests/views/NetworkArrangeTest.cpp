@@ -34,3 +34,35 @@ TEST(NetworkArrange, OneSymbolIsCentred) {
     ArrangeSymbols(&d, {}, 1);  // nothing to place
     EXPECT_EQ(only->GetPosition(), CPoint(400, 300));
 }
+
+// Subsystems whose centres meet in the plane (a plate lying in a room's floor) are set apart: no
+// symbol or label covers another, and a symbol alone at its place stays there.
+TEST(NetworkArrange, CoincidentSymbolsAreSetApart) {
+    CNetworkDiagram d;  // 800 x 600
+    CODComponent* floor = d.AddSymbol(CPoint(0, 0), "FLOOR", 0, 3);
+    CODComponent* room = d.AddSymbol(CPoint(0, 0), "ROOM", 6, 3);
+    CODComponent* wall = d.AddSymbol(CPoint(0, 0), "WALL", 0, 3);
+    CODComponent* far = d.AddSymbol(CPoint(0, 0), "FAR", 0, 3);
+    ArrangeSymbols(&d, {{floor, 1, 0, 0}, {room, 1, 5, 0}, {wall, 1, 0, 0}, {far, 3, 0, 4}}, 1);
+    EXPECT_EQ(floor->GetPosition(), CPoint(60, 477));  // the first keeps its place
+    EXPECT_EQ(far->GetPosition(), CPoint(740, 5));
+    auto covers = [](CODComponent* a, CODComponent* b) {
+        auto footprint = [](CODComponent* s) {
+            CRect rc = s->GetBounds();
+            for (int i = 0; i < s->GetLabelCount(); i++) {
+                const CRect label = s->GetLabel(i)->GetBounds();
+                if (!label.IsRectEmpty()) rc.UnionRect(&rc, &label);
+            }
+            return rc;
+        };
+        const CRect ra = footprint(a), rb = footprint(b);
+        CRect both;
+        return both.IntersectRect(&ra, &rb) != FALSE;
+    };
+    CODComponent* all[] = {floor, room, wall, far};
+    for (CODComponent* a : all)
+        for (CODComponent* b : all)
+            if (a != b) EXPECT_FALSE(covers(a, b)) << GetComponentName(a).str() << " on " << GetComponentName(b).str();
+    EXPECT_EQ(room->GetPosition().y, floor->GetPosition().y);  // beside it, on its row
+    EXPECT_GT(room->GetPosition().x, floor->GetPosition().x);
+}

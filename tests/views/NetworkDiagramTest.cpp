@@ -140,7 +140,6 @@ TEST(NetworkDiagram, LinksAndStyles) {
     EXPECT_EQ(d.FindLink("B", "A"), link);
     EXPECT_EQ(d.FindLink("A", "C"), nullptr);
     EXPECT_EQ(d.FindComponent("A"), a);
-    EXPECT_TRUE(d.GetTransactionLog().CanUndo());
 
     // From A to B: the figure sits at B's end, the link's source.
     EXPECT_EQ(d.SetLinkStyle("A", "B", 0x200, 1, "", 0), 1);
@@ -225,16 +224,31 @@ TEST(NetworkDiagram, SymbolLabelsAndRenames) {
     EXPECT_EQ(d.GetSubsystemTable()->Find("A"), 0);  // the old name stays
 }
 
-TEST(NetworkDiagram, UndoRedoOfAnAddedLink) {
+// The undo log holds what the user did: a link the diagram makes for the model's coupling is no
+// step of it; a move is one, undone and redone with the links following.
+TEST(NetworkDiagram, UndoTakesBackMovesNotTheModelsLinks) {
     CNetworkDiagram d;
     CODComponent* a = d.AddSymbol(CPoint(0, 0), "A", 0, 3);
     CODComponent* b = d.AddSymbol(CPoint(80, 0), "B", 0, 3);
-    d.AddLink(a, b);
+    CODLinkComponent* link = d.AddLink(a, b);
+    ASSERT_NE(link, nullptr);
+    EXPECT_FALSE(d.GetTransactionLog().CanUndo());
+
+    b->MoveTo(200, 100);
+    auto pMove = std::make_unique<CODMoveCommand>(&d);
+    pMove->AddMove(a, CPoint(0, 0), CPoint(0, 0));  // did not move: not recorded
+    pMove->AddMove(b, CPoint(80, 0), CPoint(200, 100));
+    EXPECT_FALSE(pMove->IsEmpty());
+    d.GetTransactionLog().Do(std::move(pMove));
+    EXPECT_EQ(b->GetPosition(), CPoint(200, 100));
     EXPECT_TRUE(d.GetTransactionLog().Undo());
-    EXPECT_EQ(d.FindLink("A", "B"), nullptr);
+    EXPECT_EQ(b->GetPosition(), CPoint(80, 0));
+    EXPECT_EQ(link->GetBounds().BottomRight(), b->GetPortPoint());
+    EXPECT_EQ(d.FindLink("A", "B"), link);
+    EXPECT_FALSE(d.GetTransactionLog().Undo());  // nothing before the move
     EXPECT_TRUE(d.GetTransactionLog().Redo());
-    EXPECT_NE(d.FindLink("A", "B"), nullptr);
-    EXPECT_TRUE(d.GetTransactionLog().Undo());  // the log frees the undone link
+    EXPECT_EQ(b->GetPosition(), CPoint(200, 100));
+    EXPECT_EQ(link->GetBounds().BottomRight(), b->GetPortPoint());
 }
 
 TEST(NetworkDiagram, DrawsThroughTheDeviceContext) {

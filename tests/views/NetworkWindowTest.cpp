@@ -23,6 +23,7 @@
 #include "automation/ExcelWrapper.h"
 #include "core/ElementKinds.h"
 #include "core/HSEAClfFunction.h"
+#include "core/GfxUtil.h"
 #include "core/OctaveManager.h"
 #include "core/HSEAVectorFunction.h"
 #include "core/SubsystemTable.h"
@@ -475,6 +476,53 @@ TEST_F(NetworkWindow, DrawingALinkRecordsAGlobalClfAndAddsNoLink) {
     EXPECT_FALSE(pDiagram->GetTransactionLog().CanRedo());
 }
 
+// A drawn link that can add nothing says why: the network shows no Hybrid SEA model (an
+// analytical result), or the pair has a global CLF in the band already. A link that adds one
+// changes the project.
+TEST_F(NetworkWindow, DrawingALinkThatAddsNothingSaysWhy) {
+    CScriptedHost host;
+    CHSEAModelData* pModel = MakeHybridModel();
+    ASSERT_NE(pModel, nullptr);
+    CASEAModelData* pAnalytical = Project()->GetASEAModelData(FALSE);
+    auto* pPower = new CHSEAGeneralData("Power", Project(), kKindInputPowerData, Project()->GetOctaveManager());
+    pPower->SetDataType(5);
+    pPower->FindOrAddInputPowerFunction("FLOOR-F", 0);
+    Project()->AddChild(pPower);
+    CHSEAResultData* pAnalyticalResult = Project()->Solve(pAnalytical, pPower, TRUE, FALSE, FALSE);
+    ASSERT_NE(pAnalyticalResult, nullptr);
+    CNetworkFrame* pFrame = OpenFloorNetwork();
+    CNetworkDiagram* pDiagram = Diagram(pFrame);
+    View(pFrame)->SendMessage(WM_COMMAND, ID_OD_DRAW_LINK, 0);  // link mode stays on
+    const auto drawLink = [&] {
+        const CPoint a = pDiagram->FindComponent("WALL")->GetBounds().CenterPoint();
+        const CPoint b = pDiagram->FindComponent("ROOM")->GetBounds().CenterPoint();
+        View(pFrame)->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(a.x, a.y));
+        View(pFrame)->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(b.x, b.y));
+        View(pFrame)->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(b.x, b.y));
+    };
+
+    pFrame->SendMessage(kMsgNetworkDataChanged, reinterpret_cast<WPARAM>(static_cast<CObject*>(pAnalyticalResult)), 0);
+    ASSERT_EQ(Doc(pFrame)->GetCurrentData(), pAnalyticalResult);
+    CString told;
+    told.Format(CNetworkDoc::kMsgLinkNeedsHybridModel, pAnalyticalResult->GetName().GetString());
+    host.AnswerMessageBox(told, IDOK);
+    MainDoc()->SetModifiedFlag(FALSE);
+    drawLink();
+    EXPECT_EQ(GlobalClf(pModel, "WALL-F", "ROOM-", 3), 0.0);
+    EXPECT_FALSE(MainDoc()->IsModified());
+
+    pFrame->SendMessage(kMsgNetworkDataChanged, reinterpret_cast<WPARAM>(static_cast<CObject*>(pModel)), 0);
+    pFrame->SelectBand(3);
+    drawLink();  // adds one, silently
+    EXPECT_GT(GlobalClf(pModel, "WALL-F", "ROOM-", 3), 0.0);
+    EXPECT_TRUE(MainDoc()->IsModified());
+    EXPECT_EQ(host.MessageBoxes().size(), 1u);
+    told.Format(CNetworkDoc::kMsgLinkHasGlobalClf, "WALL-F", "ROOM-", CGfxUtil::FormatFrequency(pModel->GetOctaveManager()->GetFrequency(3)).GetString());
+    host.AnswerMessageBox(told, IDOK);
+    drawLink();  // the pair has one there now
+    EXPECT_EQ(host.MessageBoxes().size(), 2u);
+}
+
 TEST_F(NetworkWindow, TheBarListsDataSetsOfTheNetworkAndShowsErrorStatistics) {
     RemoveExpData();  // a project without measurements
     CHSEAModelData* pModel = MakeHybridModel();
@@ -700,6 +748,7 @@ TEST_F(NetworkWindow, ATwoPageDiagramPrintsTwoPages) {
 }
 
 TEST_F(NetworkWindow, ArrangingByGeometry) {
+    CScriptedHost host;
     CNetworkFrame* pFrame = OpenFloorNetwork();
     CHSEANetwork* pNetwork = Doc(pFrame)->GetNetwork();
     CDlgNetworkAutoArrange dlg(pNetwork);
@@ -711,6 +760,19 @@ TEST_F(NetworkWindow, ArrangingByGeometry) {
             if (p.y > q.y) {
                 EXPECT_LT(p.pSymbol->GetPosition().y, q.pSymbol->GetPosition().y);
             }
+    // Through the window's command the arrangement changes the project, and Undo puts every
+    // symbol back where it stood before it.
+    CNetworkDiagram* pDiagram = Diagram(pFrame);
+    pDiagram->FindComponent("ROOM")->MoveTo(200, 150);
+    pDiagram->UpdateLinks();
+    const CODModel::CPlaces before = pDiagram->GetSymbolPlaces();
+    MainDoc()->SetModifiedFlag(FALSE);
+    host.OnDialog(CDlgNetworkAutoArrange::IDD, [](CWnd& w) { CScriptedHost::Click(w, IDOK); });
+    View(pFrame)->SendMessage(WM_COMMAND, 2716, 0);  // arrange by geometry
+    EXPECT_NE(pDiagram->GetSymbolPlaces(), before);
+    EXPECT_TRUE(MainDoc()->IsModified());
+    View(pFrame)->SendMessage(WM_COMMAND, 57643, 0);  // undo
+    EXPECT_EQ(pDiagram->GetSymbolPlaces(), before);
     // One symbol: its extent is zero, so it is centred.
     CHSEANetwork* pSingle = Project()->AddNetwork("ROOM");
     CDlgNetworkAutoArrange single(pSingle);

@@ -17,6 +17,10 @@
 #include "app/OrvaneApp.h"
 #include "app/OrvaneDoc.h"
 #include "app/RegOptions.h"
+#include "app/DlgNewProject.h"
+#include "app/AppTestUtil.h"
+#include "import/dialogs/ImportDialogs.h"
+#include "platform/ui/DocViewDefs.h"
 #include "app/dialogs/DlgImportedFileList.h"
 #include "core/HSEAMatrixFunction.h"
 #include "core/HSEATableData.h"
@@ -118,6 +122,65 @@ TEST_F(ProjectWindows, NewProjectFromAModelFileImportsThatFile) {
     EXPECT_NE(Project()->GetASEAModelData(FALSE), nullptr);
     EXPECT_TRUE(Project()->IsSubsystem("FLOOR"));
     EXPECT_FALSE(CAppSystemContext::Get().IsModelSourcePreset());
+}
+
+// File > New Project with a model that makes no project: the folders the dialog made for it go
+// again (a folder that was there before stays, with what it holds), and one message says why.
+TEST_F(ProjectWindows, NewProjectThatMakesNothingLeavesNoFolders) {
+    InstallImportDialogs();
+    const std::string example = std::string(KV_SOURCE_DIR) + "/examples/two_plates_room.ntf";
+    fs::create_directories(Path("models"));
+    fs::copy_file(example, Path("models/no_script.ntf"));
+    apptest::WriteBytes(Path("models/damaged.ntf"), "this is no neutral file\n");
+    apptest::WriteBytes(Path("models/damaged.dat"), "\n");
+    struct Case {
+        const char* what;
+        std::string model;  // empty: the model source dialog is cancelled
+        bool folderThere;   // the project folder holds another project already
+        std::size_t boxes;
+    };
+    const Case cases[] = {
+        {"model source cancelled", "", false, 0},
+        {"neutral file without its quick script", Path("models/no_script.ntf"), false, 1},
+        {"damaged neutral file", Path("models/damaged.ntf"), false, 1},
+        {"damaged neutral file, folder of another project", Path("models/damaged.ntf"), true, 1},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CScriptedHost host;
+        const std::string parent = Path("case" + std::to_string(++n)), folder = parent + "/KELVOR Project";
+        fs::create_directories(parent);
+        if (c.folderThere) {
+            fs::create_directories(folder + "/LogFiles");
+            apptest::WriteBytes(folder + "/Other.orv", "ORV");
+        }
+        host.OnDialog(CDlgNewProject::IDD, [&](CWnd& dlg) {
+            host.SetText(dlg, CDlgNewProject::IDC_NAME, "Deck");
+            host.SetText(dlg, CDlgNewProject::IDC_FOLDER, folder.c_str());
+            host.Click(dlg, IDOK);
+        });
+        if (c.model.empty()) {
+            host.OnDialog(0, [&](CWnd& src) { host.Click(src, IDCANCEL); });
+        } else {
+            CPresetModelSource source;
+            source.strPath = c.model.c_str();
+            CAppSystemContext::Get().SetPresetModelSource(source);
+        }
+        for (std::size_t i = 0; i < c.boxes; ++i) host.AnswerMessageBox(IDOK);
+        Frame()->SendMessage(WM_COMMAND, ID_FILE_NEW, 0);
+        CAppSystemContext::Get().ClearPresetModelSource();
+        EXPECT_EQ(Project(), nullptr);
+        EXPECT_EQ(host.MessageBoxes().size(), c.boxes);
+        if (c.folderThere) {
+            EXPECT_EQ(ReadBytes(folder + "/Other.orv"), "ORV");
+            EXPECT_TRUE(fs::is_directory(folder + "/LogFiles"));
+            EXPECT_FALSE(fs::exists(folder + "/ExpData"));
+            EXPECT_FALSE(fs::exists(folder + "/WorkFiles"));
+        } else {
+            EXPECT_FALSE(fs::exists(folder));
+        }
+    }
 }
 
 // A project file opens into the data tree; the project's path reaches the lower layers.

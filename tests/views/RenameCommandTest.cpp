@@ -15,6 +15,7 @@
 #include "app/dialogs/DlgRenameSubsystems.h"
 #include "core/SubsystemTable.h"
 #include "daq/QBXSensorMap.h"
+#include "daq/QtuChDB.h"
 #include "daq/Sensor.h"
 #include "daq/SensorProject.h"
 #include "daq/SensorAssignment.h"
@@ -132,9 +133,19 @@ TEST_F(RenameCommand, MeasuredRunsFindTheirRenamedFilesAfterClosingWithoutSaving
     EXPECT_TRUE(pPlan->HasSubsystem("DECK"));
     EXPECT_FALSE(pPlan->HasSubsystem("FLOOR"));
     if (CSensorAssignment* pAssign = pData->GetSensorAssignment()) EXPECT_LT(pAssign->Find("FLOOR"), 0);
-    // A new run of DECK finds the sensors of the bundle named after it.
-    EXPECT_NE(pData->GetSensorProject()->FindBundle("DECK"), nullptr);
-    EXPECT_EQ(pData->GetSensorProject()->FindBundle("FLOOR"), nullptr);
+    // A new run of DECK finds its sensors: the channel database of the plan in effect wires them
+    // to DECK, on the units whose bundles (named after the units) keep them.
+    int nDeck = 0, nFloor = 0;
+    const CQtuChDB::CItemList& items = *pData->GetQtuChDB()->GetItemList();
+    for (int i = 0; i < items.GetCount(); i++) {
+        nDeck += items[i]->GetSubsystem() == "DECK";
+        nFloor += items[i]->GetSubsystem() == "FLOOR";
+    }
+    EXPECT_EQ(nDeck, 3);
+    EXPECT_EQ(nFloor, 0);
+    CSensorBundle* pUnit = pData->GetSensorProject()->FindBundle("00102-1");
+    ASSERT_NE(pUnit, nullptr);
+    EXPECT_EQ(pUnit->IndexOfSensor("ACC01"), 0);
 
     // File > Close, and No should it ask to save; then File > Open.
     if (MainDoc()->IsModified()) host.AnswerMessageBox(IDNO);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,8 +21,12 @@
 #include "core/SystemContext.h"
 #include "core/SubsystemTable.h"
 #include "daq/QBXSensorMap.h"
+#include "daq/QtuChDB.h"
 #include "daq/Sensor.h"
+#include "daq/SensorAssignment.h"
+#include "daq/SensorIds.h"
 #include "daq/SensorProject.h"
+#include "daq/dialogs/ExpPlanApply.h"
 #include "expsea/DAQCalculator.h"
 #include "expsea/HSEADaqData.h"
 #include "expsea/HSEAExp.h"
@@ -49,21 +54,21 @@ namespace fs = std::filesystem;
 // 2026-01-05 09:00:00 UTC: the date of every element and run of the example.
 constexpr LONGLONG kExampleTime = 1767603600;
 
-// One sensor of the measurement: its ID, what it measures, its sensitivity (mV per unit), its
-// limit (the largest value it measures, in its unit) and the channel of the box it is wired to.
+// One sensor of the measurement: its ID, what it measures, its sensitivity (mV per unit) and its
+// limit (the largest value it measures, in its unit).
 struct Sensor {
     const char* pszID;
     int nQuantity;
     float fSensitivity;
     float fLimit;
-    int nChannel;
 };
 
-// The hammer on channel 0, three accelerometers on each plate, two microphones in the room.
+// The hammer on channel 0, alone on its terminal unit; three accelerometers on each plate, two
+// microphones in the room, each subsystem's sensors on units of their own (the plan places them).
 // The accelerometers (about 5 mV/g) take the hit of the hammer at the default excitation level
 // (10 N) on the 2 mm plates within the 0.1 V range the acquisition gives the hit plate.
 constexpr int kHammerChannel = 0;
-const Sensor kHammer{"HAMMER", kSensorQtyForce, 2.25f, 2200.0f, kHammerChannel};
+const Sensor kHammer{"HAMMER", kSensorQtyForce, 2.25f, 2200.0f};
 struct Group {
     const char* pszSubsystem;
     std::vector<Sensor> sensors;
@@ -71,25 +76,20 @@ struct Group {
 const std::vector<Group>& Groups() {
     static const std::vector<Group> groups{
         {"FLOOR",
-         {{"ACC01", kSensorQtyAcceleration, 0.51f, 4900.0f, 1},
-          {"ACC02", kSensorQtyAcceleration, 0.494f, 4900.0f, 2},
-          {"ACC03", kSensorQtyAcceleration, 0.503f, 4900.0f, 3}}},
+         {{"ACC01", kSensorQtyAcceleration, 0.51f, 4900.0f},
+          {"ACC02", kSensorQtyAcceleration, 0.494f, 4900.0f},
+          {"ACC03", kSensorQtyAcceleration, 0.503f, 4900.0f}}},
         {"WALL",
-         {{"ACC04", kSensorQtyAcceleration, 0.506f, 4900.0f, 4},
-          {"ACC05", kSensorQtyAcceleration, 0.497f, 4900.0f, 5},
-          {"ACC06", kSensorQtyAcceleration, 0.5f, 4900.0f, 6}}},
-        {"ROOM", {{"MIC01", kSensorQtyPressure, 50.1f, 400.0f, 7}, {"MIC02", kSensorQtyPressure, 49.6f, 400.0f, 8}}},
+         {{"ACC04", kSensorQtyAcceleration, 0.506f, 4900.0f},
+          {"ACC05", kSensorQtyAcceleration, 0.497f, 4900.0f},
+          {"ACC06", kSensorQtyAcceleration, 0.5f, 4900.0f}}},
+        {"ROOM", {{"MIC01", kSensorQtyPressure, 50.1f, 400.0f}, {"MIC02", kSensorQtyPressure, 49.6f, 400.0f}}},
     };
     return groups;
 }
 
 // The hammer's trigger level of the runs, N: the acquisition settings' default.
 constexpr float kExcitationLevel = 10.0f;
-const Group* FindGroup(const CString& strSubsystem) {
-    for (const Group& g : Groups())
-        if (strSubsystem == g.pszSubsystem) return &g;
-    return nullptr;
-}
 
 // The options' loss-factor method of the runs: the power injection.
 constexpr int kPowerInjection = 1;
@@ -153,54 +153,81 @@ void AddSensor(CSensorProject& db, const Sensor& s) {
     db.AddSensor(r);
 }
 
-// The measurement set-up of the experimental data: the sensor database with one bundle per
-// subsystem, the slot group of the simulated box (its eight two-channel units at slot 0 and 1)
-// and the plan that wires the sensors to its channels.
-void SetUpMeasurement(CHSEADaqData& data) {
+// The measurement set-up of the experimental data, as a user makes it: the sensor database; the
+// sensors at the subsystems' local points (the local-point assignment); the slot group of the
+// simulated box (its eight two-channel units at slot 0 and 1); the plan, with the hammer on
+// channel 0 and each subsystem placed from the assignment on the units after it (the second
+// channel of a unit only ever goes to the subsystem of its first); the plan put into effect,
+// which writes the channel database and one bundle per terminal unit, named after the unit.
+BOOL SetUpMeasurement(CHSEADaqData& data, std::string& strError) {
     CSensorProject& db = *data.GetSensorProject();
+    CSensorAssignment& assignment = *data.GetSensorAssignment();
     AddSensor(db, kHammer);
     for (const Group& g : Groups()) {
-        CSensorBundle* pBundle = db.AddBundle(g.pszSubsystem);
-        for (const Sensor& s : g.sensors) {
-            AddSensor(db, s);
-            if (pBundle) pBundle->AddSensor(s.pszID);
+        const int i = assignment.Find(g.pszSubsystem);
+        if (i < 0) {
+            strError = std::string("the local-point assignment has no subsystem ") + g.pszSubsystem;
+            return FALSE;
+        }
+        assignment.SetSensorCount(i, static_cast<int>(g.sensors.size()));
+        for (std::size_t k = 0; k < g.sensors.size(); k++) {
+            AddSensor(db, g.sensors[k]);
+            assignment.SetSensor(i, static_cast<int>(k), g.sensors[k].pszID);
         }
     }
     CQBXQtuList* pGroup = data.GetQtuLists()->FindByNumber(0);
-    if (!pGroup) return;
+    CQBXSensorMap* pPlan = pGroup ? data.GetSensorMapList()->AddPlan(0, "Two plates and room") : nullptr;
+    if (!pPlan) {
+        strError = "no measurement plan";
+        return FALSE;
+    }
     for (int nUnit = 0; nUnit < 8; nUnit++) {
         CString strSerial;
         strSerial.Format("%05d", 100 + nUnit + 1);
         pGroup->SetSerial(nUnit / kQtuUnitsPerSlot, nUnit % kQtuUnitsPerSlot, strSerial);
     }
-    CQBXSensorMap* pPlan = data.GetSensorMapList()->AddPlan(0, "Two plates and room");
-    if (!pPlan) return;
     pPlan->Refresh(pGroup);
-    pPlan->SetComments("Hammer on channel 1, accelerometers on the plates, microphones in the room");
-    pPlan->SetSensor(kHammer.nChannel, kHammer.pszID);
+    pPlan->SetComments("The hammer on channel 1, alone on its unit; the plates' accelerometers and the room's "
+                       "microphones on units of their own");
+    pPlan->SetSensor(kHammerChannel, kHammer.pszID);
     for (const Group& g : Groups())
-        for (const Sensor& s : g.sensors) {
-            pPlan->SetSensor(s.nChannel, s.pszID);
-            pPlan->SetSubsystem(s.nChannel, g.pszSubsystem);
+        if (!pPlan->AssignSubsystem(assignment, assignment.Find(g.pszSubsystem)) || !pPlan->HasSubsystem(g.pszSubsystem)) {
+            strError = std::string("the plan has no channels for ") + g.pszSubsystem;
+            return FALSE;
         }
+    ApplyPlanToChannelDB(data, *pPlan);
+    return TRUE;
 }
 
-// The run's sensor groups from the plan: slot i measures its subsystem's group.
-BOOL AssignGroups(CDAQExperiment& run, CSensorProject& db) {
+// The run's sensor groups, as the new-run sheet's default setting makes them from the plan in
+// effect: slot i takes the channel-database entries of its subsystem in order, each on the
+// plan's channel of its unit (the simulated box numbers its channels as the plan does), from
+// its unit's bundle, at the next local point.
+BOOL AssignGroups(CDAQExperiment& run, CHSEADaqData& data) {
+    CSensorProject& db = *data.GetSensorProject();
+    const CQBXSensorMap* pPlan = data.GetSensorMapList()->GetPlan(0);
+    const CQtuChDB::CItemList& items = *data.GetQtuChDB()->GetItemList();
+    if (!pPlan) return FALSE;
     for (int i = 0; i < run.GetSubsystemCount(); i++) {
-        const Group* pGroup = FindGroup(run.GetSubsystemName(i));
-        if (!pGroup) return FALSE;
-        CSensorBundle* pBundle = db.FindBundle(pGroup->pszSubsystem);
         CSensorGroup group;
-        if (pBundle) group.AddBundle(pBundle->GetBundleNumber());
-        for (std::size_t m = 0; m < pGroup->sensors.size(); m++) {
+        for (int k = 0; k < items.GetCount(); k++) {
+            const CQtuChDB::CItem& item = *items[k];
+            if (item.GetSubsystem() != run.GetSubsystemName(i)) continue;
+            CString strBundle;
+            strBundle.Format(IDS_SENSOR_BUNDLE_ID, std::atoi(item.GetQtuSerial().GetString()));
+            CSensorBundle* pBundle = db.FindBundle(strBundle);
+            const int nChannel = pPlan->FindEntry(item.GetQtuSerial(), item.GetChannel());
+            if (!pBundle || nChannel < 0) return FALSE;
             tagSENSORGROUPMEMBER member;
-            member.strSensorID = pGroup->sensors[m].pszID;
-            member.nChannel = pGroup->sensors[m].nChannel;
-            member.nBundle = pBundle ? pBundle->GetBundleNumber() : -1;
-            member.nPosition = pBundle ? static_cast<int>(m) : -1;
+            member.strSensorID = item.GetSensor();
+            member.nChannel = nChannel;
+            member.nBundle = pBundle->GetBundleNumber();
+            member.nPosition = pBundle->IndexOfSensor(item.GetSensor());
+            member.nLP = group.GetMemberCount();
             group.AddMember(member);
+            group.AddBundle(pBundle->GetBundleNumber());
         }
+        if (group.GetMemberCount() == 0) return FALSE;
         run.SetSensorGroup(i, &group);
         run.SetSensorGroupNumber(i, -1);
     }
@@ -225,7 +252,7 @@ BOOL CreateMeasuredProject(CDAQExperiment& run) {
     for (int i = 0; i < run.GetSourceCount(); i++)
         for (int e = 0; e < run.GetExcitationCount(i); e++) pProject->AddExcitation(i, e);
     pProject->m_strSourceSensor = kHammer.pszID;
-    pProject->m_nSourceChannel = kHammer.nChannel;
+    pProject->m_nSourceChannel = kHammerChannel;
     pProject->m_nRepeatCount = kRepeatCount;
     pProject->m_fSourceSetting = kExcitationLevel;
     pProject->m_fSamplingRate = static_cast<float>(kSamplingRate);
@@ -248,7 +275,7 @@ void SetBandRange(CDAQExperiment& run) {
 // The records of every excitation of the run, kRepeatCount data sets each, stored as the
 // acquisition stores the box's records: the source on the hammer's channel, then each slot's
 // sensors.
-BOOL Measure(CDAQExperiment& run, CVirtualStructure& structure, std::string& strError) {
+BOOL Measure(CDAQExperiment& run, CVirtualStructure& structure, const CSensorProject& db, std::string& strError) {
     auto* pProject = dynamic_cast<CExpProject*>(run.GetProject());
     if (!pProject) return FALSE;
     // The channels of the run: the source first, then one per slot and local point.
@@ -259,10 +286,9 @@ BOOL Measure(CDAQExperiment& run, CVirtualStructure& structure, std::string& str
     source.dSensitivity = kHammer.fSensitivity;
     channels.push_back(source);
     for (int j = 0; j < run.GetSubsystemCount(); j++) {
-        const Group* pGroup = FindGroup(run.GetSubsystemName(j));
         CSensorGroup* pSensors = run.GetSensorGroup(j);
         const int nSubsystem = structure.FindSubsystem(run.GetSubsystemName(j));
-        if (!pGroup || !pSensors || nSubsystem < 0) {
+        if (!pSensors || nSubsystem < 0) {
             strError = "the structure has no subsystem " + std::string(run.GetSubsystemName(j).GetString());
             return FALSE;
         }
@@ -271,7 +297,12 @@ BOOL Measure(CDAQExperiment& run, CVirtualStructure& structure, std::string& str
             c.nRole = EVirtualRole::kResponse;
             c.nSubsystem = nSubsystem;
             c.nPoint = pSensors->GetMemberLP(m);
-            c.dSensitivity = pGroup->sensors[static_cast<std::size_t>(m)].fSensitivity;
+            const CSensor* pSensor = db.FindSensor(pSensors->GetMemberSensorID(m));
+            if (!pSensor) {
+                strError = "no sensor " + std::string(pSensors->GetMemberSensorID(m).GetString());
+                return FALSE;
+            }
+            c.dSensitivity = pSensor->m_info.m_fSensitivity;
             channels.push_back(c);
             points.emplace_back(j, pSensors->GetMemberLP(m));
         }
@@ -432,7 +463,7 @@ bool WriteMeasuredExample(const std::string& strSourceDir, const std::string& st
         strError = "no experimental SEA data";
         return false;
     }
-    SetUpMeasurement(*pData);
+    if (!SetUpMeasurement(*pData, strError)) return false;
     // The network diagrams of the plates, the sources of the power-injection runs: the 1 W solve
     // and the initial-model tool work on the networks' subsystems.
     for (const char* pszPlate : {"FLOOR", "WALL"})
@@ -462,7 +493,7 @@ bool WriteMeasuredExample(const std::string& strSourceDir, const std::string& st
         pRun->SetInfoFields("Measured on the virtual structure of examples/two_plates_room.ntf",
                             "Impact hammer on the plates, loudspeaker in the room", "kv_write_measured_example",
                             "Plan \"Two plates and room\"");
-        if (!AssignGroups(*pRun, *pData->GetSensorProject())) {
+        if (!AssignGroups(*pRun, *pData)) {
             strError = std::string("no sensors for ") + pszSource + " - " + pszResponse;
             return false;
         }
@@ -470,7 +501,7 @@ bool WriteMeasuredExample(const std::string& strSourceDir, const std::string& st
         pRun->FitOptionsToLocalPoints();
         pRun->GetOptions()->DlfCalcMethod = kPowerInjection;
         SetBandRange(*pRun);
-        if (!CreateMeasuredProject(*pRun) || !Measure(*pRun, *pStructure, strError)) {
+        if (!CreateMeasuredProject(*pRun) || !Measure(*pRun, *pStructure, *pData->GetSensorProject(), strError)) {
             if (strError.empty()) strError = "the run " + std::string(pRun->GetName().GetString()) + " was not measured";
             return false;
         }

@@ -1,8 +1,10 @@
 // The measured example: examples/two_plates_room_acquired.orv with its ".daq" files in
 // examples/ExpData/. It is the example project (the analytical model of the two plates and the
-// room, a Hybrid SEA model, input-power data and a result) with experimental SEA data: a
-// measurement plan (one accelerometer group per plate, a microphone group in the room, the
-// hammer on channel 0 of one simulated box), a general experiment set with the power-injection
+// room, a Hybrid SEA model, input-power data and a result) with experimental SEA data: the
+// sensors at the subsystems' local points (three accelerometers on each plate, two microphones
+// in the room), the slot group of one simulated box and a measurement plan put into effect (the
+// hammer on channel 0, alone on its terminal unit; each subsystem's sensors on units of their own;
+// one sensor bundle per unit, named after it), a general experiment set with the power-injection
 // experiments FLOOR-WALL, FLOOR-ROOM and WALL-ROOM, one measurement run each with its ".daq"
 // file, the energy-ratio runs the program makes of them (one per direction of each pair, each
 // with a ".daq" file of its own), the SEA parameters of every run and the measured CLF/DLF

@@ -92,5 +92,10 @@ void CDlgCompearExpSpl::OnOK() {
         m_Sources.GetText(i, strName);
         m_pSources->Add(strName);
     }
+    // Nothing ticked makes no comparison: the dialog says so and stays for the ticks.
+    if (m_pSources->GetCount() == 0) {
+        AfxMessageBox(LoadText(IDS_NO_SOURCE, "Tick at least one source subsystem."), MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     EndDialog(IDOK);
 }

@@ -37,6 +37,7 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
+    // Takes the ticked sources and closes; with none ticked it says so and stays open.
     void OnOK() override;
     afx_msg void OnSelectTarget();
     DECLARE_MESSAGE_MAP()

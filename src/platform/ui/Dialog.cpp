@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/resources/RcDialog.h"
+#include "platform/ui/DC.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/PropertySheet.h"
 #include "platform/ui/UiHost.h"
@@ -350,4 +351,39 @@ BOOL CDialog::IsDialogMessage(MSG* pMsg) {
     }
     default: return FALSE;
     }
+}
+
+void AfxFitStaticText(CWnd* pStatic) {
+    CWnd* pParent = pStatic ? pStatic->GetParent() : nullptr;
+    if (!pParent || !pStatic->GetSafeHwnd()) return;
+    const DWORD dwType = pStatic->GetStyle() & SS_TYPEMASK;
+    if (dwType != SS_LEFT && dwType != SS_CENTER && dwType != SS_RIGHT) return;
+    CString strText;
+    pStatic->GetWindowText(strText);
+    CRect rcStatic;
+    pStatic->GetWindowRect(&rcStatic);
+    pParent->ScreenToClient(&rcStatic);
+    int nHeight = 0;
+    {
+        CClientDC dc(pStatic);
+        CFont* pOld = pStatic->GetFont() ? dc.SelectObject(pStatic->GetFont()) : nullptr;
+        CRect rcCalc(0, 0, std::max(1, static_cast<int>(rcStatic.Width())), 0);
+        const UINT nPrefix = (pStatic->GetStyle() & SS_NOPREFIX) ? DT_NOPREFIX : 0;
+        nHeight = strText.IsEmpty() ? 0 : dc.DrawText(strText, &rcCalc, DT_CALCRECT | DT_WORDBREAK | DT_EXTERNALLEADING | nPrefix);
+        if (pOld) dc.SelectObject(pOld);
+    }
+    const int nDelta = nHeight - rcStatic.Height();
+    if (nDelta <= 0) return;
+    for (CWnd* pChild = pParent->GetWindow(GW_CHILD); pChild; pChild = pChild->GetWindow(GW_HWNDNEXT)) {
+        if (pChild == pStatic) continue;
+        CRect rc;
+        pChild->GetWindowRect(&rc);
+        pParent->ScreenToClient(&rc);
+        if (rc.top >= rcStatic.bottom)
+            pChild->SetWindowPos(nullptr, rc.left, rc.top + nDelta, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    pStatic->SetWindowPos(nullptr, 0, 0, rcStatic.Width(), rcStatic.Height() + nDelta, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CRect rcParent;
+    pParent->GetWindowRect(&rcParent);
+    pParent->SetWindowPos(nullptr, 0, 0, rcParent.Width(), rcParent.Height() + nDelta, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

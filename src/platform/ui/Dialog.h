@@ -69,5 +69,11 @@ protected:
 // face does not matter.
 CSize AfxDialogBaseUnits(int nPointSize);
 
+// Makes a word-wrapping static text (SS_LEFT, SS_CENTER or SS_RIGHT) as tall as its text needs
+// in its font: the windows of its parent that start below its bottom move down by as much, and
+// the parent grows by as much. The static never shrinks, so that a window whose note gets shorter
+// keeps its size.
+void AfxFitStaticText(CWnd* pStatic);
+
 // The dialog keys of lpMsg for the dialog hDlg (used by message loops that pump by hand).
 BOOL IsDialogMessage(HWND hDlg, LPMSG lpMsg);

@@ -29,6 +29,8 @@
 // The edit commands (the same values as the text view's).
 #define ID_EDIT_CLEAR 57632
 #define ID_EDIT_COPY 57634
+#define ID_EDIT_UNDO 57643
+#define ID_EDIT_REDO 57644
 #define ID_APP_ABOUT 0xE140
 #define ID_APP_EXIT 0xE141
 #define ID_HELP_INDEX 0xE142

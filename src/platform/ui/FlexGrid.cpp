@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "platform/ui/DC.h"
 #include "platform/ui/Gdi.h"
@@ -823,18 +825,57 @@ BOOL AfxUserGridDoubleClick(CWnd* pGrid, long nRow, long nCol) {
     return TRUE;
 }
 
-void FitFlexGridColumn(CMSFlexGrid& grid, long c, long nMinTwips, long nRows) {
-    if (!grid.GetSafeHwnd() || c < 0 || c >= grid.GetCols()) return;
+void FitFlexGridColumns(CMSFlexGrid& grid, long nFirst, long nLast, long nMinTwips, BOOL bNarrow) {
+    CGridModel* pModel = grid.GetModel();
+    if (!grid.GetSafeHwnd() || !pModel) return;
+    nFirst = std::max(nFirst, 0L);
+    nLast = std::min(nLast, pModel->GetCols() - 1);
+    if (nFirst > nLast) return;
+    // Measured as the grid draws: each cell in its own font, inside a margin of 2 pixels a side,
+    // with room for the grid line and the focus frame.
+    constexpr int kMargin = 8;
     CClientDC dc(&grid);
-    CFont font;
-    font.CreatePointFont(static_cast<int>(grid.GetFontSize() * 10.0f), grid.GetFontName(), &dc);
-    CFont* pOldFont = dc.SelectObject(&font);
-    int nWidest = 0;
-    const long nLast = nRows >= 0 ? std::min(nRows, grid.GetRows()) : grid.GetRows();
-    for (long r = 0; r < nLast; r++) nWidest = std::max(nWidest, static_cast<int>(dc.GetTextExtent(grid.GetTextMatrix(r, c)).cx));
-    dc.SelectObject(pOldFont);
-    const long nTwips = std::max(nMinTwips, static_cast<long>(CGridModel::PixelsToTwips(nWidest + 8)));
-    if (nTwips > grid.GetColWidth(c)) grid.SetColWidth(c, nTwips);
+    std::vector<std::unique_ptr<CFont>> fonts;
+    std::vector<int> fontIndex;
+    auto select = [&](int nFont) {
+        std::size_t k = 0;
+        while (k < fontIndex.size() && fontIndex[k] != nFont) ++k;
+        if (k == fontIndex.size()) {
+            fontIndex.push_back(nFont);
+            fonts.push_back(std::make_unique<CFont>());
+            fonts.back()->CreateFontIndirect(&pModel->GetFont(nFont));
+        }
+        dc.SelectObject(fonts[k].get());
+    };
+    CFont* pOldFont = dc.GetCurrentFont();
+    const long nRows = pModel->GetRows();
+    for (long c = nFirst; c <= nLast; c++) {
+        int nWidest = 0;
+        for (long r = 0; r < nRows; r++) {
+            const CString& strText = pModel->GetText(r, c);
+            if (strText.IsEmpty()) continue;
+            // A text shown over several columns is theirs together.
+            const CGridRange block = pModel->GetMergedRange(r, c);
+            if (block.left != block.right) continue;
+            select(pModel->GetStyle(r, c).font);
+            nWidest = std::max(nWidest, static_cast<int>(dc.GetTextExtent(strText).cx));
+        }
+        const long nTwips = std::max(nMinTwips, static_cast<long>(CGridModel::PixelsToTwips(nWidest + kMargin)));
+        if (nTwips > grid.GetColWidth(c) || (bNarrow && nTwips < grid.GetColWidth(c))) grid.SetColWidth(c, nTwips);
+    }
+    if (pOldFont) dc.SelectObject(pOldFont);
+}
+
+void FitFlexGridColumn(CMSFlexGrid& grid, long c, long nMinTwips) { FitFlexGridColumns(grid, c, c, nMinTwips); }
+
+void AfxSetFlexGridNote(CMSFlexGrid& grid, long nRow, LPCTSTR lpszNote) {
+    CGridModel* pModel = grid.GetModel();
+    if (!grid.GetSafeHwnd() || !pModel || nRow < 0 || nRow >= pModel->GetRows()) return;
+    if (pModel->GetCols() <= 0) return;
+    pModel->RemoveCovered(nRow, 0);
+    const CString strNote = lpszNote ? lpszNote : "";
+    if (!strNote.IsEmpty()) pModel->SetCovered(CGridRange{nRow, 0, nRow, pModel->GetCols() - 1});
+    grid.SetTextMatrix(nRow, 0, strNote);
 }
 
 void AfxShrinkWindowToGrid(CWnd* pWindow, CMSFlexGrid& grid) {

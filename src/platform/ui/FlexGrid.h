@@ -201,10 +201,17 @@ public:
     CGridModel* GetModel() const;
 };
 
-// Widens column c to its longest text in the grid's font (a margin included), never below
-// nMinTwips; a narrower column is not made narrower. With nRows >= 0 only the texts of the first
-// nRows rows count (the headings of a large table).
-void FitFlexGridColumn(CMSFlexGrid& grid, long c, long nMinTwips, long nRows = -1);
+// Widens the columns nFirst to nLast to their longest texts as the grid draws them (each cell
+// in its font, the margins included), never below nMinTwips; a wider column keeps its width, or
+// with bNarrow is made as narrow as its texts (not below nMinTwips). A text merged or covered
+// over several columns is shown over them together and widens none of them.
+void FitFlexGridColumns(CMSFlexGrid& grid, long nFirst, long nLast, long nMinTwips, BOOL bNarrow = FALSE);
+void FitFlexGridColumn(CMSFlexGrid& grid, long c, long nMinTwips);
+
+// Shows a note across row nRow (its cells are covered by one holding the note, from the left
+// edge on): how a table without data rows says why it is empty. An empty note takes the note off
+// the row.
+void AfxSetFlexGridNote(CMSFlexGrid& grid, long nRow, LPCTSTR lpszNote);
 
 // Takes the empty background beside and below the grid's cells off the window that holds it (a
 // dialog, or the frame of the grid's view): the window shrinks by that much and the grid with it,

@@ -458,7 +458,8 @@ void CGraphModel::Draw(CDC* pDC, const CRect& rc) const {
         }
     } else {
         // Point labels under their slots; crowded labels are thinned out so that the widest one
-        // keeps a gap to its neighbours (every slot stays clickable).
+        // keeps a gap to its neighbours (every slot stays clickable). Labels that fit their
+        // slots are all shown.
         auto labelOf = [&](int p) {
             CString label = GetPointLabel(p);
             return label.IsEmpty() ? Number(p + 1) : label;
@@ -466,7 +467,8 @@ void CGraphModel::Draw(CDC* pDC, const CRect& rc) const {
         int slot = m_nPoints > 0 ? std::max(1, plot.Width() / m_nPoints) : 1;
         int widest = 0;
         for (int p = 0; p < m_nPoints; ++p) widest = std::max(widest, static_cast<int>(pDC->GetTextExtent(labelOf(p)).cx));
-        int every = std::max(1, (std::max(60, widest + 8) + slot - 1) / slot);
+        constexpr int kLabelGap = 8;
+        int every = std::max(1, (widest + kLabelGap + slot - 1) / slot);
         for (int p = 0; p < m_nPoints; p += every) {
             int px = xPix(p + 1);
             CString label = labelOf(p);

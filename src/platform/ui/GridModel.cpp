@@ -34,6 +34,16 @@ void Fit(std::vector<T>& v, long size, T def) {
     if (!v.empty()) v.resize(static_cast<std::size_t>(size), def);
 }
 
+// Room between a cell's text and its edges (pixels).
+constexpr int kTextMarginX = 2;
+constexpr int kTextMarginY = 1;
+
+// As many '#' as fit the width (at least one).
+CString OverflowMarks(CDC* pDC, int nWidth) {
+    const int nMark = std::max(1, static_cast<int>(pDC->GetTextExtent("#", 1).cx));
+    return CString('#', std::max(1, nWidth / nMark));
+}
+
 bool LooksNumeric(const CString& s) {
     const char* p = s.GetString();
     while (*p == ' ') ++p;
@@ -432,6 +442,52 @@ CSize CGridModel::GetExtent() const {
     return extent;
 }
 
+namespace {
+
+// The fonts of a grid's styles, each made once, on first use (index -1 and unknown indexes: the
+// grid's own font).
+class CGridFonts {
+public:
+    explicit CGridFonts(const CGridModel& model) : m_model(model) {}
+    CFont* operator()(int nIndex) {
+        if (m_fonts.empty()) m_fonts.resize(static_cast<std::size_t>(m_model.GetFontCount()) + 1);
+        std::size_t slot = nIndex < 0 ? 0 : static_cast<std::size_t>(nIndex) + 1;
+        if (slot >= m_fonts.size()) slot = 0;
+        if (!m_fonts[slot]) {
+            m_fonts[slot] = std::make_unique<CFont>();
+            m_fonts[slot]->CreateFontIndirect(&m_model.GetFont(slot == 0 ? -1 : static_cast<int>(slot - 1)));
+        }
+        return m_fonts[slot].get();
+    }
+
+private:
+    const CGridModel& m_model;
+    std::vector<std::unique_ptr<CFont>> m_fonts;
+};
+
+} // namespace
+
+int CGridModel::GetFitColWidth(CDC* pDC, long c, long nFirst, long nLast) const {
+    if (!pDC || c < 0 || c >= m_nCols) return 0;
+    nFirst = std::max(0L, nFirst);
+    nLast = std::min(nLast, m_nRows - 1);
+    CGridFonts font(*this);
+    CFont* pOldFont = pDC->SelectObject(font(-1));
+    int nCurrent = -1, nWidest = 0;
+    for (long r = nFirst; r <= nLast; ++r) {
+        const CString& text = GetText(r, c);
+        if (text.IsEmpty()) continue;
+        if (const int nFont = GetStyle(r, c).font; nFont != nCurrent) {
+            pDC->SelectObject(font(nFont));
+            nCurrent = nFont;
+        }
+        nWidest = std::max(nWidest, static_cast<int>(pDC->GetTextExtent(text).cx));
+    }
+    pDC->SelectObject(pOldFont);
+    // The text's margins on both sides and the grid line at the right.
+    return nWidest > 0 ? PixelsToTwips(nWidest + 2 * kTextMarginX + 1) : 0;
+}
+
 // ---- drawing ------------------------------------------------------------------------------------
 
 void CGridModel::Draw(CDC* pDC, CSize client) const {
@@ -456,17 +512,7 @@ void CGridModel::Draw(CDC* pDC, CSize client) const {
     auto [rows, height] = lines(m_nRows, m_nFixedRows, m_nTopRow, client.cy, [&](long k) { return RowPx(k); });
     auto [cols, width] = lines(m_nCols, m_nFixedCols, m_nLeftCol, client.cx, [&](long k) { return ColPx(k); });
 
-    // Fonts made once per drawing.
-    std::vector<std::unique_ptr<CFont>> fonts(m_fonts.size() + 1);
-    auto font = [&](int index) -> CFont* {
-        std::size_t slot = index < 0 ? 0 : static_cast<std::size_t>(index) + 1;
-        if (slot >= fonts.size()) slot = 0;
-        if (!fonts[slot]) {
-            fonts[slot] = std::make_unique<CFont>();
-            fonts[slot]->CreateFontIndirect(&GetFont(slot == 0 ? -1 : static_cast<int>(slot - 1)));
-        }
-        return fonts[slot].get();
-    };
+    CGridFonts font(*this);
     CFont* pOldFont = pDC->SelectObject(font(-1));
     int currentFont = -1;
     CPen gridPen(PS_SOLID, 1, m_clrGrid);
@@ -529,14 +575,20 @@ void CGridModel::Draw(CDC* pDC, CSize client) const {
                     pDC->SelectObject(font(st.font));
                     currentFont = st.font;
                 }
+                const bool numeric = LooksNumeric(shown);
                 UINT align = st.align;
                 if (align == CGridCellStyle::kAlignDefault) align = GetColAlign(c);
-                if (align == CGridCellStyle::kAlignDefault) align = (LooksNumeric(shown) && !fixed ? DT_RIGHT : DT_LEFT) | DT_VCENTER;
+                if (align == CGridCellStyle::kAlignDefault) align = (numeric && !fixed ? DT_RIGHT : DT_LEFT) | DT_VCENTER;
                 bool wrap = st.wrap || m_bWordWrap;
                 CRect rt = rc;
-                rt.DeflateRect(2, 1);
+                rt.DeflateRect(kTextMarginX, kTextMarginY);
                 pDC->SetTextColor(fore);
-                pDC->DrawText(shown, &rt, align | DT_NOPREFIX | (wrap ? DT_WORDBREAK : DT_SINGLELINE));
+                // A number that does not fit its cell would lose digits at one end and read as
+                // another number: it shows as marks that read as none.
+                if (numeric && pDC->GetTextExtent(shown).cx > rt.Width())
+                    pDC->DrawText(OverflowMarks(pDC, rt.Width()), &rt, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+                else
+                    pDC->DrawText(shown, &rt, align | DT_NOPREFIX | (wrap ? DT_WORDBREAK : DT_SINGLELINE));
             }
             if (m_bGridLines) {
                 pDC->MoveTo(rc.right - 1, rc.top);

@@ -82,6 +82,7 @@ public:
     // Fonts the styles name; the same font is added once.
     int AddFont(const LOGFONT& lf);
     const LOGFONT& GetFont(int nIndex) const;  // -1: the grid's font
+    int GetFontCount() const { return static_cast<int>(m_fonts.size()); }
     void SetGridFont(const LOGFONT& lf);
     // The alignment of a column's cells without one of their own.
     UINT GetColAlign(long c) const;
@@ -97,6 +98,9 @@ public:
     // ---- sizes (twips) -------------------------------------------------------------------------
     int GetColWidth(long c) const;
     void SetColWidth(long c, int twips);  // < 0: the default
+    // The width (twips) that shows the texts of column c in rows nFirst to nLast whole, each in
+    // the font it is drawn with, as the context measures them; 0 when they are all empty.
+    int GetFitColWidth(CDC* pDC, long c, long nFirst, long nLast) const;
     int GetRowHeight(long r) const;
     void SetRowHeight(long r, int twips);
     int m_nDefaultColWidth = 960;

@@ -664,6 +664,9 @@ void CMDIChildWnd::OnDestroy() {
         CWnd* pClient = CWnd::FromHandle(pFrame->m_hWndMDIClient);
         if (MdiClientState* s = ClientState(pFrame->m_hWndMDIClient)) s->ChildGoing(pClient, m_hWnd);
     }
+    // The accelerators are the template's, shared by every child it makes: they stay for the
+    // next one (the frame destroys only a table of its own).
+    m_hAccelTable = nullptr;
     CFrameWnd::OnDestroy();
 }
 

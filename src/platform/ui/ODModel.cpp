@@ -424,6 +424,22 @@ void CODDeleteCommand::Unexecute() {
     m_bInModel = true;
 }
 
+void CODMoveCommand::AddMove(CODComponent* pComp, CPoint ptFrom, CPoint ptTo) {
+    if (pComp && ptFrom != ptTo) m_moves.push_back({pComp, ptFrom, ptTo});
+}
+
+void CODMoveCommand::Execute() { MoveAll(true); }
+
+void CODMoveCommand::Unexecute() { MoveAll(false); }
+
+void CODMoveCommand::MoveAll(bool bForward) {
+    for (const SMove& m : m_moves) {
+        const CPoint pt = bForward ? m.ptTo : m.ptFrom;
+        m.pComp->MoveTo(pt.x, pt.y);
+    }
+    for (int i = 0; i < m_pModel->GetComponentCount(); i++) m_pModel->GetComponent(i)->OnUpdate();
+}
+
 void CODTransactionLog::Do(std::unique_ptr<CODCommand> pCmd) {
     if (!pCmd) return;
     pCmd->Execute();
@@ -524,6 +540,22 @@ BOOL CODModel::RemoveComponent(CODComponent* pComp) {
 BOOL CODModel::OnRemoveComponent(CODComponent* pComp) {
     if (!DetachComponent(pComp)) return FALSE;
     delete pComp;
+    return TRUE;
+}
+
+CODModel::CPlaces CODModel::GetSymbolPlaces() const {
+    CPlaces places;
+    for (CODComponent* pComp : m_comps)
+        if (IsSymbolComponent(pComp)) places.emplace_back(pComp, pComp->GetPosition());
+    return places;
+}
+
+BOOL CODModel::RecordMoves(const CPlaces& from) {
+    auto pCmd = std::make_unique<CODMoveCommand>(this);
+    for (const auto& [pComp, pt] : from)
+        if (IndexOf(pComp) >= 0) pCmd->AddMove(pComp, pt, pComp->GetPosition());
+    if (pCmd->IsEmpty()) return FALSE;
+    m_log.Do(std::move(pCmd));
     return TRUE;
 }
 

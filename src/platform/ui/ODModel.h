@@ -1,7 +1,7 @@
 // The diagram kit: a model of components (symbols, links between their ports and text labels),
-// each with a container of numbered properties, an undo/redo log of insert and delete commands,
-// a selection, drawing through a CDC (which records, so any UI host shows it), pages for
-// printing and an archive form of its own.
+// each with a container of numbered properties, an undo/redo log of insert, delete and move
+// commands, a selection, drawing through a CDC (which records, so any UI host shows it), pages
+// for printing and an archive form of its own.
 //
 // Component kinds are told apart by their runtime class names "CODSymbolComponent",
 // "CODLinkComponent" and "CODLabelComponent". Coordinates are model units (pixels at 100 %).
@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/base/Object.h"
@@ -256,6 +257,27 @@ private:
     bool m_bInModel = true;
 };
 
+// Moving components, each from where it stood to where it stands now; Execute moves them there
+// (the log records a move the user made already), Unexecute back. Links follow their symbols.
+class CODMoveCommand : public CODCommand {
+public:
+    explicit CODMoveCommand(CODModel* pModel) : CODCommand(pModel) {}
+    // Nothing is recorded for a component that did not move.
+    void AddMove(CODComponent* pComp, CPoint ptFrom, CPoint ptTo);
+    bool IsEmpty() const { return m_moves.empty(); }
+    void Execute() override;
+    void Unexecute() override;
+
+private:
+    struct SMove {
+        CODComponent* pComp;  // not owned
+        CPoint ptFrom;
+        CPoint ptTo;
+    };
+    void MoveAll(bool bForward);
+    std::vector<SMove> m_moves;
+};
+
 // The log: Do runs a command (unless it says it ran) and drops the redo list.
 class CODTransactionLog {
 public:
@@ -312,6 +334,11 @@ public:
     CODProperty* GetProperty(int nKind);
 
     CODTransactionLog& GetTransactionLog() { return m_log; }
+    // Where each symbol stands; RecordMoves logs, as one step, the moves of those that went
+    // elsewhere since (FALSE when none did or none is in the model any more).
+    using CPlaces = std::vector<std::pair<CODComponent*, CPoint>>;
+    CPlaces GetSymbolPlaces() const;
+    BOOL RecordMoves(const CPlaces& from);
     CODSelection& GetSelection() { return m_selection; }
 
     CSize GetSize() const { return m_size; }

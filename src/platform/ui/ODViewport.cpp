@@ -97,6 +97,7 @@ BOOL CODController::DeleteSelection() {
     if (set.empty()) return FALSE;
     const BOOL bDone = DeleteComponents(set) != nullptr;
     if (m_pViewport) m_pViewport->Invalidate();
+    if (bDone) OnModelChanged();
     return bDone;
 }
 
@@ -114,6 +115,7 @@ BOOL CODController::Undo() {
     CODModel* pModel = GetModel();
     const BOOL bDone = pModel && pModel->GetTransactionLog().Undo();
     if (bDone && m_pViewport) m_pViewport->Invalidate();
+    if (bDone) OnModelChanged();
     return bDone;
 }
 
@@ -121,6 +123,7 @@ BOOL CODController::Redo() {
     CODModel* pModel = GetModel();
     const BOOL bDone = pModel && pModel->GetTransactionLog().Redo();
     if (bDone && m_pViewport) m_pViewport->Invalidate();
+    if (bDone) OnModelChanged();
     return bDone;
 }
 
@@ -149,6 +152,7 @@ BOOL CODController::OnLButtonDown(UINT nFlags, CPoint pt) {
     }
     if (!GetSelection().Contains(pHit)) Select({pHit});
     m_drag = EDrag::move;
+    m_dragFrom = pModel->GetSymbolPlaces();
     return TRUE;
 }
 
@@ -174,6 +178,10 @@ BOOL CODController::OnMouseMove(UINT, CPoint pt) {
 BOOL CODController::OnLButtonUp(UINT nFlags, CPoint pt) {
     const EDrag drag = m_drag;
     m_drag = EDrag::none;
+    if (drag == EDrag::move) {
+        RecordDrag();
+        return TRUE;
+    }
     if (drag != EDrag::link) return drag != EDrag::none;
     CODComponent* pSource = m_pLinkSource;
     m_pLinkSource = nullptr;
@@ -197,6 +205,13 @@ BOOL CODController::OnLButtonUp(UINT nFlags, CPoint pt) {
     return bResult;
 }
 
+void CODController::RecordDrag() {
+    CODModel* pModel = GetModel();
+    CODModel::CPlaces from;
+    from.swap(m_dragFrom);
+    if (pModel && pModel->RecordMoves(from)) OnModelChanged();
+}
+
 BOOL CODController::OnRButtonUp(UINT, CPoint pt, CPoint ptScreen, CWnd* pOwner) {
     CODComponent* pHit = m_pViewport->HitTest(pt);
     if (pHit && !GetSelection().Contains(pHit)) Select({pHit});
@@ -209,6 +224,8 @@ BOOL CODController::OnRButtonUp(UINT, CPoint pt, CPoint ptScreen, CWnd* pOwner) 
 BOOL CODController::OnKeyDown(UINT nChar) {
     if (nChar == VK_DELETE) return OnEditClear();
     if (nChar == VK_ESCAPE) {
+        // A drag ended by Escape keeps where the symbols went, and its step is recorded.
+        if (m_drag == EDrag::move) RecordDrag();
         m_drag = EDrag::none;
         m_pLinkSource = nullptr;
         m_bLinkMode = FALSE;

@@ -4,7 +4,8 @@
 // controller edits the model through the mouse, the keyboard and the edit commands: it selects
 // components (a click, Ctrl or Shift adding), moves the selected symbols by dragging, draws a
 // link from one symbol to another while link mode (command 44538) is on, deletes, cuts, selects
-// all, undoes and redoes, and asks for a context menu on a right click. Subclasses change the
+// all, undoes and redoes (a drag and a deletion are each one step of the model's log), and asks
+// for a context menu on a right click. Subclasses change the
 // editing through the hooks (OnSelectionChange, DeleteComponents, GetContextMenu, KeepNewLink,
 // FinishLink).
 #pragma once
@@ -67,6 +68,9 @@ public:
     virtual void KeepNewLink(CODLinkComponent* pLink) {}
     // The mouse gesture ends; TRUE when it was handled.
     virtual BOOL FinishLink(UINT nFlags, CPoint ptModel);
+    // The user changed the model: symbols dragged, components deleted, a change undone or
+    // redone. The default does nothing.
+    virtual void OnModelChanged() {}
 
     // ---- input (model coordinates); TRUE when handled ------------------------------------------
     virtual BOOL OnLButtonDown(UINT nFlags, CPoint ptModel);
@@ -95,11 +99,15 @@ protected:
     BOOL m_bLinkMode = FALSE;
 
 private:
+    // The drag that ended as one step of the model's log (nothing when no symbol moved).
+    void RecordDrag();
     enum class EDrag { none, move, link };
     EDrag m_drag = EDrag::none;
     CPoint m_ptDown{0, 0};
     CPoint m_ptLast{0, 0};
     CODComponent* m_pLinkSource = nullptr;
+    // Where the symbols stood when the drag began.
+    CODModel::CPlaces m_dragFrom;
 };
 
 class CODViewport {

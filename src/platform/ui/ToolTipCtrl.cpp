@@ -36,6 +36,13 @@ public:
 
 constexpr const char* kClass = "tooltips_class32";
 
+// The tool tip controls made on this thread, for the host's question which tip a window has;
+// handles of windows that are gone are dropped as they are met.
+std::vector<HWND>& ToolTipWindows() {
+    static thread_local std::vector<HWND> windows;
+    return windows;
+}
+
 struct ToolTipCtrlRegistrar {
     ToolTipCtrlRegistrar() {
         kv_ui::RegisterControlClass({kClass, [] { return std::make_unique<ToolTipState>(); }, [] { return new CToolTipCtrl; }});
@@ -47,7 +54,9 @@ struct ToolTipCtrlRegistrar {
 using kv_ui::CtlOf;
 
 BOOL CToolTipCtrl::Create(CWnd* pParentWnd, DWORD dwStyle) {
-    return CreateEx(WS_EX_TOPMOST, kClass, nullptr, WS_POPUP | dwStyle, CRect(0, 0, 0, 0), pParentWnd, 0);
+    if (!CreateEx(WS_EX_TOPMOST, kClass, nullptr, WS_POPUP | dwStyle, CRect(0, 0, 0, 0), pParentWnd, 0)) return FALSE;
+    ToolTipWindows().push_back(m_hWnd);
+    return TRUE;
 }
 
 BOOL CToolTipCtrl::AddTool(CWnd* pWnd, LPCTSTR lpszText, LPCRECT lpRectTool, UINT_PTR nIDTool) {
@@ -136,4 +145,22 @@ CString CToolTipCtrl::GetToolText(CWnd* pWnd, UINT_PTR nIDTool) {
         return r;
     }
     return CString(di.szText);
+}
+
+CString AfxGetToolTipText(CWnd* pTool) {
+    HWND hTool = pTool ? pTool->GetSafeHwnd() : nullptr;
+    if (!hTool) return CString();
+    std::vector<HWND>& windows = ToolTipWindows();
+    windows.erase(std::remove_if(windows.begin(), windows.end(), [](HWND h) { return !::IsWindow(h); }), windows.end());
+    // Copied: a callback text is asked of the owner, which may make or destroy tool tips.
+    const std::vector<HWND> live = windows;
+    for (HWND h : live) {
+        auto* pTip = dynamic_cast<CToolTipCtrl*>(kv_ui::ControlObject(h));
+        auto* s = pTip ? CtlOf<ToolTipState>(pTip) : nullptr;
+        const Tool* t = s && s->active ? s->Find(hTool, 0) : nullptr;
+        if (!t || !t->rect.IsRectEmpty()) continue;
+        CString strText = pTip->GetToolText(pTool, 0);
+        if (!strText.IsEmpty()) return strText;
+    }
+    return CString();
 }

@@ -39,3 +39,8 @@ public:
     // The text of a tool as it would show now (asking the owner for callback texts).
     CString GetToolText(CWnd* pWnd, UINT_PTR nIDTool = 0);
 };
+
+// The text that a live, active tool tip control gives for the window pTool as a whole (a tool
+// added for the window without a rectangle); empty when no tool tip control has it. The host
+// shows it while the pointer rests on the window.
+CString AfxGetToolTipText(CWnd* pTool);

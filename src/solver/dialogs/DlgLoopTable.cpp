@@ -136,6 +136,7 @@ CString CDlgLoopTable::GetSelectedTarget() const {
 void CDlgLoopTable::BuildGrid() {
     if (!m_Grid.m_hWnd) return;
     m_Grid.SetRedraw(FALSE);
+    AfxSetFlexGridNote(m_Grid, 1, nullptr);
     m_Grid.Clear();
     auto* pSource = static_cast<CComboBox*>(GetDlgItem(IDC_SOURCE));
     auto* pTarget = static_cast<CComboBox*>(GetDlgItem(IDC_TARGET));
@@ -158,14 +159,22 @@ void CDlgLoopTable::BuildGrid() {
         strText.Format("Rank %d", r);
         m_Grid.SetTextMatrix(r, 0, strText);
     }
-    FillLoops();
+    // A table where no path loops says so in one row below the headers.
+    if (!FillLoops()) {
+        m_Grid.SetRows(2);
+        CString strNote;
+        strNote.Format(IDS_NO_LOOPS, GetSelectedTarget().GetString());
+        AfxSetFlexGridNote(m_Grid, 1, strNote);
+    }
+    FitFlexGridColumns(m_Grid, 0, m_Grid.GetCols() - 1, 0);
     m_Grid.SetRedraw(TRUE);
 }
 
-void CDlgLoopTable::FillLoops() {
-    if (!m_pResult) return;
+BOOL CDlgLoopTable::FillLoops() {
+    if (!m_pResult) return FALSE;
     CHSEADominantPathData* pPaths = m_pResult->CalcDominantPath(GetSelectedTarget(), FALSE, -1);
-    if (!pPaths) return;
+    if (!pPaths) return FALSE;
+    BOOL bFound = FALSE;
     const long nRow0 = m_Grid.GetFixedRows();
     const long nCol0 = m_Grid.GetFixedCols();
     const CString strBase = pPaths->GetBaseSubsystem();
@@ -183,13 +192,17 @@ void CDlgLoopTable::FillLoops() {
                     const CString strName = pPaths->GetNodeName(b, k, i);
                     bool bLoop = strName == strBase;
                     for (int j = i + 1; !bLoop && j <= nLength - 1; j++) bLoop = pPaths->GetNodeName(b, k, j) == strName;
-                    if (bLoop) m_Grid.SetTextMatrix(k + nRow0, b + nCol0, strName);
+                    if (bLoop) {
+                        m_Grid.SetTextMatrix(k + nRow0, b + nCol0, strName);
+                        bFound = TRUE;
+                    }
                 }
             }
             dCumulative += *pPaths->GetNodeValuePtr(b, k, 0);
         }
     }
     pPaths->ExternalRelease();
+    return bFound;
 }
 
 void CDlgLoopTable::PlaceGrid(int cx, int cy) {

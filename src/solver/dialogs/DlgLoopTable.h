@@ -18,6 +18,8 @@ class CDlgLoopTable : public CDialog {
 public:
     enum { IDD = 5275, IDC_SOURCE = 4778, IDC_TARGET = 4780, IDC_GRID = 4601, IDR_CONTEXT_MENU = 611 };
     enum { kMaxRanks = 20 };
+    // The row of a table where no path loops (%s the target).
+    enum : UINT { IDS_NO_LOOPS = 9692 };
 
     CDlgLoopTable(CHSEAModelData* pModel, CWnd* pParent);
     // Creates the window from the template and shows it.
@@ -38,7 +40,8 @@ protected:
     void FillSourceCombo();
     void FillTargetCombo();
     void BuildGrid();
-    void FillLoops();
+    // Writes the looping node of each rank and band; TRUE when at least one path loops.
+    BOOL FillLoops();
     void PlaceGrid(int cx, int cy);
     CString GetSelectedTarget() const;
 

@@ -273,6 +273,7 @@ void CDlgShowDp::FillGrid() {
     for (int j = 0; j < nCols; j++) m_Grid.SetColWidth(j, nWidth * 100);
     for (int i = 0; i < nRows; i++)
         for (int j = 0; j < nCols; j++) m_Grid.SetTextMatrix(i, j, m_pPaths->GetCellText(i, j, m_nBand, nPrecision));
+    FitFlexGridColumns(m_Grid, 0, nCols - 1, nWidth * 100);
     m_Grid.SetRedraw(TRUE);
     ReportLoops();
 }

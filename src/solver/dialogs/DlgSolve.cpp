@@ -29,6 +29,13 @@ END_MESSAGE_MAP()
 CDlgSolve::CDlgSolve(CDocument* pDocument, CWnd* pParent)
     : CDialog(IDD, pParent), m_pDocument(pDocument), m_pProject(GetCurrentProject()) {}
 
+BOOL CDlgSolve::CanSolve(CHSEAProject* pProject) {
+    if (!HasSEAModelToSolve(pProject)) return FALSE;
+    if (!SolvableInputPowerSets(pProject).empty()) return TRUE;
+    AfxMessageBox(kMsgNoInputPowerToSolve, MB_OK | MB_ICONINFORMATION);
+    return FALSE;
+}
+
 void CDlgSolve::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_CBString(pDX, IDC_MODEL, m_strModel);
@@ -78,12 +85,20 @@ void CDlgSolve::OnOK() {
         AfxMessageBox(IDS_CAVITY_MISSING, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
+    // OK makes at least one result: with no set ticked it says so and the dialog stays.
+    auto* pList = static_cast<CListCtrl*>(GetDlgItem(IDC_DATA_SETS));
+    bool bTicked = false;
+    for (int i = 0; pList && i < pList->GetItemCount() && !bTicked; i++) bTicked = pList->GetCheck(i) != FALSE;
+    if (!bTicked) {
+        AfxMessageBox(kMsgTickInputPowerSet, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     if (SolveCheckedSets()) EndDialog(IDOK);
 }
 
 BOOL CDlgSolve::SolveCheckedSets() {
     CWaitCursor wait;
-    auto* pModel = m_pProject ? dynamic_cast<CSEAModelData*>(m_pProject->FindByName(m_strModel, 1, TRUE)) : nullptr;
+    CSEAModelData* pModel = FindModelToSolve(m_pProject, m_strModel);
     if (!pModel) return FALSE;
     GetSystemContext().UpdateViews(2003, pModel->GetModalEnergyGroup());
     auto* pList = static_cast<CListCtrl*>(GetDlgItem(IDC_DATA_SETS));

@@ -26,6 +26,11 @@ public:
     // each new result.
     explicit CDlgSolve(CDocument* pDocument, CWnd* pParent = nullptr);
 
+    // TRUE when the project has something to solve: an SEA model and an input-power data set
+    // that holds an input-power spectrum. Otherwise a message says what is missing and which
+    // commands make it (9650, 9651).
+    static BOOL CanSolve(CHSEAProject* pProject);
+
     CString m_strModel;
     int m_bSelectAll = 1;
     CString m_strCavity;

@@ -33,6 +33,13 @@ END_MESSAGE_MAP()
 CDlgSolveWith1W::CDlgSolveWith1W(CHSEAProject* pProject, CSEAModelData* pModel, int nRecalcMode, CWnd* pParent)
     : CDialog(IDD, pParent), m_pProject(pProject), m_pModel(pModel), m_pParent(pParent), m_nRecalcMode(nRecalcMode) {}
 
+BOOL CDlgSolveWith1W::CanSolve(CHSEAProject* pProject) {
+    if (!HasSEAModelToSolve(pProject)) return FALSE;
+    if (pProject->GetNetworkCount() > 0) return TRUE;
+    AfxMessageBox(kMsgNoNetworkFor1W, MB_OK | MB_ICONINFORMATION);
+    return FALSE;
+}
+
 void CDlgSolveWith1W::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_CBString(pDX, IDC_MODEL, m_strModel);
@@ -68,6 +75,7 @@ void CDlgSolveWith1W::FillSubsystemList() {
         const int nRow = pList->InsertItem(i, names.GetName(i));
         pList->SetCheck(nRow, TRUE);
     }
+    FitCheckedListColumn(pList);
 }
 
 void CDlgSolveWith1W::OnSelectAll() {
@@ -83,12 +91,16 @@ BOOL CDlgSolveWith1W::CalcCheckedSubsystems() {
     auto* pList = static_cast<CListCtrl*>(GetDlgItem(IDC_SUBSYSTEMS));
     if (!pList || pList->GetItemCount() == 0 || !m_pProject) return FALSE;
     if (!UpdateData(TRUE)) return FALSE;
-    auto* pModel = dynamic_cast<CSEAModelData*>(m_pProject->FindByName(m_strModel, 1, TRUE));
+    CSEAModelData* pModel = FindModelToSolve(m_pProject, m_strModel);
     if (!pModel) return FALSE;
     m_pModel = pModel;
     CHSEASubsystemTable table;
     for (int i = 0; i < pList->GetItemCount(); i++)
         if (pList->GetCheck(i)) table.Add(pList->GetItemText(i, 0));
+    if (table.GetCount() == 0) {
+        AfxMessageBox(kMsgTickSubsystemFor1W, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
     return Calc1WResults(pModel, table, TRUE, TRUE);
 }
 

@@ -16,6 +16,10 @@ public:
     // nRecalcMode 0 solves each new result with Update, 1 with Recalc.
     CDlgSolveWith1W(CHSEAProject* pProject, CSEAModelData* pModel, int nRecalcMode, CWnd* pParent = nullptr);
 
+    // TRUE when the project has an SEA model and a network (the dialog lists the networks'
+    // subsystems). Otherwise a message says what is missing and how it is made (9650, 9652).
+    static BOOL CanSolve(CHSEAProject* pProject);
+
     // A result of the model for each entry of the table (1 W at the entry's subsystem), each
     // solved, added under the project and checked for negative modal energies; with bAnnounce
     // told to the parent view's document and logged. An entry whose solve fails is dropped and

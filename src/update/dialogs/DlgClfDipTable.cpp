@@ -103,6 +103,7 @@ BOOL CDlgClfDipTable::GetDipValue(int a, int b, int nBand, int nBands, double t,
 void CDlgClfDipTable::Build() {
     if (!m_Grid.GetSafeHwnd()) return;
     m_Grid.SetRedraw(FALSE);
+    AfxSetFlexGridNote(m_Grid, 1, nullptr);
     m_Grid.Clear();
     GetDlgItemText(IDC_THRESHOLD, m_strThreshold);
     const double t = std::atof(m_strThreshold);
@@ -132,6 +133,9 @@ void CDlgClfDipTable::Build() {
         }
         if (m_Grid.GetRows() > 2) m_Grid.RemoveItem(1);
     }
+    // The pair names are shown whole; without a dip the empty row says so.
+    FitFlexGridColumns(m_Grid, 0, m_Grid.GetCols() - 1, kDlgClfDipTableColumnWidth);
+    if (m_Grid.GetRows() == 2 && m_Grid.GetTextMatrix(1, 0).IsEmpty()) AfxSetFlexGridNote(m_Grid, 1, LoadText(IDS_NO_DIPS));
     m_Grid.SetRedraw(TRUE);
 }
 

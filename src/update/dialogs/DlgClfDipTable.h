@@ -14,6 +14,8 @@ class CHSEAVectorFunction;
 class CDlgClfDipTable : public CDlgModelTable {
 public:
     enum { IDD = 5277, IDC_THRESHOLD = 4779, IDC_GRID = 4781, IDR_CONTEXT_MENU = 611 };
+    // The row of a table without dips.
+    enum : UINT { IDS_NO_DIPS = 9691 };
 
     CDlgClfDipTable(CHSEAModelData* pModel, CWnd* pParent);
 

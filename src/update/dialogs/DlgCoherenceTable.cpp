@@ -196,6 +196,8 @@ void CDlgCoherenceTable::FillTable() {
             }
         }
     }
+    // The run names ("<experiment> - <run>") and subsystem names are shown whole.
+    FitFlexGridColumns(m_Grid, 0, kCohFixedCols - 1, 1000);
     m_Grid.SetRedraw(TRUE);
 }
 

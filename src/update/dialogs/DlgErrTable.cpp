@@ -10,6 +10,7 @@
 #include "app/HSEAOptions.h"
 #include "app/HSEAProject.h"
 #include "app/ModelWindows.h"
+#include "app/ToolWindowPlace.h"
 #include "app/dialogs/DlgSelectList.h"
 #include "core/GfxCalc.h"
 #include "core/GfxUtil.h"
@@ -163,6 +164,7 @@ BOOL CDlgErrTable::OnInitDialog() {
     m_Grid.SetAllowBigSelection(TRUE);
     UpdateTable();
     AfxShrinkWindowToGrid(this, m_Grid);
+    PlaceToolWindow(this);
     return TRUE;
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/ModelWindows.h"
 #include "app/OrvaneDoc.h"
+#include "app/ToolWindowPlace.h"
 #include "core/SubsystemTable.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
@@ -112,6 +113,7 @@ BOOL CDlgExpClfCheck::OnInitDialog() {
     m_pCheck->Init();
     FillCombos();
     SetupGrid(-1);
+    PlaceToolWindow(this);
     return TRUE;
 }
 

@@ -138,12 +138,17 @@ void CDlgGClfTable::FillTable() {
         }
     }
     m_nLastRow = 1;
+    FillRows();
+    // The headers are shown whole; a table without rows says so in its empty row.
+    FitFlexGridColumns(m_Grid, 0, m_Grid.GetCols() - 1, 0);
+    if (m_nLastRow < 2) AfxSetFlexGridNote(m_Grid, 2, LoadText(IDS_NO_PAIRS));
+    m_Grid.SetRedraw(TRUE);
+}
+
+void CDlgGClfTable::FillRows() {
     // A model without global CLFs shows the header rows only.
     CGClfData* pData = m_pModel->GetGClfData();
-    if (!pData) {
-        m_Grid.SetRedraw(TRUE);
-        return;
-    }
+    if (!pData) return;
     CPairList dc, idc;
     CollectPairs(dc, idc);
     CMElementList direct, indirect;
@@ -159,7 +164,6 @@ void CDlgGClfTable::FillTable() {
         if (auto* f = dynamic_cast<CHSEAClfFunction*>(indirect.GetAt(i))) AddRows(idc, f, TRUE);
     for (const CHSEADaqData::CVelocityRatio& pair : idc) WriteRow(pair, nullptr, TRUE, 0);
     m_pDcGenerator = m_pIdcGenerator = nullptr;
-    m_Grid.SetRedraw(TRUE);
 }
 
 // The pair measured in each direction of the function; an indirect pair is used once.

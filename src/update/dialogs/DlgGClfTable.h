@@ -21,6 +21,8 @@ class CGClfGenerator;
 class CDlgGClfTable : public CDlgModelTable {
 public:
     enum { IDD = 5235, IDC_GRID = 4601, IDR_CONTEXT_MENU = 611, kGridTop = 0 };
+    // The row of a table without pairs.
+    enum : UINT { IDS_NO_PAIRS = 9690 };
     using CPairList = std::vector<CHSEADaqData::CVelocityRatio>;
 
     CDlgGClfTable(CHSEAModelData* pModel, CWnd* pParent);
@@ -39,6 +41,7 @@ protected:
     virtual BOOL CollectPairs(CPairList& dc, CPairList& idc);
     void DoDataExchange(CDataExchange* pDX) override;
     void FillTable();
+    void FillRows();
     void AddRows(CPairList& pairs, CHSEAClfFunction* pFunction, BOOL bIndirect);
     void WriteRow(const CHSEADaqData::CVelocityRatio& pair, CHSEAClfFunction* pFunction, BOOL bIndirect, int d);
     void SetCell(long nRow, long nColumn, const CString& strText, COLORREF clrFore = 0);

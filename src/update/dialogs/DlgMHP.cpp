@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/AppState.h"
+#include "app/CommandLogWnd.h"
 #include "app/DlgWndCapture.h"
 #include "app/HSEAProject.h"
 #include "core/GfxCalc.h"
@@ -12,12 +14,15 @@
 #include "measure/ExpDocServices.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/UiHost.h"
+#include "solver/HSEAModelData.h"
 #include "solver/HSEAResultData.h"
+#include "solver/UpdateLog.h"
 #include "update/dialogs/DlgMHPInspect.h"
 #include "update/dialogs/DlgMHPTargets.h"
 #include "update/dialogs/DlgMHPUpdate.h"
 #include "update/dialogs/MHPCapture.h"
 #include "update/dialogs/MHPWindows.h"
+#include "views/DataTreeCommands.h"
 #include "views/data/HSEANetwork.h"
 
 namespace {
@@ -78,6 +83,11 @@ BOOL CDlgMHP::OnInitDialog() {
     CDialog::OnInitDialog();
     m_Capture.SubclassDlgItem(IDC_CAPTURE, this);
     m_Capture.SetIcon(IDI_CAPTURE, 16, 16);
+    // The icon button says what it does when the pointer rests on it.
+    if (m_ToolTip.Create(this)) {
+        m_ToolTip.AddTool(&m_Capture, IDS_TIP_CAPTURE);
+        m_ToolTip.Activate(TRUE);
+    }
     m_Targets.SetExtendedStyle(m_Targets.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
     m_Targets.InsertColumn(kColTarget, "Targets", LVCFMT_LEFT, 200);
     m_Targets.InsertColumn(kColError, "Err[dB]", LVCFMT_RIGHT, 50);
@@ -119,7 +129,6 @@ int CDlgMHP::Init() {
     m_Cavity.SetCurSel(0);
     m_Process.m_strCavity = targets.GetName(0);
     m_Process.LoadTrClfs();
-    m_Process.FilterTargets();
     CHSEAResultData* pResult = m_Process.GetResultData();
     COctaveManager* pBands = pResult ? pResult->GetOctaveManager() : nullptr;
     m_strBand.Format("%g", pBands ? pBands->GetFrequency(m_Process.GetBand()) : 0.0);
@@ -139,6 +148,8 @@ void CDlgMHP::RefreshTargetList() {
     const std::vector<tagMHPTARGET>& targets = m_Process.GetTargets();
     for (std::size_t i = 0; i < targets.size(); ++i) {
         const tagMHPTARGET& t = targets[i];
+        // The restriction hides a target; it stays one.
+        if (!m_Process.IsListedTarget(t)) continue;
         // Each new row goes to the top: the list shows the targets in reverse order.
         m_Targets.InsertItem(0, t.strTarget);
         m_Targets.SetItemData(0, static_cast<DWORD_PTR>(i));
@@ -269,13 +280,49 @@ void CDlgMHP::OnApply() {
     if (AfxMessageBox(IDS_ASK_APPLY, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
     CWaitCursor wait;
     if (!UpdateData(TRUE)) return;
+    CHSEAModelData* pModel = m_Process.GetModelData();
+    const int nLogsBefore = pModel ? pModel->GetUpdateLogCount() : 0;
     const CMHPProcess::EApplied result = m_Process.ApplyUpdates();
     if (result == CMHPProcess::kNotApplied) return;
     RefreshAll();
-    // An undone application is no success to report.
-    if (result == CMHPProcess::kApplied) AfxMessageBox(IDS_DONE, MB_OK | MB_ICONINFORMATION);
+    // An undone application is no success to report. An applied one is told with what it
+    // changed, and each update it made is a line of the command log, as a manual update's is.
+    if (result == CMHPProcess::kApplied && pModel) {
+        for (int i = nLogsBefore; i < pModel->GetUpdateLogCount(); ++i)
+            if (const CUpdateLog* pLog = pModel->GetUpdateLog(i)) {
+                CString strUpdate;
+                strUpdate.Format("Update #:%d", pLog->GetUpdateNumber());
+                AddCommandLog(GetAppState().GetCommandLogWnd(), datatree::kLogUpdateModel, 2, pModel->GetName().GetString(),
+                              strUpdate.GetString());
+            }
+        AfxMessageBox(AppliedText(pModel, pModel->GetUpdateLogCount() > nLogsBefore
+                                               ? pModel->GetUpdateLog(pModel->GetUpdateLogCount() - 1)
+                                               : nullptr),
+                      MB_OK | MB_ICONINFORMATION);
+    }
     RefreshTargetList();
     m_Process.StoreTrClfs();
+}
+
+CString CDlgMHP::AppliedText(CHSEAModelData* pModel, const CUpdateLog* pLast) const {
+    const std::vector<UPDATE>& applied = m_Process.GetLastApplied();
+    CString strChanges;
+    for (std::size_t i = 0; i < applied.size() && i < kAppliedLinesShown; ++i) {
+        const UPDATE& u = applied[i];
+        CString strLine;
+        strLine.Format("\n%s %s - %s: %.3e -> %.3e", GetUpdateTypeName(u.Type), u.Name1.GetString(), u.Name2.GetString(),
+                       u.OldValue, u.NewValue);
+        strChanges += strLine;
+    }
+    if (applied.size() > kAppliedLinesShown) {
+        CString strMore;
+        strMore.Format(IDS_APPLIED_MORE, static_cast<int>(applied.size() - kAppliedLinesShown));
+        strChanges += "\n" + strMore;
+    }
+    CString strText;
+    strText.Format(IDS_APPLIED, static_cast<int>(applied.size()), pModel->GetName().GetString(), m_strBand.GetString(),
+                   pLast ? pLast->GetUpdateNumber() : 0, strChanges.GetString());
+    return strText;
 }
 
 void CDlgMHP::OnErrorList() {
@@ -297,7 +344,6 @@ void CDlgMHP::OnCapture() {
 
 void CDlgMHP::OnRestrict() {
     if (!UpdateData(TRUE)) return;
-    m_Process.FilterTargets();
     RefreshTargetList();
     if (ExpDocServices::ProjectHasExpDataFolders() && !m_Process.m_nRestrict)
         g_nMHPDefaultRestriction = AfxMessageBox(IDS_KEEP_UNRESTRICTED, MB_YESNO | MB_ICONQUESTION) == IDYES ? 0 : 1;
@@ -308,6 +354,9 @@ void CDlgMHP::OnRestrict() {
 void CDlgMHP::OnSettingsChanged() {
     if (UpdateData(TRUE)) RefreshTargetList();
 }
+
+// Return in the window takes the tolerance and the offset as typed, as leaving their fields does.
+void CDlgMHP::OnOK() { OnSettingsChanged(); }
 
 LRESULT CDlgMHP::OnTargetUpdates(WPARAM, LPARAM) {
     CDlgMHPUpdate* pTable = GetMHPUpdateDlg();

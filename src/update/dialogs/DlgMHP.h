@@ -12,6 +12,7 @@
 #include "app/controls/ListCtrlStyled.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/ToolTipCtrl.h"
 #include "update/MHPProcess.h"
 
 class CDlgMHP : public CDialog {
@@ -47,7 +48,12 @@ public:
         IDS_CHOOSE_TARGET = 9356,
         IDS_NOTHING_TO_MODIFY = 9357,
         IDS_NOTHING_COLLECTED = 9358,
+        // What Apply changed: %d records, %s the model, %s the band, %d the update number, %s the
+        // records' lines; the records past the lines shown (%d).
+        IDS_APPLIED = 9666,
+        IDS_APPLIED_MORE = 9667,
         IDI_CAPTURE = 6098,
+        IDS_TIP_CAPTURE = 9693,
     };
     enum { kColTarget = 0, kColError = 1, kColMod = 2 };
     static constexpr COLORREF kOverTolerance = 255;
@@ -81,7 +87,7 @@ public:
 
     BOOL OnInitDialog() override;
     void OnCancel() override;
-    void OnOK() override {}
+    void OnOK() override;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -103,9 +109,13 @@ protected:
 
     // The target index of the selected row, -1 when none.
     int GetSelectedTarget() const;
+    // The report of an application: the records that stayed in the model, the last update.
+    static constexpr std::size_t kAppliedLinesShown = 12;
+    CString AppliedText(CHSEAModelData* pModel, const CUpdateLog* pLast) const;
 
     CMHPProcess m_Process;
     CSXButton m_Capture;
+    CToolTipCtrl m_ToolTip;  // the capture button's tip
     CListCtrlStyled m_Targets;
     CComboBox m_Cavity;
     CString m_strBand;

@@ -297,6 +297,8 @@ void CDlgSelectSlaveExpPairs::ShowPairs() {
     if (pList->GetItemCount() == 0)
         strNote = LoadText(m_nRadio == 2 ? IDS_NO_USER_PAIRS : m_nPairMode != 0 ? IDS_NO_EXP_FOLDERS : IDS_NO_EXPERIMENTS);
     SetDlgItemText(IDC_NOTE, strNote);
+    // The note is shown whole: the window grows below it when it takes more lines.
+    AfxFitStaticText(GetDlgItem(IDC_NOTE));
 }
 
 void CDlgSelectSlaveExpPairs::SetSelectedEnabled(BOOL bEnabled) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/ModelWindows.h"
+#include "app/ToolWindowPlace.h"
 #include "core/MElement.h"
 #include "core/OctaveManager.h"
 #include "core/SystemContext.h"
@@ -92,6 +93,7 @@ BOOL CDlgUpdateLog::OnInitDialog() {
     m_History.CollectLogs();
     FillLogList();
     DrawHistory();
+    PlaceToolWindow(this);
     return TRUE;
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/HSEAProject.h"
+#include "app/ToolWindowPlace.h"
 #include "app/dialogs/SingleInstanceWindow.h"
 #include "core/SubsystemTable.h"
 #include "expsea/HSEADaqData.h"
@@ -72,6 +73,7 @@ BOOL CDlgVDConsistTable::OnInitDialog() {
     GetClientRect(&rect);
     if (m_Grid.GetSafeHwnd()) m_Grid.SetWindowPos(nullptr, 0, 0, rect.Width(), rect.Height(), SWP_NOZORDER | SWP_NOREDRAW);
     AfxShrinkWindowToGrid(this, m_Grid);
+    PlaceToolWindow(this);
     return TRUE;
 }
 

@@ -364,6 +364,9 @@ void CHSEANetwork::RestorePositions() {
 }
 
 void CHSEANetwork::SetLayoutMode(int nMode) {
+    // The symbols take the places of the other layout all at once: moves recorded before name
+    // places of the layout left, and are not undone across the switch.
+    if (nMode == 0 || nMode == 1) m_pDiagram->GetTransactionLog().Clear();
     if (nMode == 0) {
         RestorePositions();
     } else if (nMode == 1) {

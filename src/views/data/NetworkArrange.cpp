@@ -33,5 +33,53 @@ void ArrangeSymbols(CNetworkDiagram* pDiagram, const std::vector<SSPOS>& positio
         const int y = dExtV > 0 ? static_cast<int>(dScaleV * (dMax[nVert] - coord(p, nVert)) + 5) : static_cast<int>(h / 2);
         p.pSymbol->MoveTo(x, y);
     }
+    SeparateSymbols(pDiagram, positions);
     pDiagram->UpdateLinks();
+}
+
+namespace {
+
+// What a symbol covers: itself and its labels.
+CRect SymbolFootprint(const CODComponent* pSymbol) {
+    CRect rc = pSymbol->GetBounds();
+    for (int i = 0; i < pSymbol->GetLabelCount(); i++) {
+        const CRect rcLabel = pSymbol->GetLabel(i)->GetBounds();
+        if (!rcLabel.IsRectEmpty()) rc.UnionRect(&rc, &rcLabel);
+    }
+    return rc;
+}
+
+constexpr int kArrangeSymbolGap = 10;
+
+} // namespace
+
+void SeparateSymbols(CNetworkDiagram* pDiagram, const std::vector<SSPOS>& positions) {
+    if (!pDiagram) return;
+    const int nWidth = static_cast<int>(pDiagram->GetSize().cx);
+    std::vector<CRect> taken;
+    for (const SSPOS& p : positions) {
+        if (!p.pSymbol) continue;
+        CRect rc = SymbolFootprint(p.pSymbol);
+        const CPoint ptStart = p.pSymbol->GetPosition();
+        CPoint pt = ptStart;
+        auto overlaps = [&](const CRect& r) {
+            CRect both;
+            for (const CRect& t : taken)
+                if (both.IntersectRect(&r, &t)) return true;
+            return false;
+        };
+        // Right by the footprint's width; past the diagram's right edge, a row lower from its
+        // left (at most as many steps as there are symbols placed, each freeing one place).
+        for (std::size_t nStep = 0; overlaps(rc) && nStep <= 4 * taken.size() + 4; nStep++) {
+            int dx = rc.Width() + kArrangeSymbolGap, dy = 0;
+            if (rc.right + dx > nWidth && rc.left > kArrangeSymbolGap) {
+                dx = kArrangeSymbolGap - static_cast<int>(rc.left);
+                dy = rc.Height() + kArrangeSymbolGap;
+            }
+            rc.OffsetRect(dx, dy);
+            pt.Offset(dx, dy);
+        }
+        if (pt != ptStart) p.pSymbol->MoveTo(pt.x, pt.y);
+        taken.push_back(rc);
+    }
 }

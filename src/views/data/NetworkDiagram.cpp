@@ -114,10 +114,8 @@ CODLinkComponent* CNetworkDiagram::AddLink(CODComponent* pSource, CODComponent* 
     pLink->SetName(LinkName(GetComponentName(pSource), GetComponentName(pTarget)));
     pLink->GetProperties().SetValue(OD_PROP_SELECTABLE, 1);
     pLink->GetProperties().SetValue(OD_PROP_MOVABLE, 0);
-    auto pCmd = std::make_unique<CODInsertCommand>(this);
-    pCmd->AddComponent(pLink);
-    pCmd->SetExecuted(1);
-    GetTransactionLog().Do(std::move(pCmd));
+    // The links of a network follow the model's couplings: they are no step of the user's that
+    // an undo could take back.
     return pLink;
 }
 

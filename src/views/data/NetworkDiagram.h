@@ -57,7 +57,7 @@ public:
     // refuses it (nothing is then added).
     CODSymbolComponent* AddSymbol(CPoint pt, const CString& strName, int nType, int nColorCode);
     CODSymbolComponent* CreateSubsystemSymbol(int nType);
-    // A link from the source's port to the target's, named after both, logged as an insert;
+    // A link from the source's port to the target's, named after both (not in the undo log);
     // null when either is null or the model refuses it.
     CODLinkComponent* AddLink(CODComponent* pSource, CODComponent* pTarget);
     // The first component of that name (exact), or null.

@@ -286,6 +286,7 @@ TEST_F(ExpChooserDialogs, SplComparisonOffersTheAcousticTargetsOnly) {
         EXPECT_EQ(IDCANCEL, dlg.DoModal());
     }
     for (const char* n : {"FLOOR-F", "ROOM-", "WALL-F"}) data->GetSubsystemTable()->Add(n);
+    project->AddNetwork("FLOOR");
     CDlgCompearExpSpl dlg(project, nullptr);
     host.OnDialog(CDlgCompearExpSpl::IDD, [&](CWnd& d) {
         auto* targets = static_cast<CComboBox*>(d.GetDlgItem(CDlgCompearExpSpl::IDC_TARGET));
@@ -295,21 +296,17 @@ TEST_F(ExpChooserDialogs, SplComparisonOffersTheAcousticTargetsOnly) {
         EXPECT_EQ(CString("ROOM"), s);
         CScriptedHost::Select(d, CDlgCompearExpSpl::IDC_TARGET, 0);
         EXPECT_TRUE(d.GetDlgItem(IDOK)->IsWindowEnabled());
+        // Nothing ticked: OK says so and the dialog stays for the ticks.
+        CScriptedHost::Click(d, IDOK);
+        EXPECT_TRUE(d.IsWindowVisible());
+        AfxUserCheck(d.GetDlgItem(CDlgCompearExpSpl::IDC_SOURCES), 0, TRUE);
         CScriptedHost::Click(d, IDOK);
     });
+    host.AnswerMessageBox(LoadText(CDlgCompearExpSpl::IDS_NO_SOURCE), IDOK);
     ASSERT_EQ(IDOK, dlg.DoModal());
     EXPECT_EQ(CString("ROOM"), dlg.GetTarget());
-    EXPECT_EQ(0, dlg.GetSources().GetCount()) << "nothing ticked: an empty source table";
-    EXPECT_EQ(nullptr, data->CalcRealAndExpSpl(dlg.GetTarget(), &dlg.GetSources())) << "and no result";
-    // The command tells why it made nothing.
-    host.OnDialog(CDlgCompearExpSpl::IDD, [&](CWnd& d) {
-        CScriptedHost::Select(d, CDlgCompearExpSpl::IDC_TARGET, 0);
-        CScriptedHost::Click(d, IDOK);
-    });
-    host.AnswerMessageBox(IDOK);
-    EXPECT_EQ(nullptr, CDlgCompearExpSpl::CompareFor(project, nullptr));
-    ASSERT_EQ(1u, host.MessageBoxes().size());
-    EXPECT_EQ(LoadText(CDlgCompearExpSpl::IDS_NO_SOURCE), host.MessageBoxes()[0].text);
+    ASSERT_EQ(1, dlg.GetSources().GetCount());
+    EXPECT_EQ(CString("FLOOR"), dlg.GetSources().GetName(0));
 }
 
 TEST_F(ExpChooserDialogs, EachOkOfTheSectionalSplAddsOneResult) {

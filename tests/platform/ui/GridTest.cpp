@@ -267,6 +267,44 @@ TEST_F(GridTest, AMillionCellsCostNothingUntilFilledAndOnlyTheShownCellsArePaint
     EXPECT_TRUE(grid.GetRowIsVisible(5001));
 }
 
+// A number wider than its cell is drawn as marks, never with digits or its sign cut off; a word
+// is cut as it is. The width that fits a column's texts shows them all whole.
+TEST_F(GridTest, ANumberThatDoesNotFitShowsAsMarksUntilItsColumnFitsIt) {
+    grid.SetRows(3);
+    grid.SetCols(5);
+    struct Case {
+        const char* text;
+        bool marked;  // a number too wide for the default width
+    };
+    const Case cases[] = {{"-1.013604E-04", true}, {"1.000000E+00", true}, {"12.5", false}, {"a rather long name", false}};
+    for (long c = 1; c <= 4; c++) grid.SetTextMatrix(1, c, cases[c - 1].text);
+    auto shown = [&](long c) {
+        CRect client;
+        grid.GetClientRect(&client);
+        const CRect cell = grid.GetModel()->GetCellRect(1, c, client.Size());
+        for (const CDrawOp& op : AfxPaintWindow(&grid).ops)
+            if (op.kind == CDrawOp::TextBox && cell.PtInRect(op.rect.CenterPoint())) return std::string(op.text.GetString());
+        return std::string();
+    };
+    for (long c = 1; c <= 4; c++) {
+        const Case& t = cases[c - 1];
+        const std::string text = shown(c);
+        if (t.marked)
+            EXPECT_TRUE(!text.empty() && text.find_first_not_of('#') == std::string::npos) << t.text << ": " << text;
+        else
+            EXPECT_EQ(text, t.text);
+    }
+    CClientDC dc(&grid);
+    for (long c = 1; c <= 4; c++) {
+        const Case& t = cases[c - 1];
+        const int nFit = grid.GetModel()->GetFitColWidth(&dc, c, 0, 2);
+        EXPECT_EQ(nFit > grid.GetColWidth(c), t.marked || c == 4) << t.text;
+        grid.SetColWidth(c, nFit);
+        EXPECT_EQ(shown(c), t.text);
+    }
+    EXPECT_EQ(grid.GetModel()->GetFitColWidth(&dc, 1, 2, 2), 0);  // an empty row
+}
+
 // ---- the embedded grid window -------------------------------------------------------------------
 
 std::vector<std::string> g_gx;

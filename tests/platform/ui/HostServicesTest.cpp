@@ -291,6 +291,15 @@ TEST(WindowSystem, KeyboardHooksAndToolTips) {
     EXPECT_EQ(CString("from owner"), tips.GetToolText(&owner, 5));
     tips.UpdateTipText("Changed", &button);
     EXPECT_EQ(CString("Changed"), tips.GetToolText(&button));
+    // What the host shows on a window: the tip of a whole-window tool of an active tool tip
+    // control; a tool with an id of its own is a part of its window, a gone control has none.
+    EXPECT_EQ(CString("Changed"), AfxGetToolTipText(&button));
+    EXPECT_EQ(CString(), AfxGetToolTipText(&owner));
+    tips.Activate(FALSE);
+    EXPECT_EQ(CString(), AfxGetToolTipText(&button));
+    tips.Activate(TRUE);
+    tips.DestroyWindow();
+    EXPECT_EQ(CString(), AfxGetToolTipText(&button));
     EXPECT_EQ(CWnd::wndTop.m_hWnd, HWND_TOP);
     EXPECT_TRUE(owner.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
 }

@@ -15,6 +15,7 @@
 #include "solver/dialogs/DlgSolve.h"
 #include "solver/dialogs/DlgSolveProgress.h"
 #include "solver/dialogs/DlgSolveWith1W.h"
+#include "solver/dialogs/SolveDialogSupport.h"
 #include "support/ScriptedHost.h"
 #include "support/TestContext.h"
 
@@ -141,7 +142,8 @@ TEST_F(SolveDialogs, CavityOutputsNeedACavityAndGoUnderTheResult) {
     EXPECT_NE(results[0]->FindByName("SPL [ROOM-]", 1), nullptr);
 }
 
-TEST_F(SolveDialogs, NoCheckedSetClosesWithoutResults) {
+// OK with nothing ticked makes nothing: the dialog says what to tick and stays open.
+TEST_F(SolveDialogs, NoCheckedSetAsksForOneAndStaysOpen) {
     int nModified = 0;
     context.onSetProjectModified = [&] { ++nModified; };
     hybrid->SetMergeOrder(2);
@@ -150,9 +152,12 @@ TEST_F(SolveDialogs, NoCheckedSetClosesWithoutResults) {
         auto* list = static_cast<CListCtrl*>(dlg.GetDlgItem(CDlgSolve::IDC_DATA_SETS));
         EXPECT_FALSE(list->GetCheck(0) || list->GetCheck(1));
         CScriptedHost::Click(dlg, IDOK);
+        EXPECT_TRUE(dlg.IsWindowVisible());
+        CScriptedHost::Click(dlg, IDCANCEL);
     });
+    host.AnswerMessageBox(LoadText(kMsgTickInputPowerSet), IDOK);
     CDlgSolve dialog(nullptr);
-    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     EXPECT_TRUE(Results().empty());
     // Opening set every model's merge order to 0, a change of the stored project.
     EXPECT_EQ(hybrid->GetMergeOrder(), 0);
@@ -209,6 +214,20 @@ TEST_F(SolveDialogs, OneWattResultsPerCheckedSubsystem) {
     ASSERT_GE(sources.GetCount(), 1);
     EXPECT_EQ(sources.GetName(0), "FLOOR-F");
     EXPECT_EQ(results[0]->GetName().Find("1W Result [FLOOR-F]"), 0);
+}
+
+TEST_F(SolveDialogs, OneWattWithNothingTickedAsksForASubsystemAndStaysOpen) {
+    project->AddNetwork("WALL");
+    host.OnDialog(CDlgSolveWith1W::IDD, [&](CWnd& dlg) {
+        CScriptedHost::SetCheck(dlg, CDlgSolveWith1W::IDC_SELECT_ALL, BST_UNCHECKED);
+        CScriptedHost::Click(dlg, IDOK);
+        EXPECT_TRUE(dlg.IsWindowVisible());
+        CScriptedHost::Click(dlg, IDCANCEL);
+    });
+    host.AnswerMessageBox(LoadText(kMsgTickSubsystemFor1W), IDOK);
+    CDlgSolveWith1W dialog(project, nullptr, 0);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_TRUE(Results().empty());
 }
 
 TEST_F(SolveDialogs, EnergyCheckListsOnlyNegativeEnergies) {

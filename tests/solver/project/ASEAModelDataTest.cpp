@@ -271,6 +271,34 @@ TEST_F(AnalyticalModelTest, HandComputedCells) {
     pModel->ExternalRelease();
 }
 
+// A neutral file that cannot be read is told in one message that says why, whether the reader
+// or the parser found the fault.
+TEST_F(AnalyticalModelTest, DamagedNeutralFileIsToldOnce) {
+    std::ifstream in(Example("plate_constant_bandwidth.ntf"), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string good = text.str();
+    const std::size_t nodes = good.find("NODE_ID");
+    ASSERT_NE(nodes, std::string::npos);
+    const struct {
+        const char* what;
+        std::string ntf;
+        const char* said;
+    } cases[] = {
+        {"no neutral file at all", "this is no neutral file\n", "incomplete or not of the expected kind"},
+        {"no AUTOSEA_VERSION", good.substr(0, good.find("AUTOSEA_VERSION")) + "END_OF_FILE\n", "AUTOSEA_VERSION"},
+        {"a damaged node", good.substr(0, nodes) + "NODE_ID\t4294967296\r\n" + good.substr(nodes), "nodes"},
+    };
+    for (const auto& c : cases) {
+        g_messages.clear();
+        Write("bad.ntf", c.ntf);
+        Write("bad.dat", "\r\n");
+        EXPECT_EQ(nullptr, Import((m_dir / "bad.ntf").string())) << c.what;
+        ASSERT_EQ(1u, g_messages.size()) << c.what;
+        EXPECT_NE(-1, g_messages[0].Find(c.said)) << c.what << ": " << g_messages[0].GetString();
+    }
+}
+
 // A model file named ".dat", a quick-script file without data lines, and a missing one fail.
 TEST_F(AnalyticalModelTest, QuickScriptFailures) {
     const std::string ntf = Example("plate_constant_bandwidth.ntf");

@@ -9,6 +9,7 @@
 #include "ResultTestUtil.h"
 #include "platform/ui/UiDefs.h"
 #include "solver/ASEAModelData.h"
+#include "solver/HSEADominantPathData.h"
 #include "solver/InputContribution.h"
 #include "support/TestContext.h"
 
@@ -99,6 +100,53 @@ TEST_F(ResultExamplesTest, SolvesAndPowerFlowsOfEveryExample) {
             EXPECT_LE(RelativeDifference(sum, pSet->GetEnergy(strTarget, b, FALSE)), 1e-9);
         }
         pContribution->ExternalRelease();
+    }
+}
+
+// The power injected into a subsystem is read back from the solved energies: for a subsystem
+// without input it comes out as round-off (6.9E-18 W into the room of two_plates_room of 1 W),
+// which is no dominant path. A rank or path ends in "(Input power)" only where power is put in:
+// at the source of 1 W, and at a subsystem of a real input a billion times smaller.
+TEST_F(ResultExamplesTest, DominantPathsEndInInputOnlyWherePowerIsPutIn) {
+    for (const std::string& path : kvtest::ExampleModels()) {
+        SCOPED_TRACE(path);
+        CASEAModelData* pModel = ImportExample(path);
+        ASSERT_NE(pModel, nullptr);
+        const CHSEASubsystemTable* pNames = pModel->GetSubsystemTable();
+        const int n = pNames->GetCount();
+        if (n < 2) continue;  // a single subsystem has no neighbours, so no paths
+        const int nBands = pModel->GetBandCount();
+        const int nSource = 0, nSmall = n - 1;
+        auto* pResult = new CHSEAResultData(pModel, "", "Paths", project);
+        project->AddChild(pResult);
+        for (int b = 0; b < nBands; ++b) {
+            *pResult->GetInputPower(FALSE)->GetValuePtr(b, nSource) = 1.0;
+            *pResult->GetInputPower(FALSE)->GetValuePtr(b, nSmall) = 1e-9;
+        }
+        ASSERT_TRUE(pResult->Update(FALSE));
+        auto hasInput = [&](const CString& strName) { return strName == pNames->GetName(nSource) || strName == pNames->GetName(nSmall); };
+        int nInputs = 0;
+        for (int a = 0; a < n; ++a) {
+            const CString strBase = pNames->GetName(a);
+            CHSEADominantPathData* pPaths = pResult->CalcDominantPath(strBase, FALSE, -1);
+            ASSERT_NE(pPaths, nullptr);
+            for (int b = 0; b < nBands; ++b) {
+                bool bBaseInput = false;
+                for (int k = 0; k < pPaths->FindMarkedPath(b); ++k)
+                    for (int i = 0; i < pPaths->GetPathLength(b, k); ++i) {
+                        if (pPaths->GetNodeMarker(b, k, i) != DP_MARKER_INPUT) continue;
+                        const CString strInto = i == 0 ? strBase : pPaths->GetNodeName(b, k, i - 1);
+                        EXPECT_TRUE(hasInput(strInto)) << strBase.str() << " band " << b << " rank " << k << ": "
+                                                       << strInto.str() << " takes " << *pPaths->GetNodeValuePtr(b, k, i) << " W";
+                        bBaseInput = bBaseInput || i == 0;
+                        ++nInputs;
+                    }
+                // The source's input leads its ranks; the small input may rank below those shown.
+                if (a == nSource) EXPECT_TRUE(bBaseInput) << strBase.str() << " band " << b;
+            }
+            pPaths->ExternalRelease();
+        }
+        EXPECT_GE(nInputs, nBands);
     }
 }
 

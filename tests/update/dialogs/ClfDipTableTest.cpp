@@ -99,9 +99,11 @@ TEST_F(ClfDipTable, TheThresholdIsReadWhenEnterIsPressed) {
     SetClf("WALL-F", "ROOM-", 2, 0.5e-4);  // 5 % of its neighbours
     CDlgClfDipTable* dlg = Open();
     CMSFlexGrid& grid = dlg->GetGrid();
-    // No dip: the header and one empty row.
+    // No dip: the header and one row that says so.
+    const CString strNoDip = LoadText(CDlgClfDipTable::IDS_NO_DIPS);
+    ASSERT_FALSE(strNoDip.IsEmpty());
     ASSERT_EQ(grid.GetRows(), 2);
-    EXPECT_EQ(grid.GetTextMatrix(1, 0), "");
+    EXPECT_EQ(grid.GetTextMatrix(1, 0), strNoDip);
     CString threshold;
     dlg->GetDlgItemText(CDlgClfDipTable::IDC_THRESHOLD, threshold);
     EXPECT_EQ(threshold, "1e-2");
@@ -117,7 +119,7 @@ TEST_F(ClfDipTable, TheThresholdIsReadWhenEnterIsPressed) {
         CScriptedHost::SetText(*dlg, CDlgClfDipTable::IDC_THRESHOLD, text);
         AfxUserKey(dlg->GetDlgItem(CDlgClfDipTable::IDC_THRESHOLD), VK_RETURN);
         EXPECT_EQ(grid.GetRows(), 2) << text;
-        EXPECT_EQ(grid.GetTextMatrix(1, 0), "") << text;
+        EXPECT_EQ(grid.GetTextMatrix(1, 0), strNoDip) << text;
     }
     // The window stays open after Enter; the close box has the model close it.
     EXPECT_EQ(CModelWindows::Find(hybrid, EModelWindow::ClfDipTable), dlg);
@@ -188,7 +190,7 @@ TEST(ClfDipTableOfOneBand, ListsNothing) {
     ASSERT_TRUE(dlg.Create(CDlgClfDipTable::IDD, nullptr));
     EXPECT_EQ(dlg.GetGrid().GetCols(), 3);
     EXPECT_EQ(dlg.GetGrid().GetRows(), 2);
-    EXPECT_EQ(dlg.GetGrid().GetTextMatrix(1, 0), "");
+    EXPECT_EQ(dlg.GetGrid().GetTextMatrix(1, 0), LoadText(CDlgClfDipTable::IDS_NO_DIPS));
     dlg.DestroyWindow();
 }
 

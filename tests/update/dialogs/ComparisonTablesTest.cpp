@@ -298,20 +298,26 @@ TEST_F(GClfTableWindow, RowsPerMeasuredPairAndDirection) {
     table.DestroyWindow();
 }
 
-TEST_F(GClfTableWindow, NoPairsLeaveOneEmptyRowAndAModelWithoutGlobalClfsOnlyTheHeader) {
+TEST_F(GClfTableWindow, NoPairsLeaveOneRowThatSaysSoAndAModelWithoutGlobalClfsTheHeaderAndThatRow) {
+    const CString strNote = LoadText(CDlgGClfTable::IDS_NO_PAIRS);
+    ASSERT_FALSE(strNote.IsEmpty());
     CHybridFixture::SetGlobalClf(model, "C-F", "D-F", 1e-3);
     // A pair measured as 0 everywhere gives no row either.
     CPairTable table(model, {}, {Pair("C", "D", {0.0, 0.0}, {0.0, 0.0})});
     ASSERT_TRUE(table.CreateTable());
-    ASSERT_EQ(table.GetGrid().GetRows(), 3);
-    for (long c = 0; c < table.GetGrid().GetCols(); c++) EXPECT_EQ(table.GetGrid().GetTextMatrix(2, c), "") << c;
+    CMSFlexGrid& grid = table.GetGrid();
+    ASSERT_EQ(grid.GetRows(), 3);
+    // The note is one cell over the whole row.
+    EXPECT_EQ(grid.GetTextMatrix(2, 0), strNote);
+    EXPECT_EQ(grid.GetModel()->GetMergedRange(2, 0).right, grid.GetCols() - 1);
+    for (long c = 1; c < grid.GetCols(); c++) EXPECT_EQ(grid.GetTextMatrix(2, c), "") << c;
     table.DestroyWindow();
 
     CHSEAModelData* bare = f.Build();
     CPairTable header(bare, {Pair("A", "B", {1.0, 1.0}, {1.0, 1.0})}, {});
     ASSERT_TRUE(header.CreateTable());
     EXPECT_EQ(header.GetGrid().GetTextMatrix(1, 1), "[Subsystem1]");
-    EXPECT_EQ(header.GetGrid().GetTextMatrix(2, 0), "");
+    EXPECT_EQ(header.GetGrid().GetTextMatrix(2, 0), strNote);
     header.DestroyWindow();
 }
 

@@ -13,6 +13,7 @@
 #include "measure/ExpDocServices.h"
 #include "platform/com/OleVariant.h"
 #include "platform/ui/UiDefs.h"
+#include "platform/ui/UserInput.h"
 #include "solver/HSEAModelData.h"
 #include "solver/HSEAResultData.h"
 #include "solver/UpdateLog.h"
@@ -54,8 +55,13 @@ struct MHPWindow {
         CListCtrlStyled& list = dlg->GetTargetList();
         for (int i = 0; i < list.GetItemCount(); ++i) list.SetItemState(i, i == Row(target) ? LVIS_SELECTED : 0, LVIS_SELECTED);
     }
-    void SetOffset(const char* text) {
+    // The offset typed, then taken as the focus leaves the field, or with Return.
+    void SetOffset(const char* text, bool bReturn = false) {
         CScriptedHost::SetText(*dlg, CDlgMHP::IDC_OFFSET, text);
+        if (bReturn) {
+            AfxUserKey(dlg->GetDlgItem(CDlgMHP::IDC_OFFSET), VK_RETURN);
+            return;
+        }
         dlg->SendMessage(WM_COMMAND, MAKEWPARAM(CDlgMHP::IDC_OFFSET, EN_KILLFOCUS),
                          reinterpret_cast<LPARAM>(dlg->GetDlgItem(CDlgMHP::IDC_OFFSET)->GetSafeHwnd()));
     }
@@ -80,13 +86,15 @@ TEST(MHPDialog, TargetsInReverseOrderWithTheirErrors) {
     // The source's error is 0 less the offset: +1.0 is within the tolerance, -1.05 beyond it.
     struct Case {
         const char* offset;
+        bool bReturn;
         const char* shown;
         bool red;
-    } cases[] = {{"-1.0", "  +1.0", false}, {"1.05", "  -1.0", true}, {"0", "  +0.0", false}};
+    } cases[] = {{"-1.0", false, "  +1.0", false}, {"1.05", false, "  -1.0", true}, {"0", false, "  +0.0", false},
+                 {"-1.0", true, "  +1.0", false}};
     for (const Case& c : cases) {
-        w.SetOffset(c.offset);
+        w.SetOffset(c.offset, c.bReturn);
         const int r = w.Row("P-L");
-        EXPECT_EQ(list.GetItemText(r, 1), CString(c.shown)) << c.offset;
+        EXPECT_EQ(list.GetItemText(r, 1), CString(c.shown)) << c.offset << (c.bReturn ? " with Return" : "");
         const iLS_item* cell = list.GetCellRecord(r, 1);
         const bool red = cell && (cell->dwStyle & LIS_TXTCOLOR) && cell->txtColor == CDlgMHP::kOverTolerance;
         EXPECT_EQ(red, c.red) << c.offset;
@@ -323,14 +331,23 @@ TEST(MHPDialog, ApplyReportsOnlyWhatItDidAndStoresTheTransmissionRecords) {
     w.host.AnswerMessageBox(IDOK);
     CScriptedHost::Click(*w.dlg, CDlgMHP::IDC_APPLY);
     g_bAHPRunning = 0;
-    CString strDone;
-    strDone.LoadString(CDlgMHP::IDS_DONE);
-    for (const auto& box : w.host.MessageBoxes()) EXPECT_NE(box.text, strDone);
+    EXPECT_EQ(w.host.MessageBoxes().size(), 4u);  // the question and the refusal: no report
     EXPECT_DOUBLE_EQ(*w.f.trClfPL->GetClfValuePtr(kMhpDlgBand, 0), 4e-4);
-    // Applied: "Done.", the model changed, the record written into its spectrum.
+    // Applied: the report says what changed and in which update, the model changed, the record
+    // written into its spectrum.
+    const double dOld = w.f.hybrid->GetDirectClf("P-L-F", "C1-", kMhpDlgBand);
     w.host.AnswerMessageBox(IDOK);
-    w.host.AnswerMessageBox(strDone, IDOK);
+    w.host.AnswerMessageBox(IDOK);
     CScriptedHost::Click(*w.dlg, CDlgMHP::IDC_APPLY);
+    ASSERT_EQ(w.host.MessageBoxes().size(), 6u);
+    const CUpdateLog* pApplied = w.f.hybrid->GetUpdateLog(w.f.hybrid->GetUpdateLogCount() - 1);
+    ASSERT_NE(pApplied, nullptr);
+    CString strBand, strLine, strReport;
+    w.dlg->GetDlgItemText(CDlgMHP::IDC_BAND, strBand);
+    strLine.Format("\n%s P-L-F - C1-: %.3e -> %.3e", GetUpdateTypeName(UPDATE_DIRECT_CLF), dOld, 3e-3);
+    strReport.Format(CDlgMHP::IDS_APPLIED, 1, w.f.hybrid->GetName().GetString(), strBand.GetString(),
+                     pApplied->GetUpdateNumber(), strLine.GetString());
+    EXPECT_EQ(w.host.MessageBoxes().back().text, strReport);
     EXPECT_DOUBLE_EQ(w.f.hybrid->GetDirectClf("P-L-F", "C1-", kMhpDlgBand), 3e-3);
     EXPECT_EQ(process.GetCollectedUpdates().GetUpdateCount(), 0);
     EXPECT_DOUBLE_EQ(*w.f.trClfPL->GetClfValuePtr(kMhpDlgBand, 0), 6e-4);
@@ -376,13 +393,21 @@ TEST(MHPDialog, RemovingRowsAndTurningTheRestrictionOff) {
     ExpDocServices::Hooks().pHasExpDataFolders = []() -> BOOL { return TRUE; };
     CScriptedHost::SetCheck(*w.dlg, CDlgMHP::IDC_RESTRICT, 1);
     EXPECT_EQ(CDlgMHP::GetDefaultRestriction(), 1);
-    // Restricted, only the pairs of the modification list and the chosen cavity stay.
+    // Restricted, only the pairs of the modification list and the chosen cavity are listed; the
+    // others stay targets and are listed again without the restriction.
+    const auto listed = [&] {
+        std::vector<std::string> rows;
+        for (int i = 0; i < list.GetItemCount(); ++i) rows.push_back(list.GetItemText(i, 0).str());
+        return rows;
+    };
+    EXPECT_EQ(listed(), (std::vector<std::string>{"C1"}));
     names.clear();
     for (const tagMHPTARGET& t : w.dlg->GetProcess().GetTargets()) names.push_back(t.strTarget.str());
-    EXPECT_EQ(names, (std::vector<std::string>{"C1"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"C1", "C2"}));
     w.host.AnswerMessageBox(IDYES);
     CScriptedHost::SetCheck(*w.dlg, CDlgMHP::IDC_RESTRICT, 0);
     EXPECT_EQ(CDlgMHP::GetDefaultRestriction(), 0);
+    EXPECT_EQ(listed(), (std::vector<std::string>{"C2", "C1"}));
     CloseMHPDlg();
     MHPWindow next;
     ASSERT_TRUE(next.Open(next.f.resultPL, "P-L", {"C1"}));
