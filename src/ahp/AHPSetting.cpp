@@ -30,7 +30,13 @@ void ShowSettingMessage(UINT nID, LPCTSTR lpszPath, LPCTSTR lpszDetail = nullptr
         s.Format(nID, lpszPath);
     else
         s.LoadString(nID);
-    NoteAHPRequestMessage(nID, s);
+    // A request of another program is refused with the message (its script gets it as the call's
+    // error); a box would wait for a person nobody asked for. The Output pane keeps it.
+    if (CAHPRequestScope::Current()) {
+        NoteAHPRequestMessage(nID, s);
+        GetSystemContext().Output(s);
+        return;
+    }
     GetSystemContext().ShowMessage(nID, s);
 }
 
