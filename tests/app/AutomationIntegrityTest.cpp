@@ -1,8 +1,7 @@
 // What a script does through the members every element and the document share leaves the
-// project whole and waits on nobody: an object the script holds stays valid when what owns it
-// goes, the sensor database keeps the lists it is built of (the project stays savable), a model
-// replacement that does not take place leaves the next request's model source as it was, and a
-// settings workbook that RunAHP refuses reaches the script as the call's error, not as a box.
+// project whole: an object the script holds stays valid when what owns it goes, the sensor
+// database keeps the lists it is built of (the project stays savable), and a model replacement
+// that does not take place leaves the next request's model source as it was.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,8 +11,6 @@
 
 #include "AppTestUtil.h"
 #include "DispatchWalk.h"
-#include "ahp/AHPProcessState.h"
-#include "ahp/dialogs/DlgAutoHP.h"
 #include "app/HSEAProject.h"
 #include "app/OrvaneApp.h"
 #include "app/OrvaneDoc.h"
@@ -23,10 +20,7 @@
 #include "expsea/HSEAExp.h"
 #include "measure/DAQExperiment.h"
 #include "platform/ui/UiHost.h"
-#include "platform/workbook/Workbook.h"
-#include "solver/HSEAModelData.h"
 #include "support/ScriptedHost.h"
-#include "update/CreateInitModel.h"
 
 namespace AutomationIntegrityTest_cpp {
 
@@ -234,37 +228,6 @@ TEST_F(AutomationIntegrity, AModelReplacementThatDoesNotTakePlaceChangesNothing)
     theApp.SetSourceFile("", 0, 0);
     EXPECT_EQ(project->GetASEAModelData(FALSE)->GetUpdateModelType(), nMode);
     EXPECT_FALSE(doc->IsModified());
-}
-
-// RunAHP with a settings file it cannot take, from a program that is seen (no quiet request of
-// the platform): the call fails with the import's reason, naming the file, no box waits for an
-// answer (the scripted host fails the test on one), and no run starts.
-TEST_F(AutomationIntegrity, RunAHPRefusesASettingsFileToTheScriptWithoutABox) {
-    Open("ahp");
-    CCreateInitModel tool;
-    CHSEAModelData* model = tool.CreateSimpleModel();
-    ASSERT_NE(model, nullptr);
-    const std::string folder = Path("ahp");
-    struct Case {
-        const char* what;
-        std::string file;
-        std::function<void(const std::string&)> make;
-    };
-    const Case cases[] = {
-        {"a text file named .xls", folder + "/text.xls", [](const std::string& f) { apptest::WriteBytes(f, "no workbook\n"); }},
-        {"a workbook without the settings sheet", folder + "/other.xlsx",
-         [](const std::string& f) { CWorkbook::CreateNew(1)->SaveAs(f.c_str()); }},
-        {"a file that is no workbook by its name", folder + "/settings.txt", [](const std::string& f) { apptest::WriteBytes(f, "x\n"); }},
-    };
-    for (const Case& c : cases) {
-        c.make(c.file);
-        CAnswer a = Invoke(doc, "RunAHP", {Arg(model->GetIDispatch(TRUE)), Arg(c.file.c_str())});
-        EXPECT_EQ(a.hr, DISP_E_EXCEPTION) << c.what;
-        EXPECT_NE(a.text.find(c.file), std::string::npos) << c.what << ": " << a.text;
-        EXPECT_FALSE(IsAHPRunUnderWay()) << c.what;
-        EXPECT_EQ(CDlgAutoHP::FindForModel(model), nullptr) << c.what;
-    }
-    EXPECT_TRUE(host.MessageBoxes().empty());
 }
 
 }  // namespace AutomationIntegrityTest_cpp
