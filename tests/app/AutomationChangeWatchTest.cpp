@@ -139,14 +139,7 @@ protected:
                 case VT_R4: case VT_R8: case VT_DATE: args.push_back(Arg(0.0234)); break;
                 case VT_BOOL: args.push_back(ArgBool(true)); break;
                 case VT_DISPATCH: args.push_back(Arg(model->GetIDispatch(TRUE))); break;  // cleared after the call
-                case VT_VARIANT: {
-                    VARIANT v;
-                    VariantInit(&v);
-                    v.vt = VT_ERROR;
-                    v.scode = DISP_E_PARAMNOTFOUND;
-                    args.push_back(v);
-                    break;
-                }
+                case VT_VARIANT: args.push_back(ArgOmitted()); break;
                 default: args.push_back(ArgLong(i + 1 == nGiven && bPut ? 1 : 0)); break;
             }
         }
@@ -393,8 +386,9 @@ TEST_F(AutomationChangeWatch, AChangeMadeThroughAutomationIsKeptByQuitAndAskedFo
     app->ExternalAddRef();
     IDispatch* pApp = app->GetIDispatch(FALSE);
     auto change = [&] {
-        CAnswer a = Call(model->GetIDispatch(FALSE), AfxGetDispIdOfName(model, "UpdateTotalDlf"), DISPATCH_METHOD,
-                         {Arg("ROOM"), ArgLong(0), Arg(0.0234)});
+        std::vector<VARIANT> args{Arg("ROOM"), ArgLong(0), Arg(0.0234)};
+        CAnswer a = Call(model->GetIDispatch(FALSE), AfxGetDispIdOfName(model, "UpdateTotalDlf"), DISPATCH_METHOD, args);
+        for (VARIANT& v : args) VariantClear(&v);
         ASSERT_EQ(a.hr, S_OK) << a.text;
     };
     change();

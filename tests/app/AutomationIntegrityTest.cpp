@@ -63,13 +63,6 @@ protected:
     static CAnswer Get(IDispatch* p, const char* member, std::vector<VARIANT> args = {}) {
         return Invoke(CCmdTarget::FromIDispatch(p), member, std::move(args));
     }
-    static VARIANT Omitted() {
-        VARIANT v;
-        VariantInit(&v);
-        v.vt = VT_ERROR;
-        v.scode = DISP_E_PARAMNOTFOUND;
-        return v;
-    }
     // The object a getter answers, with the reference the client got.
     static IDispatch* Take(CAnswer a) {
         EXPECT_EQ(a.hr, S_OK) << a.text;
@@ -109,9 +102,9 @@ TEST_F(AutomationIntegrity, APartAScriptHoldsOutlivesWhatOwnsIt) {
          [this](CHSEAExp*, CDAQExperiment* run) { return Invoke(doc, "DeleteElement", {Arg(run->GetIDispatch(TRUE))}); }},
         {"run.CalcLPOption, then exp.Remove(0)",
          [](CHSEAExp*, CDAQExperiment* run) { return Take(Invoke(run, "CalcLPOption")); }, "SubsystemCount",
-         [](CHSEAExp* exp, CDAQExperiment*) { return Invoke(exp, "Remove", {ArgLong(0), Omitted()}); }},
+         [](CHSEAExp* exp, CDAQExperiment*) { return Invoke(exp, "Remove", {ArgLong(0), ArgOmitted()}); }},
         {"project.Subsystems, then doc.Close(False)",
-         [this](CHSEAExp*, CDAQExperiment*) { return Take(Invoke(project, "Subsystems", {Omitted()})); }, "Count",
+         [this](CHSEAExp*, CDAQExperiment*) { return Take(Invoke(project, "Subsystems", {ArgOmitted()})); }, "Count",
          [this](CHSEAExp*, CDAQExperiment*) {
              CAnswer a = Invoke(doc, "Close", {ArgBool(false)});
              m_docs.clear();  // closed, and gone with its own reference
@@ -161,11 +154,11 @@ TEST_F(AutomationIntegrity, TheSensorDatabaseKeepsItsListsAndTheProjectStaysSava
     };
     const Case cases[] = {
         {"sensors.DeleteAll", [&] { return Invoke(sensors, "DeleteAll"); }, true},
-        {"sensors.RemoveAll", [&] { return Invoke(sensors, "RemoveAll", {Omitted()}); }, true},
+        {"sensors.RemoveAll", [&] { return Invoke(sensors, "RemoveAll", {ArgOmitted()}); }, true},
         {"sensors.DeleteChild(1)", [&] { return Invoke(sensors, "DeleteChild", {ArgLong(1)}); }, true},
         {"sensors.DeleteChild(the microphones)", [&] { return Invoke(sensors, "DeleteChild", {Arg(mics->GetIDispatch(TRUE))}); },
          true},
-        {"sensors.Remove(1)", [&] { return Invoke(sensors, "Remove", {ArgLong(1), Omitted()}); }, true},
+        {"sensors.Remove(1)", [&] { return Invoke(sensors, "Remove", {ArgLong(1), ArgOmitted()}); }, true},
         {"sensors.Remove(the microphones, False)",
          [&] { return Invoke(sensors, "Remove", {Arg(mics->GetIDispatch(TRUE)), ArgBool(false)}); }, true},
         {"doc.DeleteElement(the microphones)", [&] { return Invoke(doc, "DeleteElement", {Arg(mics->GetIDispatch(TRUE))}); },

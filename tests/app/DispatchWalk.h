@@ -92,6 +92,14 @@ inline VARIANT ArgBool(bool b) {
     v.boolVal = b ? VARIANT_TRUE : VARIANT_FALSE;
     return v;
 }
+// An optional argument left out, as a client's call passes it.
+inline VARIANT ArgOmitted() {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_ERROR;
+    v.scode = DISP_E_PARAMNOTFOUND;
+    return v;
+}
 // A new BSTR: the caller clears the argument after the call.
 inline VARIANT Arg(const char* s) {
     VARIANT v;
