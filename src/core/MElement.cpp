@@ -749,10 +749,12 @@ IDispatch* CMElement::AutoGetApplication() {
 }
 
 void CMElement::AutoAddChild(IDispatch* pChild) {
+    constexpr UINT kIdsTakesNoChildren = 9744;
     if (!pChild) Fail(kErrNull, 1);
     CMElement* pElement = FromDispatch(pChild);
     if (!pElement || WouldCreateCycle(pElement)) Fail(kErrBadValue, 1);
     if (ChildIndex(pElement) >= 0) return;  // already a child: nothing changes
+    if (!TakesNewChildren()) ThrowDispatchError(kErrBadValue, kIdsTakesNoChildren, 0, GetName().GetString());
     // The client keeps its own reference; the child list gets one of its own.
     pElement->ExternalAddRef();
     AddChild(pElement);

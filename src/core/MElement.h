@@ -273,6 +273,9 @@ public:
     // its file form writes in place), which the removal members of automation refuse to take
     // out. None by default.
     virtual BOOL IsStructuralChild(const CMElement* pChild) const { return FALSE; }
+    // Whether automation may add children: not to an element whose children are all its structure
+    // (its file form writes exactly those). TRUE by default.
+    virtual BOOL TakesNewChildren() const { return TRUE; }
     // Refuses (dispatch error 2 with message 9741, naming the child and this element) removing a
     // structural child through automation; pChild null stands for every child.
     void CheckRemovableChild(const CMElement* pChild) const;

@@ -73,8 +73,9 @@ public:
     void ClearAll();
 
     // The four lists are the database's structure: found by their place and written in place,
-    // none of them may be removed through automation.
+    // none of them may be removed through automation, and nothing is added beside them.
     BOOL IsStructuralChild(const CMElement* pChild) const override;
+    BOOL TakesNewChildren() const override { return FALSE; }
     // The lists keep their places, by which they are found: sorting the database changes nothing
     // (a list's sensors are sorted on the list).
     void SortByID() override {}

@@ -138,9 +138,10 @@ TEST_F(AutomationIntegrity, APartAScriptHoldsOutlivesWhatOwnsIt) {
     }
 }
 
-// None of the removal members takes out one of the sensor database's four lists: each is refused
-// naming the list and the database; sorting leaves each list in its place; and the project is
-// still saved and opened again whole. The sensors in a list are the script's to remove.
+// None of the removal members takes out one of the sensor database's four lists, and nothing is
+// added beside them: each is refused naming the database (and the list); sorting leaves each list
+// in its place; and the project is still saved and opened again whole. The sensors in a list are
+// the script's to remove.
 TEST_F(AutomationIntegrity, TheSensorDatabaseKeepsItsListsAndTheProjectStaysSavable) {
     Open("sensors");
     CSensorProject* sensors = project->GetDAQData(FALSE)->GetSensorProject();
@@ -163,6 +164,8 @@ TEST_F(AutomationIntegrity, TheSensorDatabaseKeepsItsListsAndTheProjectStaysSava
          [&] { return Invoke(sensors, "Remove", {Arg(mics->GetIDispatch(TRUE)), ArgBool(false)}); }, true},
         {"doc.DeleteElement(the microphones)", [&] { return Invoke(doc, "DeleteElement", {Arg(mics->GetIDispatch(TRUE))}); },
          false},
+        {"sensors.AddChild(a model)", [&] { return Invoke(sensors, "AddChild", {Arg(project->GetChild(0)->GetIDispatch(TRUE))}); },
+         true},
     };
     for (const Case& c : cases) {
         CAnswer a = c.call();

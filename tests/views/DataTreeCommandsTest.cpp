@@ -682,7 +682,7 @@ TEST_F(DataTreeCommands, MergeByMergeOrderTakesTheModelCurrentOrChosen) {
     m_view->SendMessage(CDlgSelectSlaveExpPairs::kMsgSlavePairsDone,
                         reinterpret_cast<WPARAM>(CDlgSelectSlaveExpPairs::FindForOwner(m_view)), 0);
     ASSERT_GT(host.MessageBoxes().size(), nBoxes);
-    const auto& last = host.MessageBoxes().back();
+    const auto last = host.MessageBoxes().back();
     EXPECT_EQ(last.text, LoadText(kMsgFailed));
     EXPECT_EQ(last.type & MB_ICONMASK, 0u);
 }
