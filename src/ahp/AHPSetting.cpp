@@ -30,7 +30,13 @@ void ShowSettingMessage(UINT nID, LPCTSTR lpszPath, LPCTSTR lpszDetail = nullptr
         s.Format(nID, lpszPath);
     else
         s.LoadString(nID);
-    NoteAHPRequestMessage(nID, s);
+    // A request of another program is refused with the message (its script gets it as the call's
+    // error); a box would wait for a person nobody asked for. The Output pane keeps it.
+    if (CAHPRequestScope::Current()) {
+        NoteAHPRequestMessage(nID, s);
+        GetSystemContext().Output(s);
+        return;
+    }
     GetSystemContext().ShowMessage(nID, s);
 }
 
@@ -241,7 +247,11 @@ int CAHPSetting::CImpExcel::Import(LPCTSTR lpszPath, CString& strVersion) {
     } else {
         ReadFileVersion(strVersion);
         CString strFailed;
-        if (!ReadParams(strFailed)) {
+        const BOOL bRead = ReadParams(strFailed);
+        if (!m_strCellRefusal.IsEmpty()) {
+            // A text cut short would be read as another one: the cell is named, not passed over.
+            ShowSettingMessage(IDS_CANNOT_READ, m_strCellRefusal);
+        } else if (!bRead) {
             ShowSettingMessage(IDS_BAD_SHEET, lpszPath, strFailed);
         } else {
             RenumberGroups();
@@ -253,6 +263,7 @@ int CAHPSetting::CImpExcel::Import(LPCTSTR lpszPath, CString& strVersion) {
 }
 
 void CAHPSetting::CImpExcel::ResetSetting() {
+    m_strCellRefusal.Empty();
     CAHPSetting& s = *m_pSetting;
     s.m_arrBands.clear();
     s.m_tblTargets.RemoveAll();
@@ -277,13 +288,8 @@ BOOL CAHPSetting::CImpExcel::StartExcel() {
 }
 
 BOOL CAHPSetting::CImpExcel::OpenWorkbook(LPCTSTR lpszPath, CString& strCause) {
-    try {
-        return m_pExcel->OpenWorkbook(lpszPath);
-    } catch (const CException& e) {
-        // The engine's reason names the file and what is wrong with it.
-        strCause = e.ErrorText().c_str();
-        return FALSE;
-    }
+    // The engine's reason names the file and what is wrong with it.
+    return m_pExcel->OpenWorkbook(lpszPath, strCause);
 }
 
 BOOL CAHPSetting::CImpExcel::OpenSheet() {
@@ -297,6 +303,9 @@ BOOL CAHPSetting::CImpExcel::OpenSheet() {
 CString CAHPSetting::CImpExcel::CellText(int nRow, int nCol) {
     try {
         return m_pExcel->GetCellText(nRow, nCol);
+    } catch (const COleDispatchException& e) {
+        if (m_strCellRefusal.IsEmpty()) m_strCellRefusal = e.ErrorText().c_str();
+        return CString(kSettingErrorCell);
     } catch (const CException&) {
         // An error value is a text that no rule takes.
         return CString(kSettingErrorCell);

@@ -103,9 +103,9 @@ public:
         explicit CImpExcel(CAHPSetting* pSetting);
         ~CImpExcel() override;
         // Resets the setting, opens the workbook and its sheet and reads it; every failure shows
-        // its message (7595; 9420 with the reason the workbook cannot be read, which names it;
-        // 8147 with the path; 8148 with the path and the key that failed with its cell) and
-        // gives 0.
+        // its message (7595; 9420 with the reason the workbook cannot be read, which names it,
+        // also a cell whose text holds a NUL; 8147 with the path; 8148 with the path and the key
+        // that failed with its cell) and gives 0.
         int Import(LPCTSTR lpszPath, CString& strVersion) override;
 
         // The texts of the count cells right of the key's first row at or after nRow in the key
@@ -125,6 +125,8 @@ public:
         // FALSE with the key that is missing or invalid (with its cell when the key is there).
         BOOL ReadParams(CString& strFailed);
         void RenumberGroups();
+        // The cell's text; an error value, and a text the workbook layer refuses (a NUL in it:
+        // the first such refusal is kept), reads as an error value.
         CString CellText(int nRow, int nCol);
         // The rows of the group key: the number of groups added, or -1 with the cell at fault of
         // the first row that cannot be used in nBadRow and nBadCol.
@@ -132,6 +134,7 @@ public:
         void QuitExcel();
 
         std::unique_ptr<CExcelWrapper> m_pExcel;
+        CString m_strCellRefusal;
         // The group numbers of the sheet (an int each) until the renumbering.
         std::map<const CGroup*, int> m_sheetNumbers;
     };

@@ -73,6 +73,8 @@ CHSEAProject::CHSEAProject(LPCTSTR lpszName, int) : CMElement(lpszName, nullptr,
 void CHSEAProject::Construct() {
     if (t_nProjectsLoading == 0) GetAppState().SetCurrentProject(this);
     m_pOctaveManager = new COctaveManager;
+    // The project's subsystem table is handed out on its own: a client holding it holds the project.
+    m_SubsystemTable.SetReferenceOwner(this);
     m_pOptions.reset(new CHSEAOptions);
     m_pAddedSubsystems = new CHSEASubsystemTable;
     m_pRemovedSubsystems = new CHSEASubsystemTable;

@@ -238,6 +238,7 @@ protected:
 
 private:
     friend class CQuietRequest;
+    friend class CModelSourceScope;
     void RegisterAppObject();
 
     CString m_strLoadedFileVersion;
@@ -272,6 +273,33 @@ public:
     CQuietRequest& operator=(const CQuietRequest&) = delete;
 };
 
+
+// Keeps the model source that automation requests leave for the project document (file, its
+// foreign flag, option and mode) and puts it back when the scope ends, unless Keep was called:
+// a request that does not take place leaves the next one the source there was.
+class CModelSourceScope {
+public:
+    CModelSourceScope()
+        : m_strPath(theApp.m_strSourceFilePath), m_bForeign(theApp.m_bSourceForeign),
+          m_nOption(theApp.m_nAutomationOption), m_nMode(theApp.m_nAutomationModelMode) {}
+    ~CModelSourceScope() {
+        if (m_bKeep) return;
+        theApp.m_strSourceFilePath = m_strPath;
+        theApp.m_bSourceForeign = m_bForeign;
+        theApp.m_nAutomationOption = m_nOption;
+        theApp.m_nAutomationModelMode = m_nMode;
+    }
+    CModelSourceScope(const CModelSourceScope&) = delete;
+    CModelSourceScope& operator=(const CModelSourceScope&) = delete;
+    void Keep() { m_bKeep = true; }
+
+private:
+    CString m_strPath;
+    BOOL m_bForeign;
+    int m_nOption;
+    int m_nMode;
+    bool m_bKeep = false;
+};
 
 // The path of the project document; empty without one.
 CString GetProjectPathName();

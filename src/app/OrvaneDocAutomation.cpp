@@ -261,6 +261,7 @@ BOOL COrvaneDoc::AutoDeleteElement(IDispatch* pElement) {
     if (!p || !p->GetParent()) ThrowArgumentError(kDispErrBadValue, 1);
     // Only elements of this project.
     if (p->GetRoot() != m_pProject) ThrowArgumentError(kDispErrBadValue, 1);
+    p->GetParent()->CheckRemovableChild(p);
     p->ExternalAddRef();  // alive for the views' announcement
     const BOOL bRemoved = p->GetParent()->RemoveChild(p, TRUE);
     if (bRemoved) UpdateAllViews(nullptr, kHintRemoved, p);
@@ -337,8 +338,12 @@ BOOL COrvaneDoc::AutoReplaceASEAModel(LPCTSTR lpszPath, BOOL bFlag, BOOL bReplac
     CASEAModelData* pModel = m_pProject->GetASEAModelData(TRUE);
     if (!pModel) return FALSE;
     CQuietRequest quiet;
+    // A replacement that does not take place leaves the next request the model source it had.
+    CModelSourceScope source;
     theApp.SetSourceFile(path, bFlag ? 1 : 0, pModel->GetUpdateModelType());
-    return ReplaceAnalyticalModel(FALSE, bReplace) != nullptr;
+    const BOOL bReplaced = ReplaceAnalyticalModel(FALSE, bReplace) != nullptr;
+    if (bReplaced) source.Keep();
+    return bReplaced;
 }
 
 // ---- the dual interface -------------------------------------------------------------------------

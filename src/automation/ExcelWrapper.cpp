@@ -58,6 +58,9 @@ COleVariant CellValue(const CWorksheet& sheet, int nRow, int nCol) {
 }
 
 CString CellText(const CWorksheet& sheet, int nRow, int nCol) {
+    // A NUL would end the text there without a word: the cell is refused, named.
+    if (const CWorkbookCell* pCell = sheet.FindCell(nRow, nCol); pCell && CExcelWrapper::HoldsNul(*pCell))
+        AfxThrowOleDispatchException(kWorkbookRefused, CExcelWrapper::NulCellText(sheet, nRow, nCol));
     COleVariant v = CellValue(sheet, nRow, nCol);
     v.ChangeType(VT_BSTR);  // throws COleException for an error value
     return BstrToString(v.bstrVal);
@@ -147,6 +150,15 @@ BOOL CExcelWrapper::OpenWorkbook(LPCTSTR lpszPath) {
     m_book = Engine([&] { return lpszPath ? m_app->Open(lpszPath) : m_app->Add(); });
     TakeSheet(m_book->GetSheet(m_book->GetActiveSheet()));
     return TRUE;
+}
+
+BOOL CExcelWrapper::OpenWorkbook(LPCTSTR lpszPath, CString& strCause) {
+    try {
+        return OpenWorkbook(lpszPath);
+    } catch (const CException& e) {
+        strCause = e.ErrorText().c_str();
+        return FALSE;
+    }
 }
 
 BOOL CExcelWrapper::OpenOtherWorkbook(LPCTSTR lpszPath) {
@@ -573,6 +585,29 @@ BOOL CExcelWrapper::SetChartTitle(int n, LPCTSTR lpszTitle) {
 }
 
 // ---- helpers ------------------------------------------------------------------------------------
+
+BOOL CExcelWrapper::HoldsNul(const CWorkbookCell& cell) {
+    return (cell.kind == ECellKind::Text || cell.kind == ECellKind::Error) && cell.text.find('\0') != std::string::npos;
+}
+
+CString CExcelWrapper::NulCellText(const CWorksheet& sheet, int nRow, int nCol) {
+    constexpr UINT kIdsNulCell = 9742;
+    const CWorkbook* pBook = sheet.GetWorkbook();
+    const CString strBook = !pBook ? CString() : pBook->GetPath().IsEmpty() ? pBook->GetName() : pBook->GetPath();
+    CString s;
+    s.Format(kIdsNulCell, CellAddress(nRow, nCol).GetString(), sheet.GetName().GetString(), strBook.GetString());
+    return s;
+}
+
+CString CExcelWrapper::RefusalText(LPCTSTR lpszPath, const CException& e) {
+    constexpr UINT kIdsWorkbookRefused = 9743;
+    const CString strCause(e.ErrorText().c_str());
+    const CString strPath(lpszPath ? lpszPath : "");
+    if (!strPath.IsEmpty() && strCause.Find(strPath) >= 0) return strCause;
+    CString s;
+    s.Format(kIdsWorkbookRefused, strPath.GetString(), strCause.GetString());
+    return s;
+}
 
 CString CExcelWrapper::CellAddress(int nRow, int nCol) {
     int q = (nCol - 1) / 26;

@@ -38,6 +38,10 @@ public:
     // Opens the workbook file (null: a new workbook of three sheets); it becomes current with its
     // active sheet. FALSE without an application.
     BOOL OpenWorkbook(LPCTSTR lpszPath);
+    // The same, for a reader that tells its user why a file is refused: what the engine refuses
+    // (a missing, damaged or foreign file) gives FALSE with the engine's reason, which names the
+    // file and the cause, in strCause.
+    BOOL OpenWorkbook(LPCTSTR lpszPath, CString& strCause);
     // Opens another workbook without making it current. FALSE without an application or when the
     // file cannot be opened.
     BOOL OpenOtherWorkbook(LPCTSTR lpszPath);
@@ -89,7 +93,8 @@ public:
     // Deletes sheet n; the alerts flag is TRUE afterwards.
     void DeleteSheet(int n);
     // The cell's value as text: empty for an empty cell, a number in the shortest form of 15
-    // digits, a date as M/D/YYYY; an error value throws COleException.
+    // digits, a date as M/D/YYYY; an error value throws COleException, and a text holding a NUL
+    // character (which would end it there) COleDispatchException with NulCellText.
     CString GetCellText(int nRow, int nCol);
     CString GetSheetCellText(int n, int nRow, int nCol);
     // Writes a value as typed: a text that is wholly a number becomes that number.
@@ -142,6 +147,14 @@ public:
     // ---- helpers
     // "A1" style: columns 1 to 702 (A to ZZ).
     static CString CellAddress(int nRow, int nCol);
+    // Whether a text (or error) cell holds a NUL character, and the refusal of such a cell:
+    // message 9742 naming the cell, its sheet and the workbook's file.
+    static BOOL HoldsNul(const CWorkbookCell& cell);
+    static CString NulCellText(const CWorksheet& sheet, int nRow, int nCol);
+    // What a reader tells its user of a workbook the layer refused (the file, a cell, an error
+    // value): the refusal's text when it names the file already, else message 9743 with the file
+    // and the text.
+    static CString RefusalText(LPCTSTR lpszPath, const CException& e);
     // Removes : / \ ? * [ ] and keeps at most the first 31 characters.
     static void MakeSheetName(CString& strName);
     // The channel of the layer's messages (macros that cannot run).

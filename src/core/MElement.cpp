@@ -749,14 +749,25 @@ IDispatch* CMElement::AutoGetApplication() {
 }
 
 void CMElement::AutoAddChild(IDispatch* pChild) {
+    constexpr UINT kIdsTakesNoChildren = 9744;
     if (!pChild) Fail(kErrNull, 1);
     CMElement* pElement = FromDispatch(pChild);
     if (!pElement || WouldCreateCycle(pElement)) Fail(kErrBadValue, 1);
     if (ChildIndex(pElement) >= 0) return;  // already a child: nothing changes
+    if (!TakesNewChildren()) ThrowDispatchError(kErrBadValue, kIdsTakesNoChildren, 0, GetName().GetString());
     // The client keeps its own reference; the child list gets one of its own.
     pElement->ExternalAddRef();
     AddChild(pElement);
     if (ChildIndex(pElement) < 0) pElement->ExternalRelease();
+}
+
+void CMElement::CheckRemovableChild(const CMElement* pChild) const {
+    constexpr UINT kIdsStructuralChild = 9741;
+    for (int i = 0; i < GetChildCount(); ++i) {
+        const CMElement* p = GetChild(i);
+        if (!p || (pChild && p != pChild) || !IsStructuralChild(p)) continue;
+        ThrowDispatchError(kErrBadValue, kIdsStructuralChild, 0, p->GetName().GetString(), GetName().GetString());
+    }
 }
 
 void CMElement::AutoDeleteChild(const VARIANT& item) {
@@ -766,9 +777,11 @@ void CMElement::AutoDeleteChild(const VARIANT& item) {
         if (!pDispatch) Fail(kErrNull, 1);
         CMElement* pElement = FromDispatch(pDispatch);
         if (!pElement) Fail(kErrBadValue, 1);
+        CheckRemovableChild(pElement);
         RemoveChild(pElement, TRUE);
     } else if (ToLong(item, nIndex)) {
         if (nIndex < 0 || nIndex >= GetChildCount()) Fail(kErrRange, 1);
+        CheckRemovableChild(GetChild(nIndex));
         RemoveChildAt(nIndex, TRUE);
     } else {
         Fail(kErrBadValue, 1);
@@ -776,6 +789,7 @@ void CMElement::AutoDeleteChild(const VARIANT& item) {
 }
 
 void CMElement::AutoDeleteAll() {
+    CheckRemovableChild(nullptr);
     RemoveAllChildren();
 }
 
@@ -908,6 +922,7 @@ BOOL CMElement::AutoRemove(const VARIANT& item, const VARIANT& release) {
     if (ToLong(item, nIndex)) {
         if (nIndex < 0 || nIndex >= GetChildCount()) return FALSE;
         pChild = GetChild(nIndex);
+        CheckRemovableChild(pChild);
         pChild->ExternalAddRef();
         BOOL bDone = RemoveChildAt(nIndex, bRelease);
         if (bDone && !bRelease) pChild->ExternalRelease();
@@ -917,6 +932,7 @@ BOOL CMElement::AutoRemove(const VARIANT& item, const VARIANT& release) {
     if (!ToDispatch(item, pDispatch)) Fail(kErrConvert, 1);
     pChild = FromDispatch(pDispatch);
     if (!pChild) Fail(kErrConvert, 1);
+    CheckRemovableChild(pChild);
     pChild->ExternalAddRef();
     BOOL bDone = RemoveChild(pChild, bRelease);
     if (bDone && !bRelease) pChild->ExternalRelease();
@@ -926,6 +942,7 @@ BOOL CMElement::AutoRemove(const VARIANT& item, const VARIANT& release) {
 
 void CMElement::AutoRemoveAll(const VARIANT& release) {
     OptionalBool(release, true, 1);
+    CheckRemovableChild(nullptr);
     RemoveAllChildren();
 }
 

@@ -269,6 +269,16 @@ public:
     virtual BOOL RemoveChildAt(int nIndex, BOOL bRelease);
     virtual BOOL RemoveChild(CMElement* pElement, BOOL bRelease);
     virtual void RemoveAllChildren();
+    // Whether the child is part of this element's structure (a part it finds by its place and
+    // its file form writes in place), which the removal members of automation refuse to take
+    // out. None by default.
+    virtual BOOL IsStructuralChild(const CMElement* pChild) const { return FALSE; }
+    // Whether automation may add children: not to an element whose children are all its structure
+    // (its file form writes exactly those). TRUE by default.
+    virtual BOOL TakesNewChildren() const { return TRUE; }
+    // Refuses (dispatch error 2 with message 9741, naming the child and this element) removing a
+    // structural child through automation; pChild null stands for every child.
+    void CheckRemovableChild(const CMElement* pChild) const;
     // Moves the element (with its one reference) from its parent to this element.
     BOOL MoveChild(CMElement* pElement);
     // True when attaching pElement below this element would close a loop: pElement is this

@@ -199,6 +199,15 @@ int CExpPlanIO::ExportToExcel(LPCTSTR lpszPath) {
 }
 
 int CExpPlanIO::ImportFromExcel(LPCTSTR lpszPath) {
+    try {
+        return ReadPlanning(lpszPath);
+    } catch (const CException& e) {
+        GetSystemContext().ShowMessage(0, CExcelWrapper::RefusalText(lpszPath, e));
+        return 0;
+    }
+}
+
+int CExpPlanIO::ReadPlanning(LPCTSTR lpszPath) {
     using namespace ExpPlanIO_cpp;
     CHSEADaqData* pData = FindData();
     if (!pData) return 0;

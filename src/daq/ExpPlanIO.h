@@ -32,7 +32,8 @@ public:
     int ExportToExcel(LPCTSTR lpszPath);
     // 1 when every sheet was read, else 0. The data set's groups, assignment and plans and the
     // channel limit are replaced only when the whole workbook was read; on failure they stay
-    // as they were.
+    // as they were. A workbook (or a cell) the workbook layer refuses is reported with the file
+    // and the cause.
     int ImportFromExcel(LPCTSTR lpszPath);
 
     int GetMaxChannels() const { return m_nMaxChannels; }
@@ -43,6 +44,8 @@ public:
 
 protected:
     CHSEADaqData* FindData() const;
+    // ImportFromExcel's reading; the workbook layer's refusals reach the caller as exceptions.
+    int ReadPlanning(LPCTSTR lpszPath);
     // A new sheet after the last one, which the cells below are written to.
     void AddSheet(LPCTSTR lpszName);
     void PutText(int nRow, int nCol, const CString& strText);

@@ -11,6 +11,7 @@
 #include "expsea/HSEAExp.h"
 #include "measure/DAQExperiment.h"
 #include "measure/DAQOptions.h"
+#include "platform/com/OleException.h"
 #include "platform/base/Exception.h"
 #include "platform/base/File.h"
 #include "platform/ui/UiHost.h"
@@ -267,23 +268,30 @@ const char* CImportSensorListFromExcel::SheetName(int nSheet) {
 }
 
 int CImportSensorListFromExcel::Import(LPCTSTR lpszPath) {
+    m_strError.Empty();
     CExcelWrapper excel;
     if (!excel.CreateApplication(FALSE)) return 0;
-    BOOL bOpened = FALSE;
-    try {
-        bOpened = excel.OpenWorkbook(lpszPath);
-    } catch (const std::exception&) {
-        bOpened = FALSE; // a missing or damaged workbook
-    }
-    if (!bOpened) {
+    // A missing or damaged workbook: the engine's reason names the file and the cause.
+    if (!excel.OpenWorkbook(lpszPath, m_strError)) {
         excel.Quit();
         return 0;
     }
+    try {
+        return ReadSheets(excel);
+    } catch (const CException& e) {
+        // A text cell the layer refuses (a NUL in it) ends the reading; the rows before it stay.
+        m_strError = CExcelWrapper::RefusalText(lpszPath, e);
+        excel.Quit();
+        return 0;
+    }
+}
+
+int CImportSensorListFromExcel::ReadSheets(CExcelWrapper& excel) {
     m_strTitle.LoadString(ImportLPTable_cpp::IDS_UNKNOWN_TITLE);
     auto cell = [&excel](int n, int nRow, int nCol) {
         try {
             return excel.GetSheetCellText(n, nRow, nCol);
-        } catch (CException&) {
+        } catch (const COleException&) {
             return CString(); // an error value reads as an empty cell
         }
     };

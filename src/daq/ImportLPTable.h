@@ -96,14 +96,20 @@ public:
     virtual ~CImportSensorListFromExcel();
 
     // 1 only when the workbook opened and all three sheets were found; the rows of the sheets
-    // found stay read either way. Shows no message.
+    // found stay read either way. Shows no message: a workbook, or a text cell, that the workbook
+    // layer refuses leaves its reason, naming the file and the cause, in GetError.
     int Import(LPCTSTR lpszPath);
     const CString& GetTitle() const { return m_strTitle; }
+    // Why the last import could not read the workbook; empty when it could.
+    const CString& GetError() const { return m_strError; }
     const CSheetRows& GetRows(int nSheet) const { return m_rows[nSheet]; }
 
     static const char* SheetName(int nSheet);
 
 private:
+    int ReadSheets(class CExcelWrapper& excel);
+
     CString m_strTitle;
+    CString m_strError;
     CSheetRows m_rows[kSheets];
 };

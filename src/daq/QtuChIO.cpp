@@ -7,6 +7,7 @@
 #include <exception>
 #include <fstream>
 
+#include "automation/ExcelWrapper.h"
 #include "core/SubsystemTable.h"
 #include "daq/DaqIds.h"
 #include "daq/SensorIds.h"
@@ -225,13 +226,15 @@ BOOL CQtuChIO::CImport::RunText() {
 
 BOOL CQtuChIO::CImport::RunWorkbook() {
     std::shared_ptr<CWorkbook> book;
+    CString strCause;
     try {
         book = CWorkbook::Load(m_params.m_strPath);
-    } catch (const std::exception&) {
-        // a missing, unreadable or damaged workbook: reported below
+    } catch (const std::exception& e) {
+        // A missing, unreadable or damaged workbook: the engine's reason says which and why.
+        strCause = e.what();
     }
     if (!book) {
-        m_rep.Add(kErrWorkbook, {m_params.m_strPath});
+        m_rep.Add(kErrWorkbook, {m_params.m_strPath, strCause});
         return FALSE;
     }
     CString strSheet;
@@ -255,9 +258,14 @@ BOOL CQtuChIO::CImport::RunWorkbook() {
     }
 
     // The text of a record's cell (the top-left value of its merge area) and the row below it.
+    // A text holding a NUL would be read cut short: the first such cell is kept for the report.
+    CString strRefusedCell;
     auto readCell = [&](int nRow, int nCol, CCellRect& area) {
         const CCellRect* pMerge = sheet.FindMerge(nRow, nCol);
         area = pMerge ? *pMerge : CCellRect{nRow, nCol, nRow, nCol};
+        const CWorkbookCell* pCell = sheet.FindCell(area.top, area.left);
+        if (pCell && CExcelWrapper::HoldsNul(*pCell) && strRefusedCell.IsEmpty())
+            strRefusedCell = CExcelWrapper::NulCellText(sheet, area.top, area.left);
         return QtuChIO_cpp::CellText(sheet, area.top, area.left);
     };
     auto crossedOut = [&](const CCellRect& area) {
@@ -276,6 +284,11 @@ BOOL CQtuChIO::CImport::RunWorkbook() {
             CString strSensor = readCell(area.bottom + 1, nCol, area);
             CString strSubsystem = readCell(area.bottom + 1, nCol, area);
             nRow = area.bottom + 1;
+            if (!strRefusedCell.IsEmpty()) {
+                // The workbook is refused, naming the cell: the project keeps its records.
+                m_rep.Add(kErrRead, {m_params.m_strPath, strRefusedCell});
+                return FALSE;
+            }
             if (crossedOut(channelArea)) continue;
             auto record = [&] {
                 CString s;

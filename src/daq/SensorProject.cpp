@@ -78,6 +78,12 @@ CMElement* CSensorProject::GetList(int i) const {
     return GetChild(i);
 }
 
+BOOL CSensorProject::IsStructuralChild(const CMElement* pChild) const {
+    for (int i = 0; i < kListCount; ++i)
+        if (pChild && GetList(i) == pChild) return TRUE;
+    return FALSE;
+}
+
 CMElement* CSensorProject::GetListOfQuantity(int nQuantity) const {
     const int nList = SensorListOfQuantity(nQuantity);
     return nList ? GetList(nList - 1) : nullptr;

@@ -72,6 +72,15 @@ public:
     // Empties the lists, bundles and groups.
     void ClearAll();
 
+    // The four lists are the database's structure: found by their place and written in place,
+    // none of them may be removed through automation, and nothing is added beside them.
+    BOOL IsStructuralChild(const CMElement* pChild) const override;
+    BOOL TakesNewChildren() const override { return FALSE; }
+    // The lists keep their places, by which they are found: sorting the database changes nothing
+    // (a list's sensors are sorted on the list).
+    void SortByID() override {}
+    void SortByName() override {}
+
     // The text file (CR LF lines): 1, or 0 when the file cannot be written.
     int WriteTextFile(LPCTSTR lpszPath, LPCTSTR lpszTitle);
     // Reads a text file into this (cleared) database: 1, or 0 when the file cannot be opened or

@@ -150,10 +150,6 @@ CCalcLPOption::CCalcLPOption() { EnableAutomation(); }
 
 CCalcLPOption::~CCalcLPOption() = default;
 
-void CCalcLPOption::OnFinalRelease() {
-    if (!m_bEmbedded) CCmdTarget::OnFinalRelease();
-}
-
 void CCalcLPOption::Allocate(int nSubsystems, int nPoints) {
     m_cells.clear();
     if (nSubsystems <= 0 || nPoints <= 0) {
@@ -205,7 +201,8 @@ void CCalcLPOption::Serialize(CArchive& ar) {
 
 CDAQOptions::CDAQOptions() {
     EnableAutomation();
-    CalcLPOptions.SetEmbedded();
+    // The matrix is handed out on its own: a client holding it holds the options.
+    CalcLPOptions.SetReferenceOwner(this);
     LoadFromRegistry();
 }
 

@@ -101,10 +101,6 @@ public:
     // (Schema 0) int32 subsystems, int32 points, one byte per cell, response point innermost.
     void Serialize(CArchive& ar) override;
 
-    // An options object's own matrix: the last release leaves it to its owner.
-    void SetEmbedded() { m_bEmbedded = true; }
-    void OnFinalRelease() override;
-
 protected:
     std::size_t Index(int s, int p, int r, int q) const {
         return ((static_cast<std::size_t>(s) * m_nPoints + p) * m_nSubsystems + r) * m_nPoints + q;
@@ -137,7 +133,6 @@ private:
     int m_nSubsystems = 0;
     int m_nPoints = 0;
     std::vector<BYTE> m_cells;
-    bool m_bEmbedded = false;
 };
 
 class CDAQOptions : public CCmdTarget {

@@ -281,7 +281,11 @@ BOOL CSEAModelData::AutoUpdateModalDensity(LPCTSTR lpszSubsystem, LONG nBand, do
     return ApplySingleUpdate(lpszSubsystem, lpszSubsystem, UPDATE_MODAL_DENSITY, static_cast<int>(nBand), dValue, "");
 }
 
-BOOL CSEAModelData::AutoInitClf(double dValue, BOOL bAll) { return InitClf(dValue, bAll); }
+BOOL CSEAModelData::AutoInitClf(double dValue, BOOL bAll) {
+    // A loss factor is 0 or more, as the other CLF setters take it.
+    CheckNonNegative(dValue, 1);
+    return InitClf(dValue, bAll);
+}
 
 BEGIN_DISPATCH_MAP(CSEAModelData, CHSEAData)
     DISP_PROPERTY_EX(CSEAModelData, "UpdateFlag", AutoGetUpdateFlag, AutoSetUpdateFlag, VT_BOOL)

@@ -144,15 +144,24 @@ void CDlgSelectNetwork::OnImport() {
 int CDlgSelectNetwork::ImportNetworks(LPCTSTR lpszPath) {
     CExcelWrapper excel;
     if (!excel.CreateApplication(FALSE)) return 0;
-    if (!excel.OpenWorkbook(lpszPath)) {
+    // A workbook the layer refuses is named with the cause, and nothing changes.
+    CString strCause;
+    if (!excel.OpenWorkbook(lpszPath, strCause)) {
         excel.Quit();
+        AfxMessageBox(strCause, MB_OK | MB_ICONERROR);
         return 0;
     }
-    CString strTitle = excel.GetSheetCellText(1, kTitleRow, 1);
-    if (strTitle.Left(2) == "#@") strTitle = strTitle.Mid(2);
-    for (int c = kFirstNetworkColumn;; c++) {
-        const CString strName = excel.GetSheetCellText(1, kNetworkRow, c);
-        if (strName.IsEmpty() || !ImportNetwork(excel, strName, c)) break;
+    try {
+        CString strTitle = excel.GetSheetCellText(1, kTitleRow, 1);
+        if (strTitle.Left(2) == "#@") strTitle = strTitle.Mid(2);
+        for (int c = kFirstNetworkColumn;; c++) {
+            const CString strName = excel.GetSheetCellText(1, kNetworkRow, c);
+            if (strName.IsEmpty() || !ImportNetwork(excel, strName, c)) break;
+        }
+    } catch (const CException& e) {
+        // A cell the layer refuses (an error value, a text holding a NUL) ends the import there,
+        // as a Cancel does: what was read before it stays.
+        AfxMessageBox(CExcelWrapper::RefusalText(lpszPath, e), MB_OK | MB_ICONERROR);
     }
     FillList();
     excel.CloseWorkbook(FALSE, nullptr);

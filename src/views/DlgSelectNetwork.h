@@ -37,7 +37,8 @@ public:
     // Empties the list, then lists the project's networks in project order.
     void FillList();
     // Reads the workbook: 1 when it was read (the workbook is closed and the engine quit), 0 when
-    // it cannot be opened (nothing changes).
+    // it cannot be opened (nothing changes; a message names the file and the cause). A cell the
+    // workbook layer refuses is named and ends the reading, as a Cancel at an unknown name does.
     int ImportNetworks(LPCTSTR lpszPath);
     // One column: the network (made when missing) and its new members on the diagonal, each
     // linked as the model connects it. FALSE when the user cancelled at an unknown name.

@@ -315,6 +315,36 @@ TEST(AHPSetting, ValuesThatAreNoNumbersOrOutOfRangeAreRefusedWithTheirCell) {
     }
 }
 
+// A text cell holding a NUL (a subsystem name, a key) would be read cut short, as another text:
+// the import is refused with message 9420 naming the cell, its sheet and the file.
+TEST(AHPSetting, ATextCellHoldingANulIsRefusedWithItsCell) {
+    struct Case {
+        const char* what;
+        int row;
+        std::vector<std::string> cells;
+        const char* cell;
+    };
+    const Case cases[] = {
+        {"a group's subsystem", 14, {"ST_SRC_GROUP", "n:3", "P-L_x0000_R", "n:2.5"}, "C14"},
+        {"a key", 5, {"TARGET_SUBSYSTEM_x0000_X", "C3"}, "A5"},
+    };
+    CAHPFixture f;
+    for (const Case& c : cases) {
+        auto rows = SettingsRows();
+        rows[static_cast<std::size_t>(c.row - 1)] = c.cells;
+        const std::filesystem::path path = f.folder / "settings.xlsx";
+        std::ofstream(path, std::ios::binary) << SettingsXlsx(rows);
+        f.messages.clear();
+        CAHPSetting s;
+        EXPECT_EQ(s.ImportFile(path.c_str()), 0) << c.what;
+        ASSERT_EQ(f.messages.size(), 1u) << c.what;
+        EXPECT_EQ(f.messages[0].first, CAHPSetting::IDS_CANNOT_READ) << c.what << ": " << f.messages[0].second;
+        const std::string& text = f.messages[0].second;
+        EXPECT_NE(text.find(std::string("The cell ") + c.cell + " of the sheet \"AHP_PARAMS\""), std::string::npos) << c.what << ": " << text;
+        EXPECT_NE(text.find(path.string()), std::string::npos) << c.what << ": " << text;
+    }
+}
+
 namespace {
 
 // The project of the example two_plates_room (third-octave bands 100 to 1000 Hz, the plates FLOOR
@@ -346,7 +376,7 @@ std::string ExampleSettingsBytes() {
 
 // Whatever one byte of the example's settings workbook is changed to, the import ends in the
 // settings or in one message that names the file and why it was refused (the workbook's damage,
-// the sheet missing, or the setting at fault). Every byte takes four values (those of the damage
+// a cell whose text holds a NUL, the sheet missing, or the setting at fault). Every byte takes four values (those of the damage
 // that once ended the program among them), about 22,000 imports.
 TEST(AHPSetting, EveryOneByteChangeOfTheExampleWorkbookIsReadOrRefusedWithItsReason) {
     CExampleSettingsFixture f;
@@ -384,8 +414,10 @@ TEST(AHPSetting, EveryOneByteChangeOfTheExampleWorkbookIsReadOrRefusedWithItsRea
             ASSERT_EQ(f.messages.size(), 1u) << where;
             const auto& [nID, text] = f.messages[0];
             ASSERT_NE(text.find(path.string()), std::string::npos) << where << ": " << text;
+            // The workbook's damage, or a text cell holding a NUL (named with its cell).
             if (nID == CAHPSetting::IDS_CANNOT_READ)
-                ASSERT_NE(text.find("cannot be read: "), std::string::npos) << where << ": " << text;
+                ASSERT_TRUE(text.find("cannot be read: ") != std::string::npos || text.find("holds a NUL") != std::string::npos)
+                    << where << ": " << text;
             else
                 ASSERT_TRUE(nID == CAHPSetting::IDS_BAD_SHEET || nID == CAHPSetting::IDS_NO_SHEET) << where << ": " << text;
         }

@@ -2,8 +2,12 @@
 // member of every automation object the project document leads to is called (methods with
 // plausible arguments, property gets and puts), and after each the document is modified exactly
 // when the project's stored form (what a save would write) differs from the one before the call.
-// A member added later is walked the same way. Then the named members of a script each mark the
-// project, a watched program's Quit refuses to drop the change, and closing the project asks.
+// The walk holds what a script holds meanwhile (an object of every class that is not an
+// element), and after each call the objects held still answer, the project can still be saved
+// and what it saves loads again, and the application's model source changed only with the
+// project. A member added later is walked the same way. Then the named members of a script each
+// mark the project, a watched program's Quit refuses to drop the change, and closing the project
+// asks.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -44,15 +48,7 @@ constexpr const char* kTexts[] = {"FLOOR", "WALL", "ROOM", "Renamed"};
 
 class AutomationChangeWatch : public apptest::ProjectDocTest {
 protected:
-    void SetUp() override {
-        ProjectDocTest::SetUp();
-        m_strSource = theApp.GetSourceFilePath();
-        m_nOption = theApp.GetAutomationOption();
-        m_nMode = theApp.GetAutomationModelMode();
-    }
     void TearDown() override {
-        // What the walk's model replacement left for the next automation request.
-        theApp.SetSourceFile(m_strSource, m_nOption, m_nMode);
         if (IsAHPRunUnderWay()) {
             CAutoHP::Abort();
             while (IsAHPRunUnderWay()) AfxPumpMessages();
@@ -143,14 +139,7 @@ protected:
                 case VT_R4: case VT_R8: case VT_DATE: args.push_back(Arg(0.0234)); break;
                 case VT_BOOL: args.push_back(ArgBool(true)); break;
                 case VT_DISPATCH: args.push_back(Arg(model->GetIDispatch(TRUE))); break;  // cleared after the call
-                case VT_VARIANT: {
-                    VARIANT v;
-                    VariantInit(&v);
-                    v.vt = VT_ERROR;
-                    v.scode = DISP_E_PARAMNOTFOUND;
-                    args.push_back(v);
-                    break;
-                }
+                case VT_VARIANT: args.push_back(ArgOmitted()); break;
                 default: args.push_back(ArgLong(i + 1 == nGiven && bPut ? 1 : 0)); break;
             }
         }
@@ -163,8 +152,15 @@ protected:
     CHSEAProject* project = nullptr;
     CHSEAModelData* model = nullptr;
     CString strModel;
-    CString m_strSource;
-    int m_nOption = 0, m_nMode = 0;
+};
+
+// The application's model source for the next automation request (set by a model replacement).
+struct CModelSource {
+    CString strPath = theApp.GetSourceFilePath();
+    int nOption = theApp.GetAutomationOption();
+    int nMode = theApp.GetAutomationModelMode();
+    BOOL bForeign = theApp.IsSourceForeign();
+    bool operator==(const CModelSource&) const = default;
 };
 
 TEST_F(AutomationChangeWatch, EveryMemberThatChangesTheProjectMarksItAndNoOtherDoes) {
@@ -205,6 +201,34 @@ TEST_F(AutomationChangeWatch, EveryMemberThatChangesTheProjectMarksItAndNoOtherD
         }
     }
     std::vector<std::string> changing, wrong;
+    // What a script holds while it calls, of the project as it stands.
+    auto holds = std::make_unique<CHeldObjects>(doc);
+    EXPECT_GE(holds->Count(), 5u);
+    // The project as saved, open again: what the script held of the project that went still
+    // answers, and is let go.
+    auto reopen = [&](const std::string& what) {
+        CloseProject();
+        if (holds->Touch() != holds->Count()) wrong.push_back(what + ": an object a script holds went with the project");
+        holds.reset();
+        Open();
+        holds = std::make_unique<CHeldObjects>(doc);
+    };
+    // Whether the stored form of a project loads again as the program's open reads it.
+    int nLoaded = 0;
+    auto loads = [&](const std::string& form) {
+        const std::string strCheck = Path("walk-load") + "/check" + std::to_string(nLoaded++) + ".orv";
+        std::filesystem::create_directories(Path("walk-load"));
+        apptest::WriteBytes(strCheck, form);
+        auto* check = new COrvaneDoc;
+        BOOL bLoaded = FALSE;
+        {
+            CQuietScope quiet;
+            bLoaded = check->OnOpenDocument(strCheck.c_str());
+        }
+        // Not closed: a close ends every other document of the program too.
+        check->ExternalRelease();
+        return bLoaded != FALSE;
+    };
     for (const CStep& step : steps) {
         bool bChanged = true;
         {
@@ -218,6 +242,7 @@ TEST_F(AutomationChangeWatch, EveryMemberThatChangesTheProjectMarksItAndNoOtherD
             const std::string before = StoredForm();
             const CString strPath = doc->GetPathName();
             const auto stamp = LastWrite(strPath);
+            const CModelSource source;
             std::vector<VARIANT> args = ArgumentsFor(*step.entry, step.wFlags == DISPATCH_PROPERTYPUT);
             CAnswer a;
             {
@@ -246,11 +271,21 @@ TEST_F(AutomationChangeWatch, EveryMemberThatChangesTheProjectMarksItAndNoOtherD
                     wrong.push_back(step.what + ": changed the project but did not mark it (" + a.text + ")");
                 if (!bChanged && bModified && !bMarkedByMember)
                     wrong.push_back(step.what + ": marked the project but did not change it (" + a.text + ")");
+                if (after.empty())
+                    wrong.push_back(step.what + ": left a project that cannot be saved (" + a.text + ")");
+                else if (after != before && !loads(after))
+                    wrong.push_back(step.what + ": left a project whose file does not load (" + a.text + ")");
+                // A model replacement that took place (its model may be the one there was) sets
+                // the source of the next request; a call that was refused or failed does not.
+                const bool bAnsweredTrue = a.hr == S_OK && a.result.vt == VT_BOOL && a.result.boolVal;
+                if (!bChanged && !bAnsweredTrue && !(CModelSource() == source))
+                    wrong.push_back(step.what + ": changed the model source of the next request, not the project (" + a.text + ")");
             }
+            if (holds->Touch() != holds->Count()) wrong.push_back(step.what + ": an object a script holds went");
         }
         // Each call meets the project as saved: one that a call changed or marked is opened again.
         if (bChanged) changing.push_back(step.what);
-        if (bChanged || doc->IsModified()) Reopen();
+        if (bChanged || doc->IsModified()) reopen(step.what);
     }
     for (const std::string& s : wrong) ADD_FAILURE() << s;
     // The walk reaches the members that change the project.
@@ -306,6 +341,8 @@ TEST_F(AutomationChangeWatch, TheMembersOfAScriptMarkTheProjectAndRefusalsAndRea
          [&] { return !project->IsTargetSubsystem("WALL"); }, false},
         {"model.Name = a name with a NUL", true, "Name", [] { return std::vector<VARIANT>{ArgWithNul(u"A\0B", 3)}; }, true,
          kAfxDispErrBadArgument, "Name", [&] { return model->GetName() != "A"; }, false},
+        {"model.InitClf of a negative loss factor", true, "InitClf", [] { return std::vector<VARIANT>{Arg(-0.01), ArgBool(true)}; },
+         false, kDispErrRange, "Argument 1", [&] { return model->GetDirectClf("FLOOR-F", "WALL-F", 0) > 0.0; }, false},
         {"model.GetTotalDlf(ROOM, 0)", true, "GetTotalDlf", [] { return std::vector<VARIANT>{Arg("ROOM"), ArgLong(0)}; }, false, 0,
          nullptr, [] { return true; }, false},
     };

@@ -753,9 +753,10 @@ TEST_F(Automation, RunAHPStartsOneRunPerModelAndAbortAHPEndsIt) {
 }
 
 // RunAHP with a settings workbook it cannot take: made from the example's workbook, the two
-// one-byte changes that once ended the program inside the workbook reader, and a process option
-// the driver does not define. Each is refused as an argument error that names the file and why
-// (and the run dialog, which the call opens, shows it); no run starts and no dialog stays open.
+// one-byte changes that once ended the program inside the workbook reader, a process option the
+// driver does not define, a workbook without the settings sheet and a file named as no workbook. Each is refused as an argument error that names the file and why,
+// with no box on top (the scripted host fails the test on one); no run starts and no dialog stays
+// open.
 TEST_F(Automation, RunAHPRefusesADamagedOrInvalidSettingsWorkbookNamingItAndWhy) {
     CScriptedHost host;
     COrvaneDoc* doc = NewProjectDoc("ahp_refused");
@@ -796,18 +797,23 @@ TEST_F(Automation, RunAHPRefusesADamagedOrInvalidSettingsWorkbookNamingItAndWhy)
         std::string path;
         std::string why;
     };
+    // A workbook without the settings sheet, and a file that is no workbook by its name.
+    const std::string noSheet = m_home + "/other.xlsx";
+    CWorkbook::CreateNew(1)->SaveAs(noSheet.c_str());
+    const std::string text = m_home + "/settings.txt";
+    std::ofstream(text, std::ios::binary) << bytes;
     const std::vector<Case> cases = {
         {"byte 2591 0x0A to 0xC0", changed("damaged_2591.xls", 2591, 0x0A, 0xC0), "cannot be read: the "},
         {"byte 1810 0x05 to 0x80", changed("damaged_1810.xls", 1810, 0x05, 0x80), "cannot be read: the "},
         {"PROCESS_OPTION 99", option99, strOptionCell},
+        {"no settings sheet", noSheet, "has no worksheet AHP_PARAMS"},
+        {"a name that is no workbook's", text, "is not a workbook of the type"},
     };
     CDispatch d(doc->GetIDispatch(TRUE), TRUE);
     for (const Case& c : cases) {
         CDispParams args(2);
         args.SetString(1, c.path.c_str());
         args.SetDispatch(0, model->GetIDispatch(FALSE));
-        // The run dialog the call opens shows the import's message too.
-        host.AnswerMessageBox(c.path.c_str(), IDOK);
         WORD wCode = 0;
         CString strRefusal;
         try {
@@ -822,6 +828,7 @@ TEST_F(Automation, RunAHPRefusesADamagedOrInvalidSettingsWorkbookNamingItAndWhy)
         EXPECT_EQ(d.CallMethodBool("IsAHPRunning"), FALSE) << c.what;
         EXPECT_EQ(CDlgAutoHP::FindForModel(model), nullptr) << c.what;
     }
+    EXPECT_TRUE(host.MessageBoxes().empty());
 }
 
 

@@ -11,6 +11,7 @@
 
 #include "app/OrvaneApp.h"
 #include "app/OrvaneDoc.h"
+#include "core/MElement.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/DispatchMap.h"
 
@@ -89,6 +90,14 @@ inline VARIANT ArgBool(bool b) {
     VariantInit(&v);
     v.vt = VT_BOOL;
     v.boolVal = b ? VARIANT_TRUE : VARIANT_FALSE;
+    return v;
+}
+// An optional argument left out, as a client's call passes it.
+inline VARIANT ArgOmitted() {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_ERROR;
+    v.scode = DISP_E_PARAMNOTFOUND;
     return v;
 }
 // A new BSTR: the caller clears the argument after the call.
@@ -182,6 +191,42 @@ public:
 private:
     std::map<const AFX_DISPMAP*, IDispatch*> m_objects;
     std::map<const AFX_DISPMAP*, CPath> m_paths;
+};
+
+// What a script holds while it calls: one object of every class the document leads to that is
+// not an element (options, tables, band sets, tree nodes, lists, ...), each with a reference of
+// its own. Elements are left to the calls, which may remove them: what an element owns and hands
+// out must stay valid for whoever holds it.
+class CHeldObjects {
+public:
+    explicit CHeldObjects(COrvaneDoc* doc) {
+        CReachable reachable(doc);
+        for (const auto& [map, p] : reachable.Objects()) {
+            CCmdTarget* target = CCmdTarget::FromIDispatch(p);
+            if (target == doc || dynamic_cast<CMElement*>(target)) continue;
+            p->AddRef();
+            m_objects.push_back(p);
+        }
+    }
+    ~CHeldObjects() {
+        for (IDispatch* p : m_objects) p->Release();
+    }
+    CHeldObjects(const CHeldObjects&) = delete;
+    CHeldObjects& operator=(const CHeldObjects&) = delete;
+    // Each held object answers through its interface (one that is gone does not); the count of
+    // those that answered.
+    std::size_t Touch() const {
+        std::size_t n = 0;
+        for (IDispatch* p : m_objects) {
+            UINT nInfo = 0;
+            if (SUCCEEDED(p->GetTypeInfoCount(&nInfo))) ++n;
+        }
+        return n;
+    }
+    std::size_t Count() const { return m_objects.size(); }
+
+private:
+    std::vector<IDispatch*> m_objects;
 };
 
 // The objects on a way from the document, each held with a reference while the holder lives

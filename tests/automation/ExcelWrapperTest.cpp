@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/base/File.h"
 #include "platform/base/Path.h"
 #include "platform/com/OleException.h"
 #include "platform/workbook/WorkbookApplication.h"
@@ -160,6 +161,38 @@ TEST(ExcelWrapper, CellsAreReadAsText) {
     error.kind = ECellKind::Error;
     error.text = "#N/A";
     EXPECT_THROW(xl.GetCellText(21, 1), COleException);
+}
+
+// A text that holds a NUL would be read cut short at it: the cell is refused, named with its
+// sheet and workbook, through both readers of cells; a workbook the engine refuses is named with
+// the cause by the opening that reports instead of throwing.
+TEST(ExcelWrapper, ATextHoldingANulIsRefusedNamingItsCell) {
+    CExcelWrapper xl;
+    ASSERT_TRUE(xl.CreateApplication(FALSE));
+    ASSERT_TRUE(xl.OpenWorkbook(nullptr));
+    std::shared_ptr<CWorksheet> sheet;
+    ASSERT_TRUE(xl.GetSheet(1, sheet));
+    sheet->SetText(3, 2, std::string("FLOOR\0X", 7));
+    for (int nReader = 0; nReader < 2; ++nReader) {
+        try {
+            nReader ? xl.GetSheetCellText(1, 3, 2) : xl.GetCellText(3, 2);
+            ADD_FAILURE() << "read " << nReader;
+        } catch (const COleDispatchException& e) {
+            EXPECT_NE(e.m_strDescription.Find("B3"), -1) << e.m_strDescription;
+            EXPECT_NE(e.m_strDescription.Find(sheet->GetName()), -1) << e.m_strDescription;
+            EXPECT_NE(e.m_strDescription.Find(xl.GetFullName()), -1) << e.m_strDescription;
+        }
+    }
+    const CString strText = TempPath("no_workbook.xls");
+    {
+        CFile f(strText, CFile::modeCreate | CFile::modeWrite);
+        f.Write("no workbook", 11);
+    }
+    CString strCause;
+    EXPECT_FALSE(xl.OpenWorkbook(strText, strCause));
+    EXPECT_NE(strCause.Find(strText), -1) << strCause;
+    EXPECT_NE(strCause.Find("neither"), -1) << strCause;
+    CFile::Remove(strText);
 }
 
 TEST(ExcelWrapper, SavingFollowsTheFormatRuleAndShowsVisibleWorkbooks) {

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "core/SubsystemTable.h"
 #include "daq/QtuChIO.h"
@@ -220,6 +222,36 @@ TEST_F(QtuChIO, WorkbookErrorsCarryTheRecordAndAMissingRangeStops) {
         EXPECT_EQ(db.GetItemList()->GetCount(), nBefore) << note;
         std::filesystem::remove(path);
     }
+}
+
+// A workbook the engine refuses is reported with the engine's reason, and a record cell whose text
+// holds a NUL (it would read as another text) with that cell; the project keeps its records.
+TEST_F(QtuChIO, ARefusedWorkbookOrCellIsReportedWithTheCause) {
+    AddRecord("Plate", "00012", 0, "A1");
+    std::string path = MakeWorkbook("FILE_VERSION=x\nEXPORT_RANGE=B2:C9", false);
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes.substr(0, bytes.size() / 2);
+    params.m_strPath = path.c_str();
+    CString strVersion;
+    EXPECT_FALSE(io.Import(strVersion));
+    EXPECT_NE(Report().Find(CString(path.c_str()) + "\tThe workbook \"" + path.c_str() + "\" cannot be read: "), -1) << Report();
+    EXPECT_EQ(db.GetItemList()->GetCount(), 1);
+
+    path = MakeWorkbook("FILE_VERSION=x\nEXPORT_RANGE=B2:C9", false);
+    auto book = CWorkbook::Load(path.c_str());
+    book->GetSheet(1)->SetText(5, 2, std::string("A1\0 spare", 9));
+    book->SaveAs(path.c_str());
+    EXPECT_FALSE(io.Import(strVersion));
+    EXPECT_NE(Report().Find("### FAILED TO READ FILE ###"), -1) << Report();
+    EXPECT_NE(Report().Find("The cell B5 of the sheet \"QTU Ch-Setting\""), -1) << Report();
+    EXPECT_NE(Report().Find("NUL"), -1) << Report();
+    EXPECT_EQ(db.GetItemList()->GetCount(), 1);
+    EXPECT_EQ(db.GetItemList()->GetAt(0)->m_strSensor, "A1");
+    std::filesystem::remove(path);
 }
 
 } // namespace QtuChIOTest_cpp

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <tuple>
@@ -36,6 +37,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Print.h"
+#include "platform/workbook/Workbook.h"
 #include "solver/ErrorLog.h"
 #include "solver/GClfData.h"
 #include "solver/HSEAGeneralData.h"
@@ -844,6 +846,51 @@ TEST_F(NetworkWindow, ImportingNetworksFromAWorkbook) {
     CScriptedHost::Click(*pDlg, IDCANCEL);
     AfxPumpMessages();
     EXPECT_EQ(Frame()->GetNetworkChooser(), nullptr);
+}
+
+// A file that is no workbook is refused with its name and the cause and changes nothing; a member
+// cell whose text holds a NUL ends the import at that cell, named, with what came before it kept.
+TEST_F(NetworkWindow, AWorkbookTheImportCannotReadSaysWhy) {
+    const std::string damaged = m_home + "/damaged.xls";
+    {
+        std::ofstream out(damaged, std::ios::binary);
+        out << "no workbook";
+    }
+    const std::string nul = m_home + "/nul.xlsx";
+    {
+        auto book = CWorkbook::CreateNew(1);
+        book->GetSheet(1)->SetText(4, 2, "WALL");
+        book->GetSheet(1)->SetText(5, 2, "ROOM");
+        book->GetSheet(1)->SetText(6, 2, std::string("FLOOR\0X", 7));
+        book->SaveAs(nul.c_str());
+    }
+    CScriptedHost host;
+    Frame()->SendMessage(WM_COMMAND, kCmdSelectNetwork, 0);
+    auto* pDlg = dynamic_cast<CDlgSelectNetwork*>(Frame()->GetNetworkChooser());
+    ASSERT_NE(pDlg, nullptr);
+
+    host.AnswerFileDialog({damaged.c_str()});
+    host.AnswerMessageBox("neither an Office Open XML nor a legacy workbook", IDOK);
+    MainDoc()->SetModifiedFlag(FALSE);
+    CScriptedHost::Click(*pDlg, CDlgSelectNetwork::IDC_IMPORT);
+    ASSERT_EQ(host.MessageBoxes().size(), 1u);
+    EXPECT_NE(host.MessageBoxes()[0].text.Find(damaged.c_str()), -1) << host.MessageBoxes()[0].text;
+    EXPECT_FALSE(MainDoc()->IsModified());
+    EXPECT_EQ(Project()->FindNetwork("WALL"), nullptr);
+
+    host.AnswerFileDialog({nul.c_str()});
+    host.AnswerMessageBox("The cell B6 of the sheet", IDOK);
+    host.AnswerMessageBox(IDNO);  // the experiment pairs
+    CScriptedHost::Click(*pDlg, CDlgSelectNetwork::IDC_IMPORT);
+    ASSERT_EQ(host.MessageBoxes().size(), 3u);
+    EXPECT_NE(host.MessageBoxes()[1].text.Find(nul.c_str()), -1) << host.MessageBoxes()[1].text;
+    CHSEANetwork* pNetwork = Project()->FindNetwork("WALL");
+    ASSERT_NE(pNetwork, nullptr);
+    EXPECT_NE(pNetwork->GetDiagram()->FindComponent("ROOM"), nullptr);
+    EXPECT_EQ(pNetwork->GetDiagram()->FindComponent("FLOOR"), nullptr);
+    EXPECT_TRUE(MainDoc()->IsModified());
+    CScriptedHost::Click(*pDlg, IDCANCEL);
+    AfxPumpMessages();
 }
 
 } // namespace

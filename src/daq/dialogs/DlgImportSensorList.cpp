@@ -92,6 +92,8 @@ void CDlgImportSensorList::FillFromWorkbook() {
     CWaitCursor wait;
     CImportSensorListFromExcel reader;
     reader.Import(m_strPath); // whatever rows were read are shown
+    // A workbook that cannot be read says why.
+    if (!reader.GetError().IsEmpty()) AfxMessageBox(reader.GetError(), MB_OK | MB_ICONERROR);
     m_strTitle = reader.GetTitle();
     using R = CImportSensorListFromExcel;
     for (int nSheet = 0; nSheet < R::kSheets; ++nSheet) {

@@ -17,8 +17,8 @@ DWORD CCmdTarget::InternalRelease() {
     return static_cast<DWORD>(n < 0 ? 0 : n);
 }
 
-DWORD CCmdTarget::ExternalAddRef() { return InternalAddRef(); }
-DWORD CCmdTarget::ExternalRelease() { return InternalRelease(); }
+DWORD CCmdTarget::ExternalAddRef() { return m_pReferenceOwner ? m_pReferenceOwner->ExternalAddRef() : InternalAddRef(); }
+DWORD CCmdTarget::ExternalRelease() { return m_pReferenceOwner ? m_pReferenceOwner->ExternalRelease() : InternalRelease(); }
 
 void CCmdTarget::OnFinalRelease() { delete this; }
 

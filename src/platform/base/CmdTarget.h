@@ -43,6 +43,13 @@ public:
     DWORD ExternalRelease();
     DWORD GetRefCount() const { return static_cast<DWORD>(m_dwRef.load()); }
     virtual void OnFinalRelease();
+    // An object that lives inside another one (a member held by value) and is handed out on its
+    // own counts its clients' references on that owner, as an aggregated object counts them on
+    // its controlling object: the external references (AddRef and Release through its
+    // interfaces, QueryInterface, ExternalAddRef and ExternalRelease) are the owner's, so a
+    // client keeps the owner, and with it the object, alive after everybody else let go. Its
+    // own count stays the one its owner holds.
+    void SetReferenceOwner(CCmdTarget* pOwner) { m_pReferenceOwner = pOwner; }
 
     // ---- automation (com/) ------------------------------------------------------------------
     void EnableAutomation() { m_bAutomationEnabled = TRUE; }
@@ -79,6 +86,7 @@ protected:
     virtual const AFX_MSGMAP* GetMessageMap() const;
 
     std::atomic<LONG> m_dwRef{1};
+    CCmdTarget* m_pReferenceOwner = nullptr;
     BOOL m_bAutomationEnabled = FALSE;
     AFX_DISPATCH_PART m_xDispatch;  // the IDispatch part, made on first use
     static const AFX_DISPMAP dispatchMap;

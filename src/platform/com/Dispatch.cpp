@@ -83,7 +83,8 @@ HRESULT CCmdTarget::InternalQueryInterface(const GUID* iid, void** ppvObj) {
     IUnknown* p = GetInterface(iid);
     *ppvObj = p;
     if (!p) return E_NOINTERFACE;
-    InternalAddRef();
+    // The interface's Release is the object's external release: the reference is an external one.
+    ExternalAddRef();
     return S_OK;
 }
 

@@ -83,11 +83,15 @@ TEST_F(ExpPlanCommands, ExportAndImportThroughTheHookSetTheProjectsChannelLimit)
     ASSERT_EQ(1, data->GetSensorMapList()->GetCount());
     EXPECT_EQ(CString("c"), data->GetSensorMapList()->GetPlan(0)->GetComments());
 
-    // A file that is no workbook fails the command without a crash or a change.
+    // A file that is no workbook fails the command without a crash or a change, saying which file
+    // and why.
     std::filesystem::path bad = path + ".bad.xlsx";
     { FILE* f = std::fopen(bad.string().c_str(), "w"); std::fputs("not a workbook", f); std::fclose(f); }
+    host.AnswerMessageBox("neither an Office Open XML nor a legacy workbook", IDOK);
     EXPECT_FALSE(hooks.pExpDataCommand(COrvaneDoc::kCmdImportExpPlan, nullptr, data, bad.string().c_str()));
     EXPECT_EQ(1, data->GetSensorMapList()->GetCount());
+    ASSERT_EQ(host.MessageBoxes().size(), 1u);
+    EXPECT_NE(host.MessageBoxes()[0].text.Find(bad.string().c_str()), -1) << host.MessageBoxes()[0].text;
     std::filesystem::remove(bad);
     std::filesystem::remove(path);
 }

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "daq/dialogs/DlgImportSensorList.h"
@@ -122,6 +124,52 @@ TEST(ImportSensorListDialog, ListsTheSheetsAndHandsSelectedRowsToItsParent) {
     EXPECT_EQ(CDlgImportSensorList::GetInstance(), nullptr);
     owner.DestroyWindow();
     std::filesystem::remove(path);
+}
+
+// A workbook that cannot be read, and one with an ID cell whose text holds a NUL, open the dialog
+// with a message that names the file and the cause (the cell); the rows read before it are listed.
+TEST(ImportSensorListDialog, AWorkbookThatCannotBeReadSaysWhy) {
+    kvtest::CTestContext context;
+    CScriptedHost host;
+    CListOwner owner;
+    ASSERT_TRUE(owner.CreateEx(0, WC_DIALOG, "owner", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr));
+    const std::string damaged = (std::filesystem::temp_directory_path() / ("kv_senslist_bad_" + std::to_string(::getpid()) + ".xlsx")).string();
+    {
+        std::ofstream out(damaged, std::ios::binary);
+        out << "PK\x03\x04 cut short";
+    }
+    const std::string nul = MakeList();
+    {
+        auto book = CWorkbook::Load(nul.c_str());
+        book->GetSheet(2)->SetText(5, 1, std::string("MI\0 1", 5));
+        book->SaveAs(nul.c_str());
+    }
+    struct Case {
+        const char* what;
+        std::string path;
+        const char* cause;
+        int nRows;
+    };
+    const Case cases[] = {
+        {"a damaged workbook", damaged, "cannot be read", 0},
+        {"a NUL in a sensor ID", nul, "The cell A5 of the sheet \"Mic\"", 2},
+    };
+    for (const Case& c : cases) {
+        const std::size_t nShown = host.MessageBoxes().size();
+        host.AnswerMessageBox(c.cause, IDOK);
+        CDlgImportSensorList* dlg = CDlgImportSensorList::Open(&owner);
+        ASSERT_NE(dlg, nullptr) << c.what;
+        dlg->SetWorkbookPath(c.path.c_str());
+        ASSERT_TRUE(dlg->Create(CDlgImportSensorList::IDD, &owner)) << c.what;
+        ASSERT_EQ(host.MessageBoxes().size(), nShown + 1) << c.what;
+        const CString strShown = host.MessageBoxes()[nShown].text;
+        EXPECT_NE(strShown.Find(c.path.c_str()), -1) << c.what << ": " << strShown;
+        EXPECT_EQ(dlg->m_List.GetItemCount(), c.nRows) << c.what;
+        dlg->DestroyWindow();
+    }
+    owner.DestroyWindow();
+    std::filesystem::remove(damaged);
+    std::filesystem::remove(nul);
 }
 
 } // namespace ImportSensorListDialogTest_cpp

@@ -118,6 +118,21 @@ BEGIN_DISPATCH_MAP(CTextSample, CCmdTarget)
     DISP_FUNCTION(CTextSample, "Join", Join, VT_BSTR, VTS_BSTR VTS_VARIANT)
 END_DISPATCH_MAP()
 
+// An object with a part held by value that it hands out on its own (as options hand out their
+// switches); it says when it goes.
+class CSampleOwner : public CCmdTarget {
+public:
+    explicit CSampleOwner(bool& bGone) : m_bGone(bGone) {
+        EnableAutomation();
+        m_part.SetReferenceOwner(this);
+    }
+    ~CSampleOwner() override { m_bGone = true; }
+    CSampleDerived m_part;
+
+private:
+    bool& m_bGone;
+};
+
 }  // namespace dispatch_test
 
 using namespace dispatch_test;
@@ -543,4 +558,26 @@ TEST(ErrorInfo, ThreadErrorObjectIsHandedOverOnce) {
     got->Release();
     EXPECT_EQ(GetErrorInfo(0, &got), S_FALSE);
     EXPECT_EQ(got, nullptr);
+}
+
+// A client that holds a part of an object, through its IDispatch or an interface it asked for,
+// keeps the object alive after its owner let go; the last client release ends it.
+TEST(ReferenceOwner, APartHandedOutKeepsItsOwnerAlive) {
+    bool bGone = false;
+    auto* owner = new CSampleOwner(bGone);
+    owner->m_part.m_value = 7;
+    IDispatch* part = owner->m_part.GetIDispatch(TRUE);
+    ISampleDual* dual = nullptr;
+    ASSERT_EQ(part->QueryInterface(IID_ISampleDual, reinterpret_cast<void**>(&dual)), S_OK);
+    EXPECT_EQ(owner->GetRefCount(), 3u);
+    EXPECT_EQ(owner->m_part.GetRefCount(), 1u);
+    owner->ExternalRelease();  // the owner's owner lets go
+    EXPECT_FALSE(bGone);
+    LONG value = 0;
+    EXPECT_EQ(dual->get_Value(&value), S_OK);
+    EXPECT_EQ(value, 7);
+    dual->Release();
+    EXPECT_FALSE(bGone);
+    part->Release();
+    EXPECT_TRUE(bGone);
 }
