@@ -1,5 +1,10 @@
 // Top-level windows, plain child windows (views and other windows that draw themselves), menus,
 // keys and the conversions the mirrors share.
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <vector>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -384,6 +389,51 @@ void NameGroupTransient(QWidget* w) {
     xcb_flush(c);
 }
 
+// The frame the window manager will put around the window (not yet mapped), by its answer to
+// _NET_REQUEST_FRAME_EXTENTS; false without a window manager or an answer within 200 ms.
+bool AskWindowManagerFrame(unsigned long nWindow, QMargins& frame) {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    const xcb_screen_t* screen = c ? xcb_setup_roots_iterator(xcb_get_setup(c)).data : nullptr;
+    if (!screen) return false;
+    auto atom = [c](const char* name) {
+        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+        std::free(r);
+        return a;
+    };
+    auto cardinals = [c](xcb_window_t w, xcb_atom_t property, std::vector<uint32_t>& out) {
+        out.clear();
+        xcb_get_property_reply_t* r = xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, XCB_ATOM_ANY, 0, 4), nullptr);
+        if (r && r->format == 32) {
+            const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r));
+            out.assign(v, v + xcb_get_property_value_length(r) / 4);
+        }
+        std::free(r);
+        return !out.empty();
+    };
+    std::vector<uint32_t> values;
+    if (!cardinals(screen->root, atom("_NET_SUPPORTING_WM_CHECK"), values)) return false;
+    const xcb_atom_t extents = atom("_NET_FRAME_EXTENTS");
+    xcb_client_message_event_t ev{};
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = static_cast<xcb_window_t>(nWindow);
+    ev.type = atom("_NET_REQUEST_FRAME_EXTENTS");
+    xcb_send_event(c, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&ev));
+    xcb_flush(c);
+    for (int i = 0; i < 40; ++i) {
+        if (cardinals(ev.window, extents, values) && values.size() >= 4) {
+            frame = QMargins(static_cast<int>(values[0]), static_cast<int>(values[2]), static_cast<int>(values[1]),
+                             static_cast<int>(values[3]));
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
 class TopWidget : public QWidget {
 public:
     TopWidget(HWND h, QWidget* owner, DWORD style)
@@ -555,11 +605,15 @@ public:
         for (TopWidget* t : OwnedWindows())
             if (t->isVisible() && !t->isMinimized()) t->raise();
     }
-    // The window manager's frame around the inside: as the screen shows it once the window is
-    // framed; before that (and without a window manager) as the last window framed had it, none
-    // when no window was framed yet. A window without a caption has none.
+    // The window manager's frame around the inside: the frame of the windows framed so far (the
+    // window manager's answer before the first was shown), or as the screen shows it for a
+    // maximised window or before any is known; none without a window manager. A window without
+    // a caption has none.
     QMargins FrameMargins() const {
         if (windowFlags() & Qt::FramelessWindowHint) return {};
+        // A window that is not maximised has the frame every such window has: right after it
+        // was restored, the frame Qt reports may still be the maximised one.
+        if (!isMaximized() && !s_frame.isNull()) return s_frame;
         const QRect f = frameGeometry(), g = geometry();
         if (!isVisible() || f == g) return s_frame;
         return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
@@ -567,13 +621,22 @@ public:
     // The window system counts as the window's frame what the screen shows around its inside
     // (the window manager's frame and the menu bar), so that its rectangles and their screen
     // places are the window's on the screen: a pop-up placed by the window's client
-    // coordinates stands where the window meant it.
+    // coordinates stands where the window meant it. The window keeps its client area.
     void NoteFrame() {
         Mirror* m = FindMirror(m_hWnd);
         CWnd* w = m ? m->Wnd() : nullptr;
         if (!w || isMinimized()) return;
         const QMargins f = FrameMargins();
         kv_ui::SetShownFrame(w, CRect(f.left(), f.top() + MenuHeight(), f.right(), f.bottom()));
+    }
+    // Before the first window with a caption is shown, the window manager is asked the frame it
+    // will give it (_NET_REQUEST_FRAME_EXTENTS), so that the window's rectangle is its frame's
+    // from the start: the main window opens with the size it was left with.
+    void AskFrameBeforeShowing() {
+        if (!s_frame.isNull() || s_bFrameAsked || !HasCaption()) return;
+        s_bFrameAsked = true;
+        QMargins m;
+        if (AskWindowManagerFrame(static_cast<unsigned long>(winId()), m)) s_frame = m;
     }
     // A window's place is its frame's top-left, as on Windows. A window shown before any window
     // was framed may stand at its place by its inside: once its frame is known it moves once to
@@ -646,6 +709,7 @@ private:
     QMenuBar* m_menuBar = nullptr;
     // The window manager's frame of the windows framed so far; none before the first.
     static inline QMargins s_frame;
+    static inline bool s_bFrameAsked = false;
     QPoint m_askedPlace;
     bool m_bPlaceAsked = false;
     QTimer* m_frameWatch = nullptr;
@@ -797,6 +861,7 @@ void TopMirror::SyncState(CWnd* pWnd) {
         // is shown once more after the owner, below.
         top->m_bShownBeforeOwner = top->parentWidget() && !top->parentWidget()->window()->isVisible();
         if (placed) top->AskPlace(pos);
+        top->AskFrameBeforeShowing();
         if (c->style & WS_MAXIMIZE)
             top->showMaximized();
         else if (c->style & WS_MINIMIZE)
