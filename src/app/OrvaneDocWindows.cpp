@@ -21,6 +21,7 @@
 #include "measure/ExpProject.h"
 #include "platform/base/Path.h"
 #include "platform/ui/DocTemplate.h"
+#include "platform/ui/DocViewDefs.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/OleDocument.h"
@@ -29,6 +30,12 @@
 #include "views/data/HSEADocCntr.h"
 #include "views/data/HSEANetwork.h"
 #include "views/data/HSEATextPad.h"
+
+bool IsProjectSaveCommand(UINT nID) { return nID == ID_FILE_SAVE || nID == ID_FILE_SAVE_AS; }
+
+BOOL RouteToProjectDoc(COrvaneDoc* pProjectDoc, UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    return pProjectDoc && pProjectDoc->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
 
 namespace {
 

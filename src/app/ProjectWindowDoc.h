@@ -4,6 +4,9 @@
 // links without knowing their classes; each takes what it shows and ignores the rest.
 #pragma once
 
+#include "platform/base/Types.h"
+
+struct AFX_CMDHANDLERINFO;
 class CHSEAOptions;
 class CObject;
 class COleClientItem;
@@ -28,3 +31,10 @@ public:
 protected:
     ~IProjectWindowDoc() = default;
 };
+
+// A window that shows a part of the project and has no file of its own (a data table, a 3D
+// model window) passes the project's Save and Save As, with their menu updates, to the project
+// document, whose own routing (the run gate with it) answers them: saving from the main menu
+// saves the project whatever window is active. Without a project document nobody answers them.
+bool IsProjectSaveCommand(UINT nID);
+BOOL RouteToProjectDoc(COrvaneDoc* pProjectDoc, UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);

@@ -119,6 +119,11 @@ C3DModelDocBase::~C3DModelDocBase() {
     if (m_pModelData) m_pModelData->ExternalRelease();
 }
 
+BOOL C3DModelDocBase::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (IsProjectSaveCommand(nID)) return RouteToProjectDoc(m_pProjectDoc, nID, nCode, pExtra, pHandlerInfo);
+    return CDocument::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
 void C3DModelDocBase::KeepModel(CModelData* pModelData) {
     // The window's nodes point into the model: it stays while the window shows it, also when the
     // project lets it go meanwhile.

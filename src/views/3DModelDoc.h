@@ -96,6 +96,8 @@ public:
 
     BOOL SaveModified() override { return TRUE; }
     BOOL IsModified() override { return FALSE; }
+    // Save and Save As save the project (the project document answers them).
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
 protected:
     C3DModelDocBase();

@@ -65,6 +65,11 @@ void CHSEADataTableDoc::OnCloseDocument() {
     CDocument::OnCloseDocument();
 }
 
+BOOL CHSEADataTableDoc::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (IsProjectSaveCommand(nID)) return RouteToProjectDoc(m_pProjectDoc, nID, nCode, pExtra, pHandlerInfo);
+    return CDocument::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
 void CHSEADataTableDoc::OnOptions() {
     // The options sheet is the project document's.
     if (m_pProjectDoc) m_pProjectDoc->OnCmdMsg(datatable::kCmdOptions, CN_COMMAND, nullptr, nullptr);

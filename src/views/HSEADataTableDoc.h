@@ -47,6 +47,8 @@ public:
     // The table is the project's: nothing to save here. A changed value changes the project,
     // which is saved (or asked about on close) with it.
     BOOL IsModified() override { return FALSE; }
+    // Save and Save As save the project (the project document answers them).
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     void ProjectChanged() const;
     void OnCloseDocument() override;
 

@@ -456,6 +456,44 @@ TEST_F(ProjectWindows, TableElementOpensOnce) {
     EXPECT_NE(doc->OpenDataTable(table, 0), nullptr);  // closed, it opens anew
 }
 
+// File > Save Project and Save Project As save the project whatever window of it is active: a
+// data table or a 3D model window has no file of its own to ask a name for.
+TEST_F(ProjectWindows, TheMainMenuSavesTheProjectFromAnyOfItsWindows) {
+    CScriptedHost host;
+    COrvaneDoc* doc = NewProject("Saved");
+    ASSERT_NE(doc, nullptr);
+    const CString path = doc->GetPathName();
+    struct Case {
+        const char* what;
+        CFrameWnd* frame;
+    } cases[] = {
+        {"data table", doc->OpenDataTable(doc->GetProject()->GetASEAModelData(FALSE)->GetEtaMatrix(FALSE), 0)},
+        {"3D model window", doc->OpenModelView()},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.frame, nullptr) << c.what;
+        Frame()->MDIActivate(c.frame);
+        ASSERT_EQ(Frame()->MDIGetActive(), c.frame) << c.what;
+        doc->SetModifiedFlag(TRUE);
+        fs::last_write_time(path.GetString(), fs::last_write_time(path.GetString()) - std::chrono::seconds(10));
+        const auto before = fs::last_write_time(path.GetString());
+        const std::size_t nAsked = host.FileDialogs().size();
+        Frame()->SendMessage(WM_COMMAND, ID_FILE_SAVE);
+        EXPECT_EQ(host.FileDialogs().size(), nAsked) << c.what << ": a name was asked for";
+        EXPECT_FALSE(doc->IsModified()) << c.what;
+        EXPECT_GT(fs::last_write_time(path.GetString()), before) << c.what;
+        // Save As asks for the project's new name and saves the project there.
+        const std::string copy = Path(std::string("Copy of ") + c.what + ".orv");
+        host.AnswerFileDialog({copy.c_str()});
+        Frame()->SendMessage(WM_COMMAND, ID_FILE_SAVE_AS);
+        EXPECT_EQ(doc->GetPathName(), CString(copy.c_str())) << c.what;
+        EXPECT_TRUE(fs::exists(copy)) << c.what;
+        host.AnswerFileDialog({path.GetString()});
+        Frame()->SendMessage(WM_COMMAND, ID_FILE_SAVE_AS);
+        ASSERT_EQ(doc->GetPathName(), path) << c.what;
+    }
+}
+
 // Closing the project closes its other windows first.
 TEST_F(ProjectWindows, ClosingTheProjectClosesItsWindows) {
     CScriptedHost host;
