@@ -603,10 +603,16 @@ void CGraphModel::Draw(CDC* pDC, const CRect& rc) const {
                     cPlace = static_cast<char>(std::toupper(static_cast<unsigned char>(strText[1])));
                     strText = strText.Mid(2);
                 }
-                const int cx = pDC->GetTextExtent(strText).cx;
-                const int x = cPlace == 'L' ? pt.x - 5 - cx : cPlace == 'C' ? pt.x - cx / 2 : pt.x + 5;
+                const CSize ext = pDC->GetTextExtent(strText);
+                const int cx = ext.cx;
+                int x = cPlace == 'L' ? pt.x - 5 - cx : cPlace == 'C' ? pt.x - cx / 2 : pt.x + 5;
+                // A text that would cross an edge of the plot stands on its point's other side
+                // (or as far in as it fits), so that it shows whole beside the axes' labels.
+                if (x + cx > plot.right) x = cPlace == 'R' && pt.x - 5 - cx >= plot.left ? pt.x - 5 - cx : plot.right - cx;
+                if (x < plot.left) x = cPlace == 'L' && pt.x + 5 + cx <= plot.right ? pt.x + 5 : plot.left;
+                const int y = std::max<int>(plot.top, std::min<int>(pt.y - 12, plot.bottom - ext.cy));
                 pDC->SetTextColor(a.color);
-                pDC->TextOut(x, pt.y - 12, strText);
+                pDC->TextOut(x, y, strText);
                 pDC->SetTextColor(m_clrText);
             }
         }

@@ -468,6 +468,48 @@ TEST_F(GraphCtrlTest, TheWrapperTakesDispatchIdsAndReportsClickedPoints) {
     EXPECT_LT(xLeft, xRight);
 }
 
+// An annotation's text that would cross an edge of the plot stands on its point's other side,
+// inside the plot, where the axes' labels leave it whole: the range of the last bar of a bar
+// graph beside the right axis, the text of the highest point below the top.
+TEST_F(GraphCtrlTest, AnnotationTextsStayInsideThePlot) {
+    CPego graph;
+    ASSERT_TRUE(graph.Create(nullptr, nullptr, WS_VISIBLE, CRect(0, 0, 260, 200), &parent, IDC_GRAPH));
+    graph.SetSubsets(1);
+    graph.SetPoints(7);
+    for (long p = 0; p < 7; ++p) graph.SetYData(0, p, static_cast<float>(p + 1));
+    graph.SetProperty(61, COleVariant(static_cast<LONG>(3)));
+    graph.SetProperty(62, COleVariant(0.0));
+    graph.SetProperty(63, COleVariant(10.0));
+    struct Case {
+        const char* text;
+        double x, y;
+    } cases[] = {{"0.1", 7.0, 5.0}, {"|L0.2", 1.0, 5.0}, {"0.3", 3.0, 10.0}};
+    for (int i = 0; i < 3; ++i) {
+        graph.SetGraphAnnotationX(i, cases[i].x);
+        graph.SetGraphAnnotationY(i, cases[i].y);
+        graph.SetGraphAnnotationType(i, PEPT_DOT);
+        graph.SetGraphAnnotationText(i, cases[i].text);
+    }
+    CGraphModel* m = graph.GetModel();
+    ASSERT_NE(nullptr, m);
+    const CRect rc(0, 0, 260, 200);
+    const CRect plot = m->GetPlotRect(rc);
+    CDrawing d = AfxPaintWindow(&graph);
+    for (const Case& c : cases) {
+        const CString shown = CString(c.text).Right(3);
+        const CDrawOp* text = nullptr;
+        for (const CDrawOp& op : d.ops)
+            if (op.kind == CDrawOp::Text && op.text == shown) text = &op;
+        ASSERT_NE(text, nullptr) << c.text;
+        const CPoint at = m->GraphToPixel(rc, c.x, c.y);
+        const int x = text->points[0].x, y = text->points[0].y;
+        EXPECT_GE(x, plot.left) << c.text;
+        EXPECT_GE(y, plot.top) << c.text;
+        // Three digits of the label font fit between the text's start and the plot's edge.
+        EXPECT_LE(x + 18, plot.right) << c.text << " at " << x << ", point at " << at.x;
+    }
+}
+
 // The user's zoom of the y axis: a rubber band dragged in the plot area zooms to its height and
 // tells the parent, a double click undoes it; a band too low, a graph that does not allow zooming
 // and a zoom set by the program tell nothing.
