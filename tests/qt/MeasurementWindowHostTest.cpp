@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include <QFontMetrics>
 #include <QTemporaryDir>
 
 #include "ProgramStart.h"
@@ -24,6 +25,9 @@
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/DC.h"
+#include "platform/ui/Wnd.h"
+#include "qt/QtMirror.h"
 #include "support/MeasuredProjectBuilder.h"
 
 using namespace kvqttest;
@@ -103,6 +107,26 @@ TEST(QtMeasurementWindowHost, DiagnosisBarsAboveAChannelSpectrum) {
     CExpData* channel = set->FindResponseData(1, 1);
     ASSERT_NE(channel, nullptr);
     tree->ElementClicked(channel);
+    Settle();
+    // At the size it opens with, the diagnosis graph shows every range label whole inside its
+    // plot, the hammer's beside the right axis too.
+    {
+        CWnd* pGraph = CWnd::FromHandle(pFrame->GetDiagView()->GetGraph());
+        ASSERT_NE(pGraph, nullptr);
+        const CDrawing drawing = AfxPaintWindow(pGraph);
+        int nLabels = 0;
+        for (const CDrawOp& op : drawing.ops) {
+            if (op.kind != CDrawOp::Text || !op.bClip || op.text.IsEmpty()) continue;
+            ++nLabels;
+            const int x = op.points[0].x, y = op.points[0].y;
+            const int cx = QFontMetrics(kvqt::ToQFont(op.font)).horizontalAdvance(QString::fromUtf8(op.text.GetString()));
+            EXPECT_GE(x, op.clip.left) << op.text.str();
+            EXPECT_LE(x + cx, op.clip.right) << op.text.str() << " ends at " << x + cx << " beyond " << op.clip.right;
+            EXPECT_GE(y, op.clip.top) << op.text.str();
+        }
+        EXPECT_GT(nLabels, 0) << "no range labels";
+        Screenshot(top, "kelvor2_measurement_window_restored");
+    }
     expFrame->ActivateFrame(SW_SHOWMAXIMIZED);
     Settle();
 
