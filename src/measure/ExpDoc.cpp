@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "core/CommandLogCodes.h"
 #include "core/OctaveManager.h"
 #include "core/SubsystemTable.h"
 #include "core/SystemContext.h"
 #include "daq/BaseDAQInterface.h"
 #include "daq/MultiQBXInterface.h"
+#include "expsea/ExpDataManagement.h"
 #include "expsea/SEAProject.h"
 #include "measure/DAQExperiment.h"
 #include "measure/DAQOptions.h"
@@ -409,6 +411,15 @@ void CExpDoc::ApplyMeasurement(CDAQExperiment* pExp, BOOL bOpenManagement) {
     RemoveProject(pProject);
     pExp->ReleaseProject();
     pExp->SetExpWindow(nullptr);
+    // A run the window was opened to measure that leaves it without a measurement (its
+    // acquisition settings were cancelled, nothing was recorded) goes: the project is left with
+    // no empty run.
+    if (m_nOpenMode == 0 && m_bMeasuringAllowed && CExpDataManagement::IsUnmeasuredRun(pExp, TRUE)) {
+        const CString strName = pExp->GetName();
+        const CString strParent = pExp->GetParent() ? pExp->GetParent()->GetName() : CString();
+        RemoveFromProject(pExp);
+        GetSystemContext().AddCommandLog(kLogDeleteItem, 2, strName.GetString(), strParent.GetString());
+    }
 }
 
 BOOL CExpDoc::AskReplace(CDAQExperiment* pExp, const std::vector<ExpDocServices::CReplacedRun>& replaced) {

@@ -3,6 +3,7 @@
 #pragma once
 
 
+#include "core/CommandLogCodes.h"
 #include "platform/base/Types.h"
 #include "views/ViewHints.h"
 
@@ -263,8 +264,8 @@ inline constexpr UINT kStrInputPowerTitle = 7381;
 inline constexpr UINT kStrYoungsModulus = 7428;
 
 // ---- command-log entries ----------------------------------------------------------------------------
-inline constexpr int kLogAddItem = 0;
-inline constexpr int kLogDeleteItem = 1;
+using ::kLogAddItem;
+using ::kLogDeleteItem;
 inline constexpr int kLogRename = 15;
 inline constexpr int kLogUpdateModel = 8;
 

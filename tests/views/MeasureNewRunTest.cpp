@@ -38,6 +38,7 @@
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/TreeCtrl.h"
 #include "platform/base/StringTable.h"
 #include "support/MeasuredExampleCopy.h"
 #include "support/ScriptedHost.h"
@@ -420,5 +421,59 @@ TEST_F(MeasureNewRun, AWindowOfADerivedRunOffersNoAcquisitionSettings) {
     }
     host.AnswerMessageBox("data management", IDNO);
     pFrame->SendMessage(WM_CLOSE);
+    AfxPumpMessages();
+}
+
+// A new run whose acquisition settings are cancelled measures nothing: its window stays open
+// with the start disabled, and closed it takes the run along, so that the project is left with
+// no empty run (the ER000001 #02) and the next run takes the same number again.
+TEST_F(MeasureNewRun, ARunWhoseAcquisitionSettingsWereCancelledGoesWithItsWindow) {
+    CScriptedHost host;
+    CHSEAExp* pExp = Experiment("ER000001-[FLOOR] -> [WALL]");
+    ASSERT_NE(pExp, nullptr);
+    const int nBefore = pExp->GetChildCount();
+    Tree()->SelectElement(pExp);
+    Tree()->SendMessage(WM_COMMAND, datatree::kCmdCreateDAQExperiment, 0);
+    CDlgExpProperty2* pSheet = CDlgExpProperty2::FindFor(pExp);
+    ASSERT_NE(pSheet, nullptr);
+    ASSERT_EQ(pExp->GetChildCount(), nBefore + 1);
+    auto* pRun = dynamic_cast<CDAQExperiment*>(pExp->GetChild(nBefore));
+    ASSERT_NE(pRun, nullptr);
+    const CString strRun = pRun->GetName();
+    const int nNumber = pRun->GetSerialNumber();
+    host.AnswerMessageBox(LoadText(CDlgExpProperty2::IDS_COPY_PREVIOUS), IDYES);
+    CScriptedHost::Click(*pSheet, 57634);
+    host.OnDialog(CDlgCheckExpPics::IDD, [](CWnd& pics) { CScriptedHost::Click(pics, IDOK); });
+    bool bCancelled = false;
+    host.OnDialog(CDlgDAQConfig2::IDD, [&](CWnd& cfg) {
+        bCancelled = true;
+        CScriptedHost::Click(cfg, IDCANCEL);
+    });
+    CScriptedHost::Click(*pSheet, IDOK);
+    AfxPumpMessages();
+    ASSERT_TRUE(bCancelled);
+    auto* pFrame = dynamic_cast<CExpFrame*>(pRun->GetExpWindow());
+    ASSERT_NE(pFrame, nullptr);
+    CExpTreeView* pView = pFrame->GetTreeView();
+    pView->SelectElement(pView->GetDocument()->GetProject(0));
+    CTestCmdUI ui;
+    ui.m_nID = CExpTreeView::kCmdStart;
+    ui.DoUpdate(pView, FALSE);
+    EXPECT_FALSE(ui.m_bEnabled) << "a cancelled configuration lets the run start";
+
+    host.AnswerMessageBox("data management", IDNO);
+    pFrame->SendMessage(WM_CLOSE);
+    AfxPumpMessages();
+    EXPECT_EQ(pExp->GetChildCount(), nBefore) << strRun.GetString() << " stayed";
+    int nItems = 0;
+    const CTreeCtrl& items = Tree()->GetTreeCtrl();
+    for (HTREEITEM h = items.GetChildItem(Tree()->FindItem(pExp)); h; h = items.GetNextSiblingItem(h)) nItems++;
+    EXPECT_EQ(nItems, nBefore) << "the data tree still lists it";
+    // The next run takes its number.
+    Tree()->SelectElement(pExp);
+    Tree()->SendMessage(WM_COMMAND, datatree::kCmdCreateDAQExperiment, 0);
+    ASSERT_EQ(pExp->GetChildCount(), nBefore + 1);
+    EXPECT_EQ(static_cast<CDAQExperiment*>(pExp->GetChild(nBefore))->GetSerialNumber(), nNumber);
+    if (CDlgExpProperty2* pAgain = CDlgExpProperty2::FindFor(pExp)) CScriptedHost::Click(*pAgain, IDCANCEL);
     AfxPumpMessages();
 }
