@@ -34,11 +34,10 @@ protected:
     }
 
     // Closes the project without the question whether to save it and ends the program.
-    void CloseProgram() {
-        doc->SetModifiedFlag(FALSE);
-        frame->PostMessage(WM_CLOSE);
-        EXPECT_EQ(theApp.Run(), 0);
-    }
+    void CloseProgram() { EXPECT_EQ(::CloseProgram(frame), 0); }
+
+    // The project's folder, removed when the test ends.
+    std::string Dir() const { return m_dir.path().toStdString(); }
 
     CMainFrame* frame = nullptr;
     COrvaneDoc* doc = nullptr;
