@@ -59,6 +59,7 @@
 #include "solver/dialogs/SolverDialogs.h"
 #include "views/DataTreeCommands.h"
 #include "views/DataTreeOwners.h"
+#include "views/ProgramServices.h"
 #include "views/HSEADataTreeView.h"
 
 namespace MeasuredExampleAcquisitionScenarioTest_cpp {
@@ -97,13 +98,7 @@ double Db(double a, double b) { return a > 0.0 && b > 0.0 ? std::fabs(10.0 * std
 
 TEST(MeasuredExampleAcquisitionScenario, ASecondRunOnTheSimulatedBoxAgreesWithTheExamplesRun) {
     using namespace MeasuredExampleAcquisitionScenarioTest_cpp;
-    InstallImportDialogs();
-    InstallSolverDialogs();
-    InstallDocumentDialogs();
-    InstallDataTreeOwners();
-    InstallExternalModules();
-    InstallRepeatEstimateWindow();
-    InstallCompareLPWindow();
+    InstallProgramServices();
     SetAutoCheckSetting(0);
     auto previousShell = AfxSetShellOpenHandler([](const CString&) { return TRUE; });
     std::string dir = (fs::temp_directory_path() / "kvacquired-XXXXXX").string();
@@ -136,9 +131,8 @@ TEST(MeasuredExampleAcquisitionScenario, ASecondRunOnTheSimulatedBoxAgreesWithTh
     ASSERT_EQ(RunsOf(pExp).size(), 1u);
 
     // The boxes' clock passes their settling and record times at once.
-    auto clock = std::make_shared<daqtest::CManualClock>();
-    theApp.GetDAQInterface()->SetClock(clock);
-    CSimBoxServer::Setup previousSetup = CSimBoxServer::SetInstanceSetup([clock](CSimBoxServer& b) { b.SetClock(clock); });
+    CManualBoxClock boxClock;
+    const auto& clock = boxClock.clock;
 
     // 2. The box list: a simulated box added, as a user without hardware adds one.
     bool bBoxes = false;
@@ -292,9 +286,6 @@ TEST(MeasuredExampleAcquisitionScenario, ASecondRunOnTheSimulatedBoxAgreesWithTh
     frame->PostMessage(WM_CLOSE);
     EXPECT_EQ(theApp.Run(), 0);
     for (const std::string& text : boxes.Unexpected()) ADD_FAILURE() << "unexpected message: " << text;
-    while (theApp.GetDAQInterface()->GetBoxCount() > 0) theApp.GetDAQInterface()->RemoveBox(0);
-    theApp.GetDAQInterface()->SetClock(nullptr);
-    CSimBoxServer::SetInstanceSetup(previousSetup);
     AfxSetShellOpenHandler(previousShell);
     std::error_code ec;
     fs::remove_all(dir, ec);

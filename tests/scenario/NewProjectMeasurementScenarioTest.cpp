@@ -102,9 +102,6 @@ constexpr UINT IDD_MODEL_SOURCE = 5039;
 constexpr int IDC_MODEL_FILE = 4306;
 constexpr int IDC_SOURCE_PATH = 4237;
 
-// The sensor window's new-sensor command.
-constexpr UINT kCmdNewSensor = 2148;
-
 std::string Shot(int nStep, const char* name) { return StepShot("new_measure", nStep, name); }
 QImage ShotOf(QWidget* w, int nStep, const char* name) { return Screenshot(w, Shot(nStep, name).c_str()); }
 
@@ -265,26 +262,11 @@ TEST(NewProjectMeasurementScenario, PlanSensorsExperimentRunSaveAndReopen) {
     ChooseMenu(top, {"Measurement", "Sensors..."});
     CMDIChildWnd* sensorFrame = frame->MDIGetActive();
     ASSERT_NE(sensorFrame, nullptr);
-    sensorFrame->SendMessage(WM_COMMAND, kCmdNewSensor, 0);
-    Settle();
-    CWnd* sensorDialog = ShownWindow(CDlgSensorProperty::IDD);
-    ASSERT_NE(sensorDialog, nullptr);
-    struct Sensor { const char* id; int nUnitRow; const char* sensitivity; };
-    const std::vector<Sensor> sensorList{{"HAMMER", 3, "2"}, {"A1", 1, "1"}, {"A2", 1, "1"}, {"A3", 1, "1"},
-                                         {"A4", 1, "1"},     {"A5", 1, "1"}, {"A6", 1, "1"}, {"M1", 2, "50"}};
-    for (const Sensor& x : sensorList) {
-        Type(Widget<QLineEdit>(*sensorDialog, CDlgSensorProperty::IDC_ID), x.id);
-        ASSERT_TRUE(AfxUserSelectText(sensorDialog->GetDlgItem(CDlgSensorProperty::IDC_UNIT), CDlgSensorProperty::kUnitTexts[x.nUnitRow]));
-        Type(Widget<QLineEdit>(*sensorDialog, CDlgSensorProperty::IDC_SENSITIVITY), x.sensitivity);
-        Type(Widget<QLineEdit>(*sensorDialog, CDlgSensorProperty::IDC_LIMIT), "1000");
-        Settle();
-        Click(*sensorDialog, IDOK);
-        Settle();
-    }
-    Click(*sensorDialog, IDCANCEL);
-    Settle();
+    const std::vector<CNewSensor> sensorList{{"HAMMER", 3, "2"}, {"A1", 1, "1"}, {"A2", 1, "1"}, {"A3", 1, "1"},
+                                             {"A4", 1, "1"},     {"A5", 1, "1"}, {"A6", 1, "1"}, {"M1", 2, "50"}};
+    ASSERT_NO_FATAL_FAILURE(EnterSensors(*sensorFrame, sensorList));
     ShotOf(top, 2, "sensor_window");
-    for (const Sensor& x : sensorList) EXPECT_NE(data->GetSensorProject()->FindSensor(x.id), nullptr) << x.id;
+    for (const CNewSensor& x : sensorList) EXPECT_NE(data->GetSensorProject()->FindSensor(x.id), nullptr) << x.id;
     sensorFrame->SendMessage(WM_CLOSE);
     Settle();
 
@@ -330,9 +312,8 @@ TEST(NewProjectMeasurementScenario, PlanSensorsExperimentRunSaveAndReopen) {
     EXPECT_EQ(assignment.GetSensorCount(assignment.Find("WALL")), 3);
 
     // The boxes' clock passes their settling and record times at once.
-    auto clock = std::make_shared<daqtest::CManualClock>();
-    theApp.GetDAQInterface()->SetClock(clock);
-    CSimBoxServer::Setup previousSetup = CSimBoxServer::SetInstanceSetup([clock](CSimBoxServer& b) { b.SetClock(clock); });
+    CManualBoxClock boxClock;
+    const auto& clock = boxClock.clock;
 
     // 4. Measurement > Acquisition Boxes...: the simulated box added.
     bool bBoxes = false;
@@ -718,9 +699,6 @@ TEST(NewProjectMeasurementScenario, PlanSensorsExperimentRunSaveAndReopen) {
     EXPECT_NE(report.find("Experiments whose measured data files are missing:"), std::string::npos) << report;
     EXPECT_EQ(report.find("CD000001"), std::string::npos) << report;
     ShotOf(top, 16, "missing_files");
-    while (theApp.GetDAQInterface()->GetBoxCount() > 0) theApp.GetDAQInterface()->RemoveBox(0);
-    theApp.GetDAQInterface()->SetClock(nullptr);
-    CSimBoxServer::SetInstanceSetup(previousSetup);
 
     for (const std::string& text : boxes.Unexpected()) ADD_FAILURE() << "unexpected message: " << text;
     doc->SetModifiedFlag(FALSE);

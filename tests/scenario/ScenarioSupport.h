@@ -27,6 +27,10 @@
 #include <vector>
 
 #include "qt/QtTestSupport.h"
+#include "app/OrvaneApp.h"
+#include "daq/DaqTestSupport.h"
+#include "daq/MultiQBXInterface.h"
+#include "daq/dialogs/DlgSensorProperty.h"
 #include "app/HSEAProject.h"
 #include "measure/dialogs/options/DAQOptionRules.h"
 #include "measure/dialogs/options/PSheetDAQOptions.h"
@@ -34,6 +38,7 @@
 #include "solver/HSEAModelData.h"
 #include "solver/HSEAResultData.h"
 #include "support/MeasuredExampleCopy.h"
+#include "platform/daqbox/SimBoxServer.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/UserInput.h"
 #include "views/HSEADataTableFrame.h"
@@ -308,6 +313,71 @@ inline bool OpenThroughFileDialog(CWnd* pFrame, const fs::path& project, const s
     Settle();
     return bOpened;
 }
+
+// ---- the sensors -------------------------------------------------------------------------------------
+
+// The sensor window's new-sensor command.
+constexpr UINT kCmdNewSensor = 2148;
+
+// A sensor as the new-sensor dialog takes it: its name, the row of its unit in the dialog's list of
+// units and its sensitivity (mV per unit).
+struct CNewSensor {
+    const char* id;
+    int nUnitRow;
+    const char* sensitivity;
+};
+
+// Enters the sensors one after another in the new-sensor dialog of the sensor window (its frame),
+// each with a limit of 1000 and taken with OK, and closes the dialog with Cancel. beforeOK, when
+// given, sees the dialog filled in for each sensor before its OK is clicked.
+inline void EnterSensors(CWnd& sensorFrame, const std::vector<CNewSensor>& sensors,
+                         const std::function<void(const CNewSensor&, CWnd&)>& beforeOK = {}) {
+    sensorFrame.SendMessage(WM_COMMAND, kCmdNewSensor, 0);
+    Settle();
+    CWnd* dialog = ShownWindow(CDlgSensorProperty::IDD);
+    ASSERT_NE(dialog, nullptr);
+    for (const CNewSensor& x : sensors) {
+        Type(Widget<QLineEdit>(*dialog, CDlgSensorProperty::IDC_ID), x.id);
+        ASSERT_TRUE(AfxUserSelectText(dialog->GetDlgItem(CDlgSensorProperty::IDC_UNIT), CDlgSensorProperty::kUnitTexts[x.nUnitRow]));
+        Type(Widget<QLineEdit>(*dialog, CDlgSensorProperty::IDC_SENSITIVITY), x.sensitivity);
+        Type(Widget<QLineEdit>(*dialog, CDlgSensorProperty::IDC_LIMIT), "1000");
+        Settle();
+        if (beforeOK) beforeOK(x, *dialog);
+        Click(*dialog, IDOK);
+        Settle();
+    }
+    Click(*dialog, IDCANCEL);
+    Settle();
+}
+
+// ---- the acquisition boxes ----------------------------------------------------------------------------
+
+// The program's acquisition boxes on a manual clock, which passes their settling and record times
+// at once: the clock is the program's, and every simulated box made meanwhile runs on it (and is
+// handed to made, when given). When it ends the boxes go, and the boxes made later get their
+// usual setup and clock again.
+class CManualBoxClock {
+public:
+    explicit CManualBoxClock(std::function<void(CSimBoxServer&)> made = {}) {
+        theApp.GetDAQInterface()->SetClock(clock);
+        m_previousSetup = CSimBoxServer::SetInstanceSetup([c = clock, made = std::move(made)](CSimBoxServer& b) {
+            b.SetClock(c);
+            if (made) made(b);
+        });
+    }
+    ~CManualBoxClock() {
+        while (theApp.GetDAQInterface()->GetBoxCount() > 0) theApp.GetDAQInterface()->RemoveBox(0);
+        theApp.GetDAQInterface()->SetClock(nullptr);
+        CSimBoxServer::SetInstanceSetup(m_previousSetup);
+    }
+    CManualBoxClock(const CManualBoxClock&) = delete;
+    CManualBoxClock& operator=(const CManualBoxClock&) = delete;
+
+    const std::shared_ptr<daqtest::CManualClock> clock = std::make_shared<daqtest::CManualClock>();
+
+private:
+    CSimBoxServer::Setup m_previousSetup;
+};
 
 inline CHSEADataTableView* TableOf(CHSEADataTableFrame* pFrame) {
     return dynamic_cast<CHSEADataTableView*>(pFrame->GetSplitter().GetPane(0, CHSEADataTableFrame::kColTable));
