@@ -68,11 +68,6 @@ using namespace kvscenario;
 
 std::string AcquiredShot(int nStep, const char* name) { return StepShot("acquired", nStep, name); }
 
-QTreeWidget* ProjectTree(COrvaneDoc* doc) {
-    auto* view = doc ? dynamic_cast<CHSEADataTreeView*>(doc->FindDataTreeView()) : nullptr;
-    return view ? qobject_cast<QTreeWidget*>(KvQtWidget(view)) : nullptr;
-}
-
 // The new-experiment sheet's button that copies the previous run's sensors.
 constexpr int kIdcCopyPrevious = 57634;
 
@@ -116,7 +111,7 @@ TEST(MeasuredExampleAcquisitionScenario, ASecondRunOnTheSimulatedBoxAgreesWithTh
     ASSERT_TRUE(OpenThroughFileDialog(frame, project, AcquiredShot(1, "open_dialog")));
     auto* doc = dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument());
     ASSERT_NE(doc, nullptr);
-    QTreeWidget* tree = ProjectTree(doc);
+    QTreeWidget* tree = DataTree(doc);
     ASSERT_NE(tree, nullptr);
     tree->expandAll();
     Settle();
@@ -190,23 +185,19 @@ TEST(MeasuredExampleAcquisitionScenario, ASecondRunOnTheSimulatedBoxAgreesWithTh
     Settle();
     EXPECT_TRUE(bPictures);
     ASSERT_TRUE(WaitUntil([&] { return bConfigured; }));
-    auto* expFrame = dynamic_cast<CExpFrame*>(frame->MDIGetActive());
-    ASSERT_NE(expFrame, nullptr);
-    expFrame->MDIMaximize();
-    Settle();
-    CExpTreeView* expTree = expFrame->GetTreeView();
-    ASSERT_NE(expTree, nullptr);
-    CExpDoc* expDoc = expTree->GetDocument();
-    CExpProject* measured = expDoc->GetProject(0);
-    ASSERT_NE(measured, nullptr);
+    CMeasurementWindow window;
+    ASSERT_NO_FATAL_FAILURE(TakeMeasurementWindow(*frame, window));
+    CExpFrame* expFrame = window.pFrame;
+    CExpTreeView* expTree = window.pTree;
+    CExpDoc* expDoc = window.pDoc;
+    CExpProject* measured = window.pMeasured;
     CMultiQBXInterface* daq = theApp.GetDAQInterface();
     std::printf("acquisition: %g Hz, %g s, excitation level %g N\n", daq->GetSamplingRate(), daq->GetRecordTime(),
                 daq->GetExcitationLevel());
     Screenshot(top, AcquiredShot(5, "measurement_window").c_str());
 
     // 4. Every excitation of both plates, three taps each, through the progress panel.
-    int nExcitations = 0;
-    while (measured->GetExcitation(nExcitations)) nExcitations++;
+    const int nExcitations = ExcitationCount(*measured);
     EXPECT_EQ(nExcitations, 6);
     expTree->SelectElement(measured);
     expTree->SendMessage(WM_COMMAND, CExpTreeView::kCmdStart, 0);

@@ -91,12 +91,6 @@ std::string MeasureShot(int nStep, const char* name) { return StepShot("measure"
 
 QImage MeasureShotOf(QWidget* w, int nStep, const char* name) { return Screenshot(w, MeasureShot(nStep, name).c_str()); }
 
-// The data tree of the main document.
-QTreeWidget* DataTree(COrvaneDoc* doc) {
-    auto* view = doc ? dynamic_cast<CHSEADataTreeView*>(doc->FindDataTreeView()) : nullptr;
-    return view ? qobject_cast<QTreeWidget*>(KvQtWidget(view)) : nullptr;
-}
-
 CHSEADataGraphView* GraphOf(CHSEADataTableFrame* pFrame) {
     return dynamic_cast<CHSEADataGraphView*>(pFrame->GetSplitter().GetPane(0, CHSEADataTableFrame::kColGraph));
 }
@@ -361,19 +355,15 @@ TEST(MeasurementScenario, PlanBoxRunAndMeasurementWindowSaveAndReopen) {
         Settle();
         EXPECT_TRUE(bPictures);
         ASSERT_TRUE(WaitUntil([&] { return bConfigured; }));
-        auto* expFrame = dynamic_cast<CExpFrame*>(frame->MDIGetActive());
-        ASSERT_NE(expFrame, nullptr);
-        expFrame->MDIMaximize();
-        Settle();
+        CMeasurementWindow window;
+        ASSERT_NO_FATAL_FAILURE(TakeMeasurementWindow(*frame, window));
+        CExpFrame* expFrame = window.pFrame;
+        CExpTreeView* expTree = window.pTree;
+        CExpDoc* expDoc = window.pDoc;
+        CExpProject* measured = window.pMeasured;
         Screenshot(top, shot(11, "measurement_window").c_str());
 
-        CExpTreeView* expTree = expFrame->GetTreeView();
-        ASSERT_NE(expTree, nullptr);
-        CExpDoc* expDoc = expTree->GetDocument();
-        CExpProject* measured = expDoc->GetProject(0);
-        ASSERT_NE(measured, nullptr);
-        int nExcitations = 0;
-        while (measured->GetExcitation(nExcitations)) nExcitations++;
+        const int nExcitations = ExcitationCount(*measured);
         EXPECT_EQ(nExcitations, 2);  // the floor's two local points
         // In the first run the box fails to deliver its first record (every read of a channel
         // fails): the message offers to repeat the point, OK arms it again and the run goes on to
@@ -459,7 +449,6 @@ TEST(MeasurementScenario, PlanBoxRunAndMeasurementWindowSaveAndReopen) {
     EXPECT_TRUE(bRecalc);
     tree->expandAll();
     EXPECT_NE(FindItem(tree, "Measured CLF/DLF Matrix"), nullptr);
-
 
     // 12. The run's energy ratios: their table beside their graph.
     const QStringList runPath = PathOf(ItemAt(tree, PathOf(FindItem(tree, "ER000001-[FLOOR] -> [WALL]")) + QStringList{"#01"}));

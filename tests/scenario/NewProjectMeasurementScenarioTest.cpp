@@ -105,11 +105,6 @@ constexpr int IDC_SOURCE_PATH = 4237;
 std::string Shot(int nStep, const char* name) { return StepShot("new_measure", nStep, name); }
 QImage ShotOf(QWidget* w, int nStep, const char* name) { return Screenshot(w, Shot(nStep, name).c_str()); }
 
-QTreeWidget* DataTree(COrvaneDoc* doc) {
-    auto* view = doc ? dynamic_cast<CHSEADataTreeView*>(doc->FindDataTreeView()) : nullptr;
-    return view ? qobject_cast<QTreeWidget*>(KvQtWidget(view)) : nullptr;
-}
-
 // The item at the path of the main window's menu bar, its menus opened as a click opens them (so
 // that their items take their states): it must be enabled; then it is chosen. A dialog it opens
 // runs its modal loop in here, so the steps that answer it are set up before.
@@ -533,17 +528,13 @@ TEST(NewProjectMeasurementScenario, PlanSensorsExperimentRunSaveAndReopen) {
     ASSERT_TRUE(bSheet);
     EXPECT_TRUE(bPictures);
     ASSERT_TRUE(WaitUntil([&] { return bConfigured; }));
-    auto* expFrame = dynamic_cast<CExpFrame*>(frame->MDIGetActive());
-    ASSERT_NE(expFrame, nullptr);
-    expFrame->MDIMaximize();
-    Settle();
-    CExpTreeView* expTree = expFrame->GetTreeView();
-    ASSERT_NE(expTree, nullptr);
-    CExpDoc* expDoc = expTree->GetDocument();
-    CExpProject* measured = expDoc->GetProject(0);
-    ASSERT_NE(measured, nullptr);
-    int nExcitations = 0;
-    while (measured->GetExcitation(nExcitations)) nExcitations++;
+    CMeasurementWindow window;
+    ASSERT_NO_FATAL_FAILURE(TakeMeasurementWindow(*frame, window));
+    CExpFrame* expFrame = window.pFrame;
+    CExpTreeView* expTree = window.pTree;
+    CExpDoc* expDoc = window.pDoc;
+    CExpProject* measured = window.pMeasured;
+    const int nExcitations = ExcitationCount(*measured);
     EXPECT_EQ(nExcitations, 6);  // every local point of both plates
 
     // 12. The run: every excitation with the progress panel, three taps each; the box plays the

@@ -28,12 +28,16 @@
 
 #include "qt/QtTestSupport.h"
 #include "app/OrvaneApp.h"
+#include "app/OrvaneDoc.h"
 #include "daq/DaqTestSupport.h"
 #include "daq/MultiQBXInterface.h"
 #include "daq/dialogs/DlgSensorProperty.h"
 #include "app/HSEAProject.h"
 #include "measure/dialogs/options/DAQOptionRules.h"
 #include "measure/dialogs/options/PSheetDAQOptions.h"
+#include "measure/ExpDoc.h"
+#include "measure/ExpProject.h"
+#include "measure/dialogs/review/ExpFrame.h"
 #include "measure/dialogs/review/ExpTreeView.h"
 #include "solver/HSEAModelData.h"
 #include "solver/HSEAResultData.h"
@@ -43,6 +47,7 @@
 #include "platform/ui/UserInput.h"
 #include "views/HSEADataTableFrame.h"
 #include "views/HSEADataTableView.h"
+#include "views/HSEADataTreeView.h"
 
 namespace kvscenario {
 
@@ -123,6 +128,24 @@ inline void Click(CWnd& dialog, int nID) {
 }
 
 // ---- the data tree ---------------------------------------------------------------------------------
+
+// The tree widget of a view (the data tree, the measurement window's tree); null without one.
+inline QTreeWidget* TreeWidget(CWnd* pView) { return pView ? qobject_cast<QTreeWidget*>(KvQtWidget(pView)) : nullptr; }
+
+// The data tree of the project's document; null without one.
+inline QTreeWidget* DataTree(COrvaneDoc* doc) {
+    return TreeWidget(doc ? dynamic_cast<CHSEADataTreeView*>(doc->FindDataTreeView()) : nullptr);
+}
+
+// The first element that matches, of the root and the elements below it (depth first); null
+// without one.
+inline CMElement* FirstOf(CMElement* pRoot, const std::function<bool(CMElement*)>& match) {
+    if (!pRoot) return nullptr;
+    if (match(pRoot)) return pRoot;
+    for (int i = 0; i < pRoot->GetChildCount(); i++)
+        if (CMElement* p = FirstOf(pRoot->GetChild(i), match)) return p;
+    return nullptr;
+}
 
 inline QStringList ItemTexts(QTreeWidget* tree) {
     QStringList texts;
@@ -302,6 +325,36 @@ inline bool ChoosePowerInjection(CFrameWnd& expFrame, CExpTreeView& expTree, CME
     expFrame.SendMessage(WM_COMMAND, CExpTreeView::kCmdCalcOptions, 0);
     Settle();
     return state->bDone;
+}
+
+// The measurement window that a new run opened, with its tree, its document and the run's
+// experiment project.
+struct CMeasurementWindow {
+    CExpFrame* pFrame = nullptr;
+    CExpTreeView* pTree = nullptr;
+    CExpDoc* pDoc = nullptr;
+    CExpProject* pMeasured = nullptr;
+};
+
+// The main frame's active window as the measurement window of a new run, maximised; a failure
+// when it is none.
+inline void TakeMeasurementWindow(CMDIFrameWnd& frame, CMeasurementWindow& window) {
+    window.pFrame = dynamic_cast<CExpFrame*>(frame.MDIGetActive());
+    ASSERT_NE(window.pFrame, nullptr);
+    window.pFrame->MDIMaximize();
+    Settle();
+    window.pTree = window.pFrame->GetTreeView();
+    ASSERT_NE(window.pTree, nullptr);
+    window.pDoc = window.pTree->GetDocument();
+    window.pMeasured = window.pDoc->GetProject(0);
+    ASSERT_NE(window.pMeasured, nullptr);
+}
+
+// How many excitations (local points) the experiment project measures.
+inline int ExcitationCount(CExpProject& measured) {
+    int n = 0;
+    while (measured.GetExcitation(n)) n++;
+    return n;
 }
 
 // File/Open of the project through the main frame's command and the file dialog (shot before
