@@ -131,12 +131,7 @@ TEST(MeasuredExampleAcquisitionScenario, ASecondRunOnTheSimulatedBoxAgreesWithTh
 
     // 2. The box list: a simulated box added, as a user without hardware adds one.
     bool bBoxes = false;
-    WhenShown(CDlgQBXConnection::IDD, [&](CWnd& list) {
-        Click(list, CDlgQBXConnection::IDC_ADD);
-        Settle();
-        Screenshot(KvQtWidget(&list)->window(), AcquiredShot(2, "box_list").c_str());
-        Click(list, IDOK);
-    }, &bBoxes);
+    WhenBoxListAddSimulatedBox(AcquiredShot(2, "box_list"), &bBoxes);
     frame->SendMessage(WM_COMMAND, kCmdDaqConnection, 0);
     Settle();
     ASSERT_TRUE(bBoxes);

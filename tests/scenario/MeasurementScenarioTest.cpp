@@ -200,12 +200,7 @@ TEST(MeasurementScenario, PlanBoxRunAndMeasurementWindowSaveAndReopen) {
 
     // 5. The box list: a simulated box added and connected.
     bool bBoxes = false;
-    WhenShown(CDlgQBXConnection::IDD, [&](CWnd& list) {
-        Click(list, CDlgQBXConnection::IDC_ADD);
-        Settle();
-        MeasureShotOf(KvQtWidget(&list)->window(), 5, "box_list");
-        Click(list, IDOK);
-    }, &bBoxes);
+    WhenBoxListAddSimulatedBox(MeasureShot(5, "box_list"), &bBoxes);
     frame->SendMessage(WM_COMMAND, kCmdDaqConnection, 0);
     Settle();
     ASSERT_TRUE(bBoxes);

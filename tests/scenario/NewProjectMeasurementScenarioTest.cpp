@@ -312,12 +312,7 @@ TEST(NewProjectMeasurementScenario, PlanSensorsExperimentRunSaveAndReopen) {
 
     // 4. Measurement > Acquisition Boxes...: the simulated box added.
     bool bBoxes = false;
-    WhenShown(CDlgQBXConnection::IDD, [&](CWnd& list) {
-        Click(list, CDlgQBXConnection::IDC_ADD);
-        Settle();
-        ShotOf(KvQtWidget(&list)->window(), 4, "box_list");
-        Click(list, IDOK);
-    }, &bBoxes);
+    WhenBoxListAddSimulatedBox(Shot(4, "box_list"), &bBoxes);
     ChooseMenu(top, {"Measurement", "Acquisition Boxes..."});
     ASSERT_TRUE(bBoxes);
     ASSERT_EQ(theApp.GetDAQInterface()->GetBoxCount(), 1);

@@ -31,6 +31,7 @@
 #include "app/OrvaneDoc.h"
 #include "daq/DaqTestSupport.h"
 #include "daq/MultiQBXInterface.h"
+#include "daq/dialogs/DlgQBXConnection.h"
 #include "daq/dialogs/DlgSensorProperty.h"
 #include "app/HSEAProject.h"
 #include "measure/dialogs/options/DAQOptionRules.h"
@@ -404,6 +405,17 @@ inline void EnterSensors(CWnd& sensorFrame, const std::vector<CNewSensor>& senso
 }
 
 // ---- the acquisition boxes ----------------------------------------------------------------------------
+
+// Once the list of acquisition boxes is up, a simulated box is added to it as a user without
+// hardware adds one: Add, a screenshot of the list, OK. *pDone tells whether it was.
+inline void WhenBoxListAddSimulatedBox(const std::string& shot, bool* pDone) {
+    WhenShown(CDlgQBXConnection::IDD, [shot](CWnd& list) {
+        Click(list, CDlgQBXConnection::IDC_ADD);
+        Settle();
+        Screenshot(KvQtWidget(&list)->window(), shot.c_str());
+        Click(list, IDOK);
+    }, pDone);
+}
 
 // The program's acquisition boxes on a manual clock, which passes their settling and record times
 // at once: the clock is the program's, and every simulated box made meanwhile runs on it (and is
