@@ -54,11 +54,7 @@ TEST_F(QtDataTableHost, EnergyTableWithGraphAndCavityContributions) {
     // The example project with power into the wall and the floor, solved.
     CASEAModelData* analytical = project->GetASEAModelData(FALSE);
     ASSERT_NE(analytical, nullptr);
-    auto* power = new CHSEAGeneralData("Input Power Data", project, kKindInputPowerData, analytical->GetOctaveManager());
-    power->SetDataType(5);
-    power->FindOrAddInputPowerFunction("WALL-F", 0);
-    power->FindOrAddInputPowerFunction("FLOOR-F", 0);
-    project->AddChild(power);
+    auto* power = AddInputPower({"WALL-F", "FLOOR-F"});
     CHSEAResultData* result = project->Solve(analytical, power, TRUE, TRUE, FALSE);
     ASSERT_NE(result, nullptr);
 
@@ -171,10 +167,7 @@ TEST_F(QtDataTableHost, EnergyTableWithGraphAndCavityContributions) {
 TEST_F(QtDataTableHost, TablesShowTheirHeadersAndTextsWhole) {
     CASEAModelData* analytical = project->GetASEAModelData(FALSE);
     ASSERT_NE(analytical, nullptr);
-    auto* power = new CHSEAGeneralData("Input Power Data", project, kKindInputPowerData, analytical->GetOctaveManager());
-    power->SetDataType(5);
-    power->FindOrAddInputPowerFunction("FLOOR-F", 0);
-    project->AddChild(power);
+    auto* power = AddInputPower({"FLOOR-F"});
     CHSEAResultData* result = project->Solve(analytical, power, TRUE, TRUE, FALSE);
     ASSERT_NE(result, nullptr);
     CHSEADominantPathData* floorPaths = result->CalcDominantPath("FLOOR-F", TRUE, -1);
@@ -220,10 +213,7 @@ TEST_F(QtDataTableHost, NumbersShowWholeAtSixDecimalsInCellsOfTwelve) {
     options->m_nTableCellWidth = 12;
     CASEAModelData* analytical = project->GetASEAModelData(FALSE);
     ASSERT_NE(analytical, nullptr);
-    auto* power = new CHSEAGeneralData("Input Power Data", project, kKindInputPowerData, analytical->GetOctaveManager());
-    power->SetDataType(5);
-    power->FindOrAddInputPowerFunction("WALL-F", 0);
-    project->AddChild(power);
+    auto* power = AddInputPower({"WALL-F"});
     CHSEAResultData* result = project->Solve(analytical, power, TRUE, TRUE, FALSE);
     ASSERT_NE(result, nullptr);
 

@@ -153,11 +153,9 @@ TEST_F(QtDataTreeHost, CtrlAndShiftClicksSelectSeveralItems) {
 TEST_F(QtDataTreeHost, DoubleClickOnANewlySelectedItemOpensItsTable) {
     CASEAModelData* analytical = project->GetASEAModelData(FALSE);
     ASSERT_NE(analytical, nullptr);
-    auto* power = new CHSEAGeneralData("Input Power Data", project, kKindInputPowerData, analytical->GetOctaveManager());
-    power->SetDataType(5);
+    auto* power = AddInputPower({"FLOOR-F"});
     CHSEAInputPowerFunction* spectrum = power->FindOrAddInputPowerFunction("FLOOR-F", 0);
     ASSERT_NE(spectrum, nullptr);
-    project->AddChild(power);
     UpdateProjectViews(datatree::kHintElementChanged, power);
     auto* view = dynamic_cast<CHSEADataTreeView*>(doc->FindDataTreeView());
     ASSERT_NE(view, nullptr);
@@ -255,11 +253,9 @@ TEST_F(QtDataTreeHost, TheRenameCommandEditsTheItemsLabel) {
 TEST_F(QtDataTreeHost, AClickOnTheSelectedItemEditsItsLabel) {
     CASEAModelData* analytical = project->GetASEAModelData(FALSE);
     ASSERT_NE(analytical, nullptr);
-    auto* power = new CHSEAGeneralData("Input Power Data", project, kKindInputPowerData, analytical->GetOctaveManager());
-    power->SetDataType(5);
+    auto* power = AddInputPower({"FLOOR-F"});
     CHSEAInputPowerFunction* spectrum = power->FindOrAddInputPowerFunction("FLOOR-F", 0);
     ASSERT_NE(spectrum, nullptr);
-    project->AddChild(power);
     UpdateProjectViews(datatree::kHintElementChanged, power);
     auto* view = dynamic_cast<CHSEADataTreeView*>(doc->FindDataTreeView());
     ASSERT_NE(view, nullptr);
@@ -353,10 +349,7 @@ TEST_F(QtDataTreeHost, ResultContextMenuAfterASolve) {
     // The example project, an input power on the floor and its solve.
     CASEAModelData* analytical = project->GetASEAModelData(FALSE);
     ASSERT_NE(analytical, nullptr);
-    auto* power = new CHSEAGeneralData("Input Power Data", project, kKindInputPowerData, analytical->GetOctaveManager());
-    power->SetDataType(5);
-    power->FindOrAddInputPowerFunction("FLOOR-F", 0);
-    project->AddChild(power);
+    auto* power = AddInputPower({"FLOOR-F"});
     UpdateProjectViews(datatree::kHintElementChanged, power);
     CHSEAResultData* result = project->Solve(analytical, power, TRUE, TRUE, FALSE);
     ASSERT_NE(result, nullptr);
@@ -424,10 +417,7 @@ TEST_F(QtDataTreeHost, TheModelsOneWattFolderStaysAfterSolveWithOneWatt) {
     auto* tree = qobject_cast<QTreeWidget*>(KvQtWidget(view));
     ASSERT_NE(tree, nullptr);
     // A solve of input powers fills the model's folder.
-    auto* power = new CHSEAGeneralData("Input Power Data", project, kKindInputPowerData, analytical->GetOctaveManager());
-    power->SetDataType(5);
-    power->FindOrAddInputPowerFunction("FLOOR-F", 0);
-    project->AddChild(power);
+    auto* power = AddInputPower({"FLOOR-F"});
     ASSERT_NE(project->Solve(analytical, power, TRUE, TRUE, FALSE), nullptr);
     C1WModalEnergyGroup* group = analytical->FindModalEnergyGroup();
     ASSERT_NE(group, nullptr);
