@@ -93,11 +93,9 @@ double Db(double a, double b) { return a > 0.0 && b > 0.0 ? std::fabs(10.0 * std
 
 TEST(MeasuredExampleAcquisitionScenario, ASecondRunOnTheSimulatedBoxAgreesWithTheExamplesRun) {
     using namespace MeasuredExampleAcquisitionScenarioTest_cpp;
-    InstallProgramServices();
-    SetAutoCheckSetting(0);
-    auto previousShell = AfxSetShellOpenHandler([](const CString&) { return TRUE; });
-    std::string dir = (fs::temp_directory_path() / "kvacquired-XXXXXX").string();
-    ASSERT_NE(nullptr, ::mkdtemp(dir.data()));
+    const CScenarioRun scenario("kvacquired-XXXXXX");
+    const std::string& dir = scenario.Dir();
+    ASSERT_FALSE(dir.empty());
     const fs::path project = CopyMeasuredExample(fs::path(dir) / "Acquired");
 
     // 1. The program starts; File/Open the copy of the measured example.
@@ -272,7 +270,4 @@ TEST(MeasuredExampleAcquisitionScenario, ASecondRunOnTheSimulatedBoxAgreesWithTh
     frame->PostMessage(WM_CLOSE);
     EXPECT_EQ(theApp.Run(), 0);
     for (const std::string& text : boxes.Unexpected()) ADD_FAILURE() << "unexpected message: " << text;
-    AfxSetShellOpenHandler(previousShell);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }

@@ -99,11 +99,9 @@ CHSEADataGraphView* GraphOf(CHSEADataTableFrame* pFrame) {
 
 TEST(MeasurementScenario, PlanBoxRunAndMeasurementWindowSaveAndReopen) {
     using namespace MeasurementScenarioTest_cpp;
-    InstallProgramServices();
-    SetAutoCheckSetting(0);
-    auto previousShell = AfxSetShellOpenHandler([](const CString&) { return TRUE; });
-    std::string dir = (fs::temp_directory_path() / "kvmeasure-XXXXXX").string();
-    ASSERT_NE(nullptr, ::mkdtemp(dir.data()));
+    const CScenarioRun scenario("kvmeasure-XXXXXX");
+    const std::string& dir = scenario.Dir();
+    ASSERT_FALSE(dir.empty());
     const std::string projectPath = dir + "/Measured.orv";
     fs::copy_file(std::string(KV_SOURCE_DIR) + "/examples/two_plates_room.orv", projectPath);
 
@@ -598,7 +596,4 @@ TEST(MeasurementScenario, PlanBoxRunAndMeasurementWindowSaveAndReopen) {
     frame->PostMessage(WM_CLOSE);
     EXPECT_EQ(theApp.Run(), 0);
     for (const std::string& text : boxes.Unexpected()) ADD_FAILURE() << "unexpected message: " << text;
-    AfxSetShellOpenHandler(previousShell);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }

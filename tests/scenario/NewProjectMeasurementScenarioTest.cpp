@@ -202,11 +202,9 @@ long GridRowOf(CMSFlexGrid& grid, const char* text) {
 
 TEST(NewProjectMeasurementScenario, PlanSensorsExperimentRunSaveAndReopen) {
     using namespace NewProjectMeasurementScenarioTest_cpp;
-    InstallProgramServices();
-    SetAutoCheckSetting(0);
-    auto previousShell = AfxSetShellOpenHandler([](const CString&) { return TRUE; });
-    std::string dir = (fs::temp_directory_path() / "kvnewmeasure-XXXXXX").string();
-    ASSERT_NE(nullptr, ::mkdtemp(dir.data()));
+    const CScenarioRun scenario("kvnewmeasure-XXXXXX");
+    const std::string& dir = scenario.Dir();
+    ASSERT_FALSE(dir.empty());
 
     CMainFrame* frame = StartProgram();
     ASSERT_NE(frame, nullptr);
@@ -690,7 +688,4 @@ TEST(NewProjectMeasurementScenario, PlanSensorsExperimentRunSaveAndReopen) {
     doc->SetModifiedFlag(FALSE);
     frame->PostMessage(WM_CLOSE);
     EXPECT_EQ(theApp.Run(), 0);
-    AfxSetShellOpenHandler(previousShell);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }

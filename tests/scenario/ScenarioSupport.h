@@ -19,6 +19,7 @@
 #include <QTreeWidget>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -29,6 +30,7 @@
 #include "qt/QtTestSupport.h"
 #include "app/OrvaneApp.h"
 #include "app/OrvaneDoc.h"
+#include "app/RegOptions.h"
 #include "daq/DaqTestSupport.h"
 #include "daq/MultiQBXInterface.h"
 #include "daq/dialogs/DlgQBXConnection.h"
@@ -43,17 +45,47 @@
 #include "solver/HSEAModelData.h"
 #include "solver/HSEAResultData.h"
 #include "support/MeasuredExampleCopy.h"
+#include "platform/base/Shell.h"
 #include "platform/daqbox/SimBoxServer.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/UserInput.h"
 #include "views/HSEADataTableFrame.h"
 #include "views/HSEADataTableView.h"
 #include "views/HSEADataTreeView.h"
+#include "views/ProgramServices.h"
 
 namespace kvscenario {
 
 using namespace kvqttest;
 namespace fs = std::filesystem;
+
+// What a scenario's run of the program has around it: the services the program installs at its
+// start, no automatic check for a newer version, web pages never opened, and a folder of its own
+// in the temporary folder (named from the pattern, ending in "XXXXXX"; empty when it could not be
+// made). At its end the handler of web pages is put back and the folder goes.
+class CScenarioRun {
+public:
+    explicit CScenarioRun(const char* folderPattern) {
+        InstallProgramServices();
+        SetAutoCheckSetting(0);
+        m_previousShell = AfxSetShellOpenHandler([](const CString&) { return TRUE; });
+        std::string dir = (fs::temp_directory_path() / folderPattern).string();
+        if (::mkdtemp(dir.data())) m_dir = dir;
+    }
+    ~CScenarioRun() {
+        AfxSetShellOpenHandler(m_previousShell);
+        std::error_code ec;
+        if (!m_dir.empty()) fs::remove_all(m_dir, ec);
+    }
+    CScenarioRun(const CScenarioRun&) = delete;
+    CScenarioRun& operator=(const CScenarioRun&) = delete;
+
+    const std::string& Dir() const { return m_dir; }
+
+private:
+    ShellOpenHandler m_previousShell;
+    std::string m_dir;
+};
 
 // The name of a scenario's screenshot: "<prefix>_NN_<name>".
 inline std::string StepShot(const char* prefix, int nStep, const char* name) {
