@@ -50,6 +50,19 @@ protected:
         });
     }
 
+    // Command 2644 from the data tree on the model, selected: the pair dialog of the tree's view,
+    // on the screen.
+    void OpenPairsOf(CHSEAModelData* model, CHSEADataTreeView*& view, CDlgSelectSlaveExpPairs*& dialog) {
+        view = dynamic_cast<CHSEADataTreeView*>(doc->FindDataTreeView());
+        ASSERT_NE(view, nullptr);
+        view->Announce(datatree::kHintElementChanged, model);
+        view->SelectElement(model);
+        view->SendMessage(WM_COMMAND, datatree::kCmdSlaveExpPairs, 0);
+        dialog = CDlgSelectSlaveExpPairs::FindForOwner(view);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(WaitUntil([&] { return KvQtWidget(dialog) && KvQtWidget(dialog)->isVisible(); }));
+    }
+
     QTimer boxes;
 };
 
@@ -67,15 +80,9 @@ TEST_F(QtSlaveExpPairs, TheDialogOfCommand2644ShowsTheKind0Pairs) {
     // Two pairs measured since the project was derived.
     const std::vector<double> ones(static_cast<std::size_t>(data->GetBandCount()), 1.0);
     for (int i : {0, 1}) kvtest::AddRun(general->NewExperimentFromNames("CD", 25, names.GetName(i), names.GetName(i + 1), "CD"), ones, ones);
-    auto* view = dynamic_cast<CHSEADataTreeView*>(doc->FindDataTreeView());
-    ASSERT_NE(view, nullptr);
-    view->Announce(datatree::kHintElementChanged, model);
-    view->SelectElement(model);
-
-    view->SendMessage(WM_COMMAND, datatree::kCmdSlaveExpPairs, 0);
-    CDlgSelectSlaveExpPairs* dialog = CDlgSelectSlaveExpPairs::FindForOwner(view);
-    ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return KvQtWidget(dialog) && KvQtWidget(dialog)->isVisible(); }));
+    CHSEADataTreeView* view = nullptr;
+    CDlgSelectSlaveExpPairs* dialog = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenPairsOf(model, view, dialog));
     auto* list = static_cast<CListCtrl*>(dialog->GetDlgItem(CDlgSelectSlaveExpPairs::IDC_PAIR_LIST));
     ASSERT_EQ(list->GetItemCount(), 2);
     EXPECT_TRUE(list->GetCheck(0));
@@ -94,14 +101,9 @@ TEST_F(QtSlaveExpPairs, TheNoteOfAnEmptyListIsShownWhole) {
     boxes.start();
     auto* model = new CHSEAModelData(project->GetASEAModelData(FALSE), project, 1, 0, FALSE, TRUE);
     project->AddChild(model);
-    auto* view = dynamic_cast<CHSEADataTreeView*>(doc->FindDataTreeView());
-    ASSERT_NE(view, nullptr);
-    view->Announce(datatree::kHintElementChanged, model);
-    view->SelectElement(model);
-    view->SendMessage(WM_COMMAND, datatree::kCmdSlaveExpPairs, 0);
-    CDlgSelectSlaveExpPairs* dialog = CDlgSelectSlaveExpPairs::FindForOwner(view);
-    ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return KvQtWidget(dialog) && KvQtWidget(dialog)->isVisible(); }));
+    CHSEADataTreeView* view = nullptr;
+    CDlgSelectSlaveExpPairs* dialog = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenPairsOf(model, view, dialog));
     Settle();
 
     CString strNote, strShown;
