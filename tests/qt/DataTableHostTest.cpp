@@ -10,8 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-#include <filesystem>
-
+#include "ExampleProgramHost.h"
 #include "ProgramStart.h"
 #include "GridTexts.h"
 #include "QtTestSupport.h"
@@ -42,28 +41,20 @@
 #include "qt/QtMirror.h"
 
 using namespace kvqttest;
-namespace fs = std::filesystem;
 
-TEST(QtDataTableHost, EnergyTableWithGraphAndCavityContributions) {
-    SetAutoCheckSetting(0);
-    std::string dir = (fs::temp_directory_path() / "kvqttable-XXXXXX").string();
-    ASSERT_NE(nullptr, ::mkdtemp(dir.data()));
-    auto previousShell = AfxSetShellOpenHandler([](const CString&) { return TRUE; });
-    CMainFrame* frame = StartProgram();
-    ASSERT_NE(frame, nullptr);
+// The program on a new project made from the example, a table window opened by each test.
+class QtDataTableHost : public ExampleProgramHost {
+protected:
+    QtDataTableHost() : ExampleProgramHost("Table.orv") {}
+};
+
+TEST_F(QtDataTableHost, EnergyTableWithGraphAndCavityContributions) {
     QWidget* top = KvQtWidget(frame)->window();
 
     // The example project with power into the wall and the floor, solved.
-    auto* doc = NewExampleProject(dir + "/Table.orv");
-    ASSERT_NE(doc, nullptr);
-    CHSEAProject* project = doc->GetProject();
     CASEAModelData* analytical = project->GetASEAModelData(FALSE);
     ASSERT_NE(analytical, nullptr);
-    auto* power = new CHSEAGeneralData("Input Power Data", project, kKindInputPowerData, analytical->GetOctaveManager());
-    power->SetDataType(5);
-    power->FindOrAddInputPowerFunction("WALL-F", 0);
-    power->FindOrAddInputPowerFunction("FLOOR-F", 0);
-    project->AddChild(power);
+    auto* power = AddInputPower({"WALL-F", "FLOOR-F"});
     CHSEAResultData* result = project->Solve(analytical, power, TRUE, TRUE, FALSE);
     ASSERT_NE(result, nullptr);
 
@@ -165,35 +156,18 @@ TEST(QtDataTableHost, EnergyTableWithGraphAndCavityContributions) {
     EXPECT_EQ(cavity->GetColors(), colours);
     CDlgCavPcView::CloseInstance();
 
-    doc->SetModifiedFlag(FALSE);
-    frame->PostMessage(WM_CLOSE);
-    EXPECT_EQ(theApp.Run(), 0);
+    CloseProgram();
     EXPECT_EQ(theApp.GetMainDocument(), nullptr);
-    AfxSetShellOpenHandler(previousShell);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 // The data table window shows its headers and texts whole at every precision and cell width of
 // the options: the corner's "Modal Energy", the dominant paths' "(Input power)" and "Net Power
 // (W)", and numbers of six decimals; a double click on columns fits them to their texts and
 // cuts none of them.
-TEST(QtDataTableHost, TablesShowTheirHeadersAndTextsWhole) {
-    SetAutoCheckSetting(0);
-    std::string dir = (fs::temp_directory_path() / "kvqttexts-XXXXXX").string();
-    ASSERT_NE(nullptr, ::mkdtemp(dir.data()));
-    auto previousShell = AfxSetShellOpenHandler([](const CString&) { return TRUE; });
-    CMainFrame* frame = StartProgram();
-    ASSERT_NE(frame, nullptr);
-    auto* doc = NewExampleProject(dir + "/Texts.orv");
-    ASSERT_NE(doc, nullptr);
-    CHSEAProject* project = doc->GetProject();
+TEST_F(QtDataTableHost, TablesShowTheirHeadersAndTextsWhole) {
     CASEAModelData* analytical = project->GetASEAModelData(FALSE);
     ASSERT_NE(analytical, nullptr);
-    auto* power = new CHSEAGeneralData("Input Power Data", project, kKindInputPowerData, analytical->GetOctaveManager());
-    power->SetDataType(5);
-    power->FindOrAddInputPowerFunction("FLOOR-F", 0);
-    project->AddChild(power);
+    auto* power = AddInputPower({"FLOOR-F"});
     CHSEAResultData* result = project->Solve(analytical, power, TRUE, TRUE, FALSE);
     ASSERT_NE(result, nullptr);
     CHSEADominantPathData* floorPaths = result->CalcDominantPath("FLOOR-F", TRUE, -1);
@@ -225,37 +199,21 @@ TEST(QtDataTableHost, TablesShowTheirHeadersAndTextsWhole) {
         }
     }
 
-    doc->SetModifiedFlag(FALSE);
-    frame->PostMessage(WM_CLOSE);
-    EXPECT_EQ(theApp.Run(), 0);
-    AfxSetShellOpenHandler(previousShell);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+    CloseProgram();
 }
 
 // At 6 decimals in cells of 12 (the options' display page), every number a table's grid draws is
 // the text of its cell's value and fits its cell: the columns widen for the longer numbers, a
 // minus sign or a leading digit never goes. The input powers of a 1 W result (1.000000E+00) and
 // the analytical model's loss-factor matrix (negative couplings) are checked as painted.
-TEST(QtDataTableHost, NumbersShowWholeAtSixDecimalsInCellsOfTwelve) {
-    SetAutoCheckSetting(0);
-    std::string dir = (fs::temp_directory_path() / "kvqttablewidth-XXXXXX").string();
-    ASSERT_NE(nullptr, ::mkdtemp(dir.data()));
-    CMainFrame* frame = StartProgram();
-    ASSERT_NE(frame, nullptr);
-    auto* doc = NewExampleProject(dir + "/Width.orv");
-    ASSERT_NE(doc, nullptr);
-    CHSEAProject* project = doc->GetProject();
+TEST_F(QtDataTableHost, NumbersShowWholeAtSixDecimalsInCellsOfTwelve) {
     CHSEAOptions* options = project->GetOptions();
     ASSERT_NE(options, nullptr);
     options->m_nDecimalPlaces = 6;
     options->m_nTableCellWidth = 12;
     CASEAModelData* analytical = project->GetASEAModelData(FALSE);
     ASSERT_NE(analytical, nullptr);
-    auto* power = new CHSEAGeneralData("Input Power Data", project, kKindInputPowerData, analytical->GetOctaveManager());
-    power->SetDataType(5);
-    power->FindOrAddInputPowerFunction("WALL-F", 0);
-    project->AddChild(power);
+    auto* power = AddInputPower({"WALL-F"});
     CHSEAResultData* result = project->Solve(analytical, power, TRUE, TRUE, FALSE);
     ASSERT_NE(result, nullptr);
 
@@ -302,23 +260,12 @@ TEST(QtDataTableHost, NumbersShowWholeAtSixDecimalsInCellsOfTwelve) {
         Settle();
     }
 
-    doc->SetModifiedFlag(FALSE);
-    frame->PostMessage(WM_CLOSE);
-    EXPECT_EQ(theApp.Run(), 0);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+    CloseProgram();
 }
 
 // The maximise button of a table's window fills the main window's working area with it, its
 // right edge and close button on the screen; its restore button puts it back where it stood.
-TEST(QtDataTableHost, TheMaximiseButtonFillsTheWorkingAreaAndRestoreGoesBack) {
-    SetAutoCheckSetting(0);
-    std::string dir = (fs::temp_directory_path() / "kvqttablemax-XXXXXX").string();
-    ASSERT_NE(nullptr, ::mkdtemp(dir.data()));
-    CMainFrame* frame = StartProgram();
-    ASSERT_NE(frame, nullptr);
-    auto* doc = NewExampleProject(dir + "/Maximise.orv");
-    ASSERT_NE(doc, nullptr);
+TEST_F(QtDataTableHost, TheMaximiseButtonFillsTheWorkingAreaAndRestoreGoesBack) {
     CASEAModelData* analytical = doc->GetProject()->GetASEAModelData(FALSE);
     ASSERT_NE(analytical, nullptr);
     auto* table = dynamic_cast<CHSEADataTableFrame*>(doc->OpenDataTable(analytical->GetEtaMatrix(FALSE), 0));
@@ -348,9 +295,5 @@ TEST(QtDataTableHost, TheMaximiseButtonFillsTheWorkingAreaAndRestoreGoesBack) {
     table->GetWindowRect(&rcBack);
     EXPECT_EQ(rcBack, rcNormal);
 
-    doc->SetModifiedFlag(FALSE);
-    frame->PostMessage(WM_CLOSE);
-    EXPECT_EQ(theApp.Run(), 0);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+    CloseProgram();
 }

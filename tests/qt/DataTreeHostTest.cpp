@@ -12,11 +12,11 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "ExampleProgramHost.h"
 #include "ProgramStart.h"
 #include "QtTestSupport.h"
 #include "app/AppSystemContext.h"
@@ -40,7 +40,6 @@
 #include "views/HSEADataTreeView.h"
 
 using namespace kvqttest;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -69,16 +68,14 @@ std::vector<std::string> ShownNames(QTreeWidget* tree) {
 
 }  // namespace
 
-TEST(QtDataTreeHost, CtrlAndShiftClicksSelectSeveralItems) {
-    SetAutoCheckSetting(0);
-    std::string dir = (fs::temp_directory_path() / "kvqttreesel-XXXXXX").string();
-    ASSERT_NE(nullptr, ::mkdtemp(dir.data()));
-    CMainFrame* frame = StartProgram();
-    ASSERT_NE(frame, nullptr);
+// The program on a new project made from the example, its data tree on the screen.
+class QtDataTreeHost : public ExampleProgramHost {
+protected:
+    QtDataTreeHost() : ExampleProgramHost("Tree.orv") {}
+};
+
+TEST_F(QtDataTreeHost, CtrlAndShiftClicksSelectSeveralItems) {
     QWidget* top = KvQtWidget(frame)->window();
-    auto* doc = NewExampleProject(dir + "/Select.orv");
-    ASSERT_NE(doc, nullptr);
-    CHSEAProject* project = doc->GetProject();
     CASEAModelData* analytical = project->GetASEAModelData(FALSE);
     ASSERT_NE(analytical, nullptr);
     // Three sibling data sets; A, B and C stand for their names.
@@ -148,31 +145,17 @@ TEST(QtDataTreeHost, CtrlAndShiftClicksSelectSeveralItems) {
     EXPECT_EQ(SelectedNames(view), named("B"));
     EXPECT_EQ(ShownNames(tree), named("B"));
 
-    doc->SetModifiedFlag(FALSE);
-    frame->PostMessage(WM_CLOSE);
-    EXPECT_EQ(theApp.Run(), 0);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+    CloseProgram();
 }
 
 // A double click as the display delivers it: the first press selects the item (the tree is
 // rebuilt for the new selection) and the second press comes as the double click itself.
-TEST(QtDataTreeHost, DoubleClickOnANewlySelectedItemOpensItsTable) {
-    SetAutoCheckSetting(0);
-    std::string dir = (fs::temp_directory_path() / "kvqttreedbl-XXXXXX").string();
-    ASSERT_NE(nullptr, ::mkdtemp(dir.data()));
-    CMainFrame* frame = StartProgram();
-    ASSERT_NE(frame, nullptr);
-    auto* doc = NewExampleProject(dir + "/Double.orv");
-    ASSERT_NE(doc, nullptr);
-    CHSEAProject* project = doc->GetProject();
+TEST_F(QtDataTreeHost, DoubleClickOnANewlySelectedItemOpensItsTable) {
     CASEAModelData* analytical = project->GetASEAModelData(FALSE);
     ASSERT_NE(analytical, nullptr);
-    auto* power = new CHSEAGeneralData("Input Power Data", project, kKindInputPowerData, analytical->GetOctaveManager());
-    power->SetDataType(5);
+    auto* power = AddInputPower({"FLOOR-F"});
     CHSEAInputPowerFunction* spectrum = power->FindOrAddInputPowerFunction("FLOOR-F", 0);
     ASSERT_NE(spectrum, nullptr);
-    project->AddChild(power);
     UpdateProjectViews(datatree::kHintElementChanged, power);
     auto* view = dynamic_cast<CHSEADataTreeView*>(doc->FindDataTreeView());
     ASSERT_NE(view, nullptr);
@@ -196,22 +179,11 @@ TEST(QtDataTreeHost, DoubleClickOnANewlySelectedItemOpensItsTable) {
     Settle();
     EXPECT_NE(spectrum->GetViewWindow(), nullptr);
 
-    doc->SetModifiedFlag(FALSE);
-    frame->PostMessage(WM_CLOSE);
-    EXPECT_EQ(theApp.Run(), 0);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+    CloseProgram();
 }
 
 // Large and small icons are drawn at their own sizes: 32 and 16 pixels.
-TEST(QtDataTreeHost, TheIconCommandsShowTheIconsAtTheirSize) {
-    SetAutoCheckSetting(0);
-    std::string dir = (fs::temp_directory_path() / "kvqttreeicons-XXXXXX").string();
-    ASSERT_NE(nullptr, ::mkdtemp(dir.data()));
-    CMainFrame* frame = StartProgram();
-    ASSERT_NE(frame, nullptr);
-    auto* doc = NewExampleProject(dir + "/Icons.orv");
-    ASSERT_NE(doc, nullptr);
+TEST_F(QtDataTreeHost, TheIconCommandsShowTheIconsAtTheirSize) {
     auto* view = dynamic_cast<CHSEADataTreeView*>(doc->FindDataTreeView());
     ASSERT_NE(view, nullptr);
     auto* tree = qobject_cast<QTreeWidget*>(KvQtWidget(view));
@@ -227,23 +199,11 @@ TEST(QtDataTreeHost, TheIconCommandsShowTheIconsAtTheirSize) {
     }
     Screenshot(KvQtWidget(frame)->window(), "kelvor2_data_tree_large_icons");
 
-    doc->SetModifiedFlag(FALSE);
-    frame->PostMessage(WM_CLOSE);
-    EXPECT_EQ(theApp.Run(), 0);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+    CloseProgram();
 }
 
 // The rename command opens an editor on the item's label; typing and Enter rename the element.
-TEST(QtDataTreeHost, TheRenameCommandEditsTheItemsLabel) {
-    SetAutoCheckSetting(0);
-    std::string dir = (fs::temp_directory_path() / "kvqttreerename-XXXXXX").string();
-    ASSERT_NE(nullptr, ::mkdtemp(dir.data()));
-    CMainFrame* frame = StartProgram();
-    ASSERT_NE(frame, nullptr);
-    auto* doc = NewExampleProject(dir + "/Rename.orv");
-    ASSERT_NE(doc, nullptr);
-    CHSEAProject* project = doc->GetProject();
+TEST_F(QtDataTreeHost, TheRenameCommandEditsTheItemsLabel) {
     CASEAModelData* analytical = project->GetASEAModelData(FALSE);
     ASSERT_NE(analytical, nullptr);
     auto* power = new CHSEAGeneralData("Input Power Data", project, kKindInputPowerData, analytical->GetOctaveManager());
@@ -285,31 +245,17 @@ TEST(QtDataTreeHost, TheRenameCommandEditsTheItemsLabel) {
     EXPECT_EQ(view->GetTreeCtrl().GetEditControl(), nullptr);
     for (QLineEdit* e : tree->findChildren<QLineEdit*>()) EXPECT_FALSE(e->isVisible());
 
-    doc->SetModifiedFlag(FALSE);
-    frame->PostMessage(WM_CLOSE);
-    EXPECT_EQ(theApp.Run(), 0);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+    CloseProgram();
 }
 
 // A click on the selected item's label edits it once the double-click time has passed; Return
 // renames the element. A double click on the selected item opens it and edits nothing.
-TEST(QtDataTreeHost, AClickOnTheSelectedItemEditsItsLabel) {
-    SetAutoCheckSetting(0);
-    std::string dir = (fs::temp_directory_path() / "kvqttreeclickedit-XXXXXX").string();
-    ASSERT_NE(nullptr, ::mkdtemp(dir.data()));
-    CMainFrame* frame = StartProgram();
-    ASSERT_NE(frame, nullptr);
-    auto* doc = NewExampleProject(dir + "/ClickEdit.orv");
-    ASSERT_NE(doc, nullptr);
-    CHSEAProject* project = doc->GetProject();
+TEST_F(QtDataTreeHost, AClickOnTheSelectedItemEditsItsLabel) {
     CASEAModelData* analytical = project->GetASEAModelData(FALSE);
     ASSERT_NE(analytical, nullptr);
-    auto* power = new CHSEAGeneralData("Input Power Data", project, kKindInputPowerData, analytical->GetOctaveManager());
-    power->SetDataType(5);
+    auto* power = AddInputPower({"FLOOR-F"});
     CHSEAInputPowerFunction* spectrum = power->FindOrAddInputPowerFunction("FLOOR-F", 0);
     ASSERT_NE(spectrum, nullptr);
-    project->AddChild(power);
     UpdateProjectViews(datatree::kHintElementChanged, power);
     auto* view = dynamic_cast<CHSEADataTreeView*>(doc->FindDataTreeView());
     ASSERT_NE(view, nullptr);
@@ -394,32 +340,16 @@ TEST(QtDataTreeHost, AClickOnTheSelectedItemEditsItsLabel) {
     QTest::keyClick(shownEditor(), Qt::Key_Escape);
     Settle();
 
-    doc->SetModifiedFlag(FALSE);
-    frame->PostMessage(WM_CLOSE);
-    EXPECT_EQ(theApp.Run(), 0);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+    CloseProgram();
 }
 
-TEST(QtDataTreeHost, ResultContextMenuAfterASolve) {
-    SetAutoCheckSetting(0);
-    std::string dir = (fs::temp_directory_path() / "kvqttree-XXXXXX").string();
-    ASSERT_NE(nullptr, ::mkdtemp(dir.data()));
-    auto previousShell = AfxSetShellOpenHandler([](const CString&) { return TRUE; });
-    CMainFrame* frame = StartProgram();
-    ASSERT_NE(frame, nullptr);
+TEST_F(QtDataTreeHost, ResultContextMenuAfterASolve) {
     QWidget* top = KvQtWidget(frame)->window();
 
     // The example project, an input power on the floor and its solve.
-    auto* doc = NewExampleProject(dir + "/Deck.orv");
-    ASSERT_NE(doc, nullptr);
-    CHSEAProject* project = doc->GetProject();
     CASEAModelData* analytical = project->GetASEAModelData(FALSE);
     ASSERT_NE(analytical, nullptr);
-    auto* power = new CHSEAGeneralData("Input Power Data", project, kKindInputPowerData, analytical->GetOctaveManager());
-    power->SetDataType(5);
-    power->FindOrAddInputPowerFunction("FLOOR-F", 0);
-    project->AddChild(power);
+    auto* power = AddInputPower({"FLOOR-F"});
     UpdateProjectViews(datatree::kHintElementChanged, power);
     CHSEAResultData* result = project->Solve(analytical, power, TRUE, TRUE, FALSE);
     ASSERT_NE(result, nullptr);
@@ -471,26 +401,13 @@ TEST(QtDataTreeHost, ResultContextMenuAfterASolve) {
     ASSERT_TRUE(menu.LoadMenu(datatree::kMenuResult));
     EXPECT_EQ(actions, menu.GetSubMenu(0)->GetMenuItemCount());
 
-    doc->SetModifiedFlag(FALSE);
-    frame->PostMessage(WM_CLOSE);
-    EXPECT_EQ(theApp.Run(), 0);
+    CloseProgram();
     EXPECT_EQ(theApp.GetMainDocument(), nullptr);
-    AfxSetShellOpenHandler(previousShell);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 // Solve with 1 W from the data tree, its dialog's OK clicked: the model's folder of 1 W modal
 // energies stays in the tree with the new results beside it.
-TEST(QtDataTreeHost, TheModelsOneWattFolderStaysAfterSolveWithOneWatt) {
-    SetAutoCheckSetting(0);
-    std::string dir = (fs::temp_directory_path() / "kvqttree1w-XXXXXX").string();
-    ASSERT_NE(nullptr, ::mkdtemp(dir.data()));
-    CMainFrame* frame = StartProgram();
-    ASSERT_NE(frame, nullptr);
-    auto* doc = NewExampleProject(dir + "/OneWatt.orv");
-    ASSERT_NE(doc, nullptr);
-    CHSEAProject* project = doc->GetProject();
+TEST_F(QtDataTreeHost, TheModelsOneWattFolderStaysAfterSolveWithOneWatt) {
     CASEAModelData* analytical = project->GetASEAModelData(FALSE);
     ASSERT_NE(analytical, nullptr);
     // The dialog offers the subsystems of the project's networks.
@@ -500,10 +417,7 @@ TEST(QtDataTreeHost, TheModelsOneWattFolderStaysAfterSolveWithOneWatt) {
     auto* tree = qobject_cast<QTreeWidget*>(KvQtWidget(view));
     ASSERT_NE(tree, nullptr);
     // A solve of input powers fills the model's folder.
-    auto* power = new CHSEAGeneralData("Input Power Data", project, kKindInputPowerData, analytical->GetOctaveManager());
-    power->SetDataType(5);
-    power->FindOrAddInputPowerFunction("FLOOR-F", 0);
-    project->AddChild(power);
+    auto* power = AddInputPower({"FLOOR-F"});
     ASSERT_NE(project->Solve(analytical, power, TRUE, TRUE, FALSE), nullptr);
     C1WModalEnergyGroup* group = analytical->FindModalEnergyGroup();
     ASSERT_NE(group, nullptr);
@@ -547,10 +461,5 @@ TEST(QtDataTreeHost, TheModelsOneWattFolderStaysAfterSolveWithOneWatt) {
     EXPECT_NE(FindItem_DataTreeHost(tree, QString::fromUtf8(C1WModalEnergyGroup::GetGroupName().GetString())), nullptr);
     Screenshot(KvQtWidget(frame)->window(), "kelvor2_data_tree_after_solve_with_1w");
 
-    doc->SetModifiedFlag(FALSE);
-    frame->PostMessage(WM_CLOSE);
-    EXPECT_EQ(theApp.Run(), 0);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+    CloseProgram();
 }
-

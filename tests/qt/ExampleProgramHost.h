@@ -6,12 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <initializer_list>
 #include <string>
 
 #include "ProgramStart.h"
 #include "app/HSEAProject.h"
 #include "app/RegOptions.h"
+#include "core/ElementKinds.h"
 #include "platform/base/Shell.h"
+#include "solver/ASEAModelData.h"
+#include "solver/HSEAGeneralData.h"
 
 class ExampleProgramHost : public ::testing::Test {
 protected:
@@ -34,11 +38,21 @@ protected:
     }
 
     // Closes the project without the question whether to save it and ends the program.
-    void CloseProgram() {
-        doc->SetModifiedFlag(FALSE);
-        frame->PostMessage(WM_CLOSE);
-        EXPECT_EQ(theApp.Run(), 0);
+    void CloseProgram() { EXPECT_EQ(::CloseProgram(frame), 0); }
+
+    // Input power data on the analytical model's bands with a spectrum at each of the subsystems
+    // (named as the data names them, "FLOOR-F"), added to the project.
+    CHSEAGeneralData* AddInputPower(std::initializer_list<const char*> subsystems) {
+        CASEAModelData* analytical = project->GetASEAModelData(FALSE);
+        auto* power = new CHSEAGeneralData("Input Power Data", project, kKindInputPowerData, analytical->GetOctaveManager());
+        power->SetDataType(5);
+        for (const char* name : subsystems) power->FindOrAddInputPowerFunction(name, 0);
+        project->AddChild(power);
+        return power;
     }
+
+    // The project's folder, removed when the test ends.
+    std::string Dir() const { return m_dir.path().toStdString(); }
 
     CMainFrame* frame = nullptr;
     COrvaneDoc* doc = nullptr;

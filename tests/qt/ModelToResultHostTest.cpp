@@ -104,11 +104,9 @@ protected:
 TEST_F(QtModelToResult, TableShortcutsWorkInEveryTableWindow) {
     CASEAModelData* analytical = project->GetASEAModelData(FALSE);
     ASSERT_NE(analytical, nullptr);
-    auto* power = new CHSEAGeneralData("Input Power Data", project, kKindInputPowerData, analytical->GetOctaveManager());
-    power->SetDataType(5);
+    auto* power = AddInputPower({"FLOOR-F"});
     CHSEAFunction* spectrum = power->FindOrAddInputPowerFunction("FLOOR-F", 0);
     ASSERT_NE(spectrum, nullptr);
-    project->AddChild(power);
     UpdateProjectViews(datatree::kHintElementChanged, power);
     QTreeWidget* tree = TreeWidget();
     ASSERT_NE(tree, nullptr);

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 
+#include "ExampleProgramHost.h"
 #include "ProgramStart.h"
 #include "FloorNetwork.h"
 #include "QtTestSupport.h"
@@ -164,17 +165,16 @@ TEST(QtNetworkHost, TheNetworkOfAResultAndItsPrint) {
     AfxSetShellOpenHandler(previousShell);
 }
 
+// The program on a new project made from the example, ended and started again by the test.
+class QtNetworkUndoHost : public ExampleProgramHost {
+protected:
+    QtNetworkUndoHost() : ExampleProgramHost("Undo.orv") {}
+};
+
 // Edit > Undo after a drag puts the symbol back and leaves every link; Redo moves it again. A
 // deleted symbol comes back with its links. What the user left is saved: after a restart the
 // network shows the symbols where they were dragged, with the model's links.
-TEST(QtNetworkHost, UndoTakesBackTheDragAndTheProjectKeepsWhatTheUserLeft) {
-    SetAutoCheckSetting(0);
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    CMainFrame* frame = StartProgram();
-    ASSERT_NE(frame, nullptr);
-    auto* doc = NewExampleProject((dir.path() + "/Undo.orv").toStdString());
-    ASSERT_NE(doc, nullptr);
+TEST_F(QtNetworkUndoHost, UndoTakesBackTheDragAndTheProjectKeepsWhatTheUserLeft) {
     const std::string path = doc->GetPathName().GetString();
     CHSEAModelData* model = nullptr;
     CHSEAResultData* result = NewFloorResult(doc->GetProject(), model);
@@ -259,7 +259,5 @@ TEST(QtNetworkHost, UndoTakesBackTheDragAndTheProjectKeepsWhatTheUserLeft) {
     EXPECT_EQ(links(), allLinks);
     Screenshot(KvQtWidget(frame)->window(), "kelvor2_network_reopened");
 
-    doc->SetModifiedFlag(FALSE);
-    frame->PostMessage(WM_CLOSE);
-    EXPECT_EQ(theApp.Run(), 0);
+    CloseProgram();
 }

@@ -31,6 +31,14 @@ inline CMainFrame* StartProgram(const std::string& project = {}) {
     return frame;
 }
 
+// Ends the program as the user closes its main window, the open project closed without the
+// question whether to save it, which no one would answer; what the program's run returns.
+inline int CloseProgram(CMainFrame* frame) {
+    if (CDocument* pOpen = theApp.GetMainDocument()) pOpen->SetModifiedFlag(FALSE);
+    frame->PostMessage(WM_CLOSE);
+    return theApp.Run();
+}
+
 // Makes the project at path from examples/two_plates_room.ntf, as File > New with that model
 // does; the program's main document, or null. A project an earlier test left modified is closed
 // without the question whether to save it, which no one would answer.

@@ -9,9 +9,9 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include <filesystem>
 #include <vector>
 
+#include "ExampleProgramHost.h"
 #include "ProgramStart.h"
 #include "QtTestSupport.h"
 #include "qt/QtMirror.h"
@@ -33,33 +33,42 @@
 #include "views/HSEADataTreeView.h"
 
 using namespace kvqttest;
-namespace fs = std::filesystem;
 
-TEST(QtSlaveExpPairs, TheDialogOfCommand2644ShowsTheKind0Pairs) {
-    SetAutoCheckSetting(0);
-    std::string dir = (fs::temp_directory_path() / "kvqtslave-XXXXXX").string();
-    ASSERT_NE(nullptr, ::mkdtemp(dir.data()));
-    auto previousShell = AfxSetShellOpenHandler([](const CString&) { return TRUE; });
-    CMainFrame* frame = StartProgram();
-    ASSERT_NE(frame, nullptr);
+// The program on a new project made from the example; boxes, once started, answers message boxes
+// (the question before the dialog) with OK.
+class QtSlaveExpPairs : public ExampleProgramHost {
+protected:
+    QtSlaveExpPairs() : ExampleProgramHost("Slave.orv") {
+        boxes.setInterval(20);
+        QObject::connect(&boxes, &QTimer::timeout, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+                    ok->click();
+                else
+                    box->accept();
+            }
+        });
+    }
 
-    // Message boxes (the question before the dialog) are answered with OK.
+    // Command 2644 from the data tree on the model, selected: the pair dialog of the tree's view,
+    // on the screen.
+    void OpenPairsOf(CHSEAModelData* model, CHSEADataTreeView*& view, CDlgSelectSlaveExpPairs*& dialog) {
+        view = dynamic_cast<CHSEADataTreeView*>(doc->FindDataTreeView());
+        ASSERT_NE(view, nullptr);
+        view->Announce(datatree::kHintElementChanged, model);
+        view->SelectElement(model);
+        view->SendMessage(WM_COMMAND, datatree::kCmdSlaveExpPairs, 0);
+        dialog = CDlgSelectSlaveExpPairs::FindForOwner(view);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(WaitUntil([&] { return KvQtWidget(dialog) && KvQtWidget(dialog)->isVisible(); }));
+    }
+
     QTimer boxes;
-    boxes.setInterval(20);
-    QObject::connect(&boxes, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            if (QAbstractButton* ok = box->button(QMessageBox::Ok))
-                ok->click();
-            else
-                box->accept();
-        }
-    });
-    boxes.start();
+};
 
-    COrvaneDoc* doc = NewExampleProject(dir + "/Slave.orv");
-    ASSERT_NE(doc, nullptr);
-    CHSEAProject* project = doc->GetProject();
-    project->AddExpDataFolder(dir.c_str());
+TEST_F(QtSlaveExpPairs, TheDialogOfCommand2644ShowsTheKind0Pairs) {
+    boxes.start();
+    project->AddExpDataFolder(Dir().c_str());
     auto* model = new CHSEAModelData(project->GetASEAModelData(FALSE), project, 1, 0, FALSE, TRUE);
     project->AddChild(model);
     CHSEADaqData* data = doc->GetOrCreateDAQData();
@@ -71,15 +80,9 @@ TEST(QtSlaveExpPairs, TheDialogOfCommand2644ShowsTheKind0Pairs) {
     // Two pairs measured since the project was derived.
     const std::vector<double> ones(static_cast<std::size_t>(data->GetBandCount()), 1.0);
     for (int i : {0, 1}) kvtest::AddRun(general->NewExperimentFromNames("CD", 25, names.GetName(i), names.GetName(i + 1), "CD"), ones, ones);
-    auto* view = dynamic_cast<CHSEADataTreeView*>(doc->FindDataTreeView());
-    ASSERT_NE(view, nullptr);
-    view->Announce(datatree::kHintElementChanged, model);
-    view->SelectElement(model);
-
-    view->SendMessage(WM_COMMAND, datatree::kCmdSlaveExpPairs, 0);
-    CDlgSelectSlaveExpPairs* dialog = CDlgSelectSlaveExpPairs::FindForOwner(view);
-    ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return KvQtWidget(dialog) && KvQtWidget(dialog)->isVisible(); }));
+    CHSEADataTreeView* view = nullptr;
+    CDlgSelectSlaveExpPairs* dialog = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenPairsOf(model, view, dialog));
     auto* list = static_cast<CListCtrl*>(dialog->GetDlgItem(CDlgSelectSlaveExpPairs::IDC_PAIR_LIST));
     ASSERT_EQ(list->GetItemCount(), 2);
     EXPECT_TRUE(list->GetCheck(0));
@@ -87,49 +90,20 @@ TEST(QtSlaveExpPairs, TheDialogOfCommand2644ShowsTheKind0Pairs) {
     EXPECT_GT(DistinctColours(Screenshot(KvQtWidget(dialog)->window(), "kelvor2_slave_exp_pairs")), 3);
 
     boxes.stop();
-    doc->SetModifiedFlag(FALSE);
-    frame->PostMessage(WM_CLOSE);
-    EXPECT_EQ(theApp.Run(), 0);
+    CloseProgram();
     EXPECT_EQ(CDlgSelectSlaveExpPairs::FindForOwner(view), nullptr);
-    AfxSetShellOpenHandler(previousShell);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 // A project without experimental data folders of its own: the note under the empty list says
 // why in full, on as many lines as it takes, and the window grows so that its buttons stay below
 // the note and inside it.
-TEST(QtSlaveExpPairs, TheNoteOfAnEmptyListIsShownWhole) {
-    SetAutoCheckSetting(0);
-    std::string dir = (fs::temp_directory_path() / "kvqtslavenote-XXXXXX").string();
-    ASSERT_NE(nullptr, ::mkdtemp(dir.data()));
-    auto previousShell = AfxSetShellOpenHandler([](const CString&) { return TRUE; });
-    CMainFrame* frame = StartProgram();
-    ASSERT_NE(frame, nullptr);
-    QTimer boxes;
-    boxes.setInterval(20);
-    QObject::connect(&boxes, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            if (QAbstractButton* ok = box->button(QMessageBox::Ok))
-                ok->click();
-            else
-                box->accept();
-        }
-    });
+TEST_F(QtSlaveExpPairs, TheNoteOfAnEmptyListIsShownWhole) {
     boxes.start();
-    COrvaneDoc* doc = NewExampleProject(dir + "/Note.orv");
-    ASSERT_NE(doc, nullptr);
-    CHSEAProject* project = doc->GetProject();
     auto* model = new CHSEAModelData(project->GetASEAModelData(FALSE), project, 1, 0, FALSE, TRUE);
     project->AddChild(model);
-    auto* view = dynamic_cast<CHSEADataTreeView*>(doc->FindDataTreeView());
-    ASSERT_NE(view, nullptr);
-    view->Announce(datatree::kHintElementChanged, model);
-    view->SelectElement(model);
-    view->SendMessage(WM_COMMAND, datatree::kCmdSlaveExpPairs, 0);
-    CDlgSelectSlaveExpPairs* dialog = CDlgSelectSlaveExpPairs::FindForOwner(view);
-    ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return KvQtWidget(dialog) && KvQtWidget(dialog)->isVisible(); }));
+    CHSEADataTreeView* view = nullptr;
+    CDlgSelectSlaveExpPairs* dialog = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenPairsOf(model, view, dialog));
     Settle();
 
     CString strNote, strShown;
@@ -151,10 +125,5 @@ TEST(QtSlaveExpPairs, TheNoteOfAnEmptyListIsShownWhole) {
     Screenshot(KvQtWidget(dialog)->window(), "kelvor2_slave_exp_pairs_note");
 
     boxes.stop();
-    doc->SetModifiedFlag(FALSE);
-    frame->PostMessage(WM_CLOSE);
-    EXPECT_EQ(theApp.Run(), 0);
-    AfxSetShellOpenHandler(previousShell);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+    CloseProgram();
 }

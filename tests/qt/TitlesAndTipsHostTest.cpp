@@ -13,9 +13,9 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <string>
 
+#include "ExampleProgramHost.h"
 #include "ProgramStart.h"
 #include "QtTestSupport.h"
 #include "app/MainFrm.h"
@@ -30,7 +30,6 @@
 #include "solver/dialogs/DlgSelectSrc.h"
 
 using namespace kvqttest;
-namespace fs = std::filesystem;
 
 namespace TitlesAndTipsHostTest_cpp {
 
@@ -60,9 +59,7 @@ TEST(QtTitlesAndTips, TheInputAndTargetButtonIsTippedWithItsWindowsName) {
     ASSERT_TRUE(AfxGetCommandTips(COrvaneDoc::kCmdSelectSource, strTip, strStatus));
     EXPECT_NE(strStatus.Find("input and target"), -1) << strStatus.str();
 
-    if (CDocument* doc = theApp.GetMainDocument()) doc->SetModifiedFlag(FALSE);
-    frame->PostMessage(WM_CLOSE);
-    EXPECT_EQ(theApp.Run(), 0);
+    EXPECT_EQ(CloseProgram(frame), 0);
 }
 
 // Holds a project's mark as another program does: its process and host written in it, locked.
@@ -87,16 +84,14 @@ private:
     int m_fd = -1;
 };
 
-TEST(QtTitlesAndTips, AProjectHeldElsewhereSaysReadOnlyInItsTitle) {
-    SetAutoCheckSetting(0);
-    std::string dir = (fs::temp_directory_path() / "kvqtreadonly-XXXXXX").string();
-    ASSERT_NE(nullptr, ::mkdtemp(dir.data()));
-    auto previousShell = AfxSetShellOpenHandler([](const CString&) { return TRUE; });
-    CMainFrame* frame = StartProgram();
-    ASSERT_NE(frame, nullptr);
-    const std::string path = dir + "/Held.orv";
-    COrvaneDoc* doc = NewExampleProject(path);
-    ASSERT_NE(doc, nullptr);
+// The program on a new project made from the example, saved as Held.orv.
+class QtReadOnlyTitle : public ExampleProgramHost {
+protected:
+    QtReadOnlyTitle() : ExampleProgramHost("Held.orv") {}
+};
+
+TEST_F(QtReadOnlyTitle, AProjectHeldElsewhereSaysReadOnlyInItsTitle) {
+    const std::string path = Dir() + "/Held.orv";
     doc->SetModifiedFlag(FALSE);
     ASSERT_TRUE(doc->DoSave(path.c_str(), TRUE));
     theApp.CloseAllDocuments(FALSE);
@@ -133,18 +128,13 @@ TEST(QtTitlesAndTips, AProjectHeldElsewhereSaysReadOnlyInItsTitle) {
         EXPECT_TRUE(qtTitle.contains("(read-only)")) << qtTitle.toStdString();
         Screenshot(KvQtWidget(frame)->window(), "kelvor2_read_only_title");
         // Saved under a path of its own, it is this program's project: the mark goes.
-        ASSERT_TRUE(doc->DoSave((dir + "/Own.orv").c_str(), TRUE));
+        ASSERT_TRUE(doc->DoSave((Dir() + "/Own.orv").c_str(), TRUE));
         EXPECT_FALSE(doc->IsReadOnly());
         EXPECT_EQ(doc->GetTitle(), CString("Own.orv"));
     }
     boxes.stop();
 
-    doc->SetModifiedFlag(FALSE);
-    frame->PostMessage(WM_CLOSE);
-    EXPECT_EQ(theApp.Run(), 0);
-    AfxSetShellOpenHandler(previousShell);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+    CloseProgram();
 }
 
 }  // namespace TitlesAndTipsHostTest_cpp

@@ -59,6 +59,7 @@
 #include "solver/dialogs/SolverDialogs.h"
 #include "views/DataTreeCommands.h"
 #include "views/DataTreeOwners.h"
+#include "views/ProgramServices.h"
 #include "views/HSEADataTreeView.h"
 
 namespace MeasuredExampleAcquisitionScenarioTest_cpp {
@@ -66,11 +67,6 @@ namespace MeasuredExampleAcquisitionScenarioTest_cpp {
 using namespace kvscenario;
 
 std::string AcquiredShot(int nStep, const char* name) { return StepShot("acquired", nStep, name); }
-
-QTreeWidget* ProjectTree(COrvaneDoc* doc) {
-    auto* view = doc ? dynamic_cast<CHSEADataTreeView*>(doc->FindDataTreeView()) : nullptr;
-    return view ? qobject_cast<QTreeWidget*>(KvQtWidget(view)) : nullptr;
-}
 
 // The new-experiment sheet's button that copies the previous run's sensors.
 constexpr int kIdcCopyPrevious = 57634;
@@ -97,17 +93,9 @@ double Db(double a, double b) { return a > 0.0 && b > 0.0 ? std::fabs(10.0 * std
 
 TEST(MeasuredExampleAcquisitionScenario, ASecondRunOnTheSimulatedBoxAgreesWithTheExamplesRun) {
     using namespace MeasuredExampleAcquisitionScenarioTest_cpp;
-    InstallImportDialogs();
-    InstallSolverDialogs();
-    InstallDocumentDialogs();
-    InstallDataTreeOwners();
-    InstallExternalModules();
-    InstallRepeatEstimateWindow();
-    InstallCompareLPWindow();
-    SetAutoCheckSetting(0);
-    auto previousShell = AfxSetShellOpenHandler([](const CString&) { return TRUE; });
-    std::string dir = (fs::temp_directory_path() / "kvacquired-XXXXXX").string();
-    ASSERT_NE(nullptr, ::mkdtemp(dir.data()));
+    const CScenarioRun scenario("kvacquired-XXXXXX");
+    const std::string& dir = scenario.Dir();
+    ASSERT_FALSE(dir.empty());
     const fs::path project = CopyMeasuredExample(fs::path(dir) / "Acquired");
 
     // 1. The program starts; File/Open the copy of the measured example.
@@ -121,7 +109,7 @@ TEST(MeasuredExampleAcquisitionScenario, ASecondRunOnTheSimulatedBoxAgreesWithTh
     ASSERT_TRUE(OpenThroughFileDialog(frame, project, AcquiredShot(1, "open_dialog")));
     auto* doc = dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument());
     ASSERT_NE(doc, nullptr);
-    QTreeWidget* tree = ProjectTree(doc);
+    QTreeWidget* tree = DataTree(doc);
     ASSERT_NE(tree, nullptr);
     tree->expandAll();
     Settle();
@@ -136,18 +124,12 @@ TEST(MeasuredExampleAcquisitionScenario, ASecondRunOnTheSimulatedBoxAgreesWithTh
     ASSERT_EQ(RunsOf(pExp).size(), 1u);
 
     // The boxes' clock passes their settling and record times at once.
-    auto clock = std::make_shared<daqtest::CManualClock>();
-    theApp.GetDAQInterface()->SetClock(clock);
-    CSimBoxServer::Setup previousSetup = CSimBoxServer::SetInstanceSetup([clock](CSimBoxServer& b) { b.SetClock(clock); });
+    CManualBoxClock boxClock;
+    const auto& clock = boxClock.clock;
 
     // 2. The box list: a simulated box added, as a user without hardware adds one.
     bool bBoxes = false;
-    WhenShown(CDlgQBXConnection::IDD, [&](CWnd& list) {
-        Click(list, CDlgQBXConnection::IDC_ADD);
-        Settle();
-        Screenshot(KvQtWidget(&list)->window(), AcquiredShot(2, "box_list").c_str());
-        Click(list, IDOK);
-    }, &bBoxes);
+    WhenBoxListAddSimulatedBox(AcquiredShot(2, "box_list"), &bBoxes);
     frame->SendMessage(WM_COMMAND, kCmdDaqConnection, 0);
     Settle();
     ASSERT_TRUE(bBoxes);
@@ -196,23 +178,19 @@ TEST(MeasuredExampleAcquisitionScenario, ASecondRunOnTheSimulatedBoxAgreesWithTh
     Settle();
     EXPECT_TRUE(bPictures);
     ASSERT_TRUE(WaitUntil([&] { return bConfigured; }));
-    auto* expFrame = dynamic_cast<CExpFrame*>(frame->MDIGetActive());
-    ASSERT_NE(expFrame, nullptr);
-    expFrame->MDIMaximize();
-    Settle();
-    CExpTreeView* expTree = expFrame->GetTreeView();
-    ASSERT_NE(expTree, nullptr);
-    CExpDoc* expDoc = expTree->GetDocument();
-    CExpProject* measured = expDoc->GetProject(0);
-    ASSERT_NE(measured, nullptr);
+    CMeasurementWindow window;
+    ASSERT_NO_FATAL_FAILURE(TakeMeasurementWindow(*frame, window));
+    CExpFrame* expFrame = window.pFrame;
+    CExpTreeView* expTree = window.pTree;
+    CExpDoc* expDoc = window.pDoc;
+    CExpProject* measured = window.pMeasured;
     CMultiQBXInterface* daq = theApp.GetDAQInterface();
     std::printf("acquisition: %g Hz, %g s, excitation level %g N\n", daq->GetSamplingRate(), daq->GetRecordTime(),
                 daq->GetExcitationLevel());
     Screenshot(top, AcquiredShot(5, "measurement_window").c_str());
 
     // 4. Every excitation of both plates, three taps each, through the progress panel.
-    int nExcitations = 0;
-    while (measured->GetExcitation(nExcitations)) nExcitations++;
+    const int nExcitations = ExcitationCount(*measured);
     EXPECT_EQ(nExcitations, 6);
     expTree->SelectElement(measured);
     expTree->SendMessage(WM_COMMAND, CExpTreeView::kCmdStart, 0);
@@ -292,10 +270,4 @@ TEST(MeasuredExampleAcquisitionScenario, ASecondRunOnTheSimulatedBoxAgreesWithTh
     frame->PostMessage(WM_CLOSE);
     EXPECT_EQ(theApp.Run(), 0);
     for (const std::string& text : boxes.Unexpected()) ADD_FAILURE() << "unexpected message: " << text;
-    while (theApp.GetDAQInterface()->GetBoxCount() > 0) theApp.GetDAQInterface()->RemoveBox(0);
-    theApp.GetDAQInterface()->SetClock(nullptr);
-    CSimBoxServer::SetInstanceSetup(previousSetup);
-    AfxSetShellOpenHandler(previousShell);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }

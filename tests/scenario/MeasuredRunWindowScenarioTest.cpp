@@ -45,16 +45,6 @@ using namespace kvscenario;
 
 std::string Shot(int nStep, const char* name) { return StepShot("run_window", nStep, name); }
 
-QTreeWidget* TreeWidget(CWnd* pView) { return pView ? qobject_cast<QTreeWidget*>(KvQtWidget(pView)) : nullptr; }
-
-CMElement* FirstOf(CMElement* pRoot, const std::function<bool(CMElement*)>& match) {
-    if (!pRoot) return nullptr;
-    if (match(pRoot)) return pRoot;
-    for (int i = 0; i < pRoot->GetChildCount(); i++)
-        if (CMElement* p = FirstOf(pRoot->GetChild(i), match)) return p;
-    return nullptr;
-}
-
 // The program on a copy of the measured example, the window of its first run open and
 // maximised. The message boxes are answered as the test says.
 class MeasuredRunWindow : public ::testing::Test {
@@ -143,7 +133,6 @@ private:
     std::string m_dir;
     ShellOpenHandler m_previousShell;
 };
-
 
 // Escape in the SEA parameter graph hides it; the next parameter clicked shows it again, for
 // every parameter of the run.

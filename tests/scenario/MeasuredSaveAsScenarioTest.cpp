@@ -44,11 +44,6 @@ std::string SaveAsShot(int nStep, const char* name) {
     return buf;
 }
 
-QTreeWidget* ProjectTree(COrvaneDoc* doc) {
-    auto* view = doc ? dynamic_cast<CHSEADataTreeView*>(doc->FindDataTreeView()) : nullptr;
-    return view ? qobject_cast<QTreeWidget*>(KvQtWidget(view)) : nullptr;
-}
-
 // The measured CLFs of both ways of every pair and the total DLFs, band by band.
 std::vector<double> MeasuredValues(CHSEADaqData& data) {
     std::vector<double> values;
@@ -100,7 +95,7 @@ TEST(MeasuredSaveAsScenario, SaveAsIntoANewFolderTakesTheMeasuredDataAlong) {
     ASSERT_TRUE(bOpened);
     auto* doc = dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument());
     ASSERT_NE(doc, nullptr);
-    QTreeWidget* tree = ProjectTree(doc);
+    QTreeWidget* tree = DataTree(doc);
     ASSERT_NE(tree, nullptr);
     tree->expandAll();
     Settle();
@@ -139,7 +134,7 @@ TEST(MeasuredSaveAsScenario, SaveAsIntoANewFolderTakesTheMeasuredDataAlong) {
     ASSERT_TRUE(bReopened);
     doc = dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument());
     ASSERT_NE(doc, nullptr);
-    tree = ProjectTree(doc);
+    tree = DataTree(doc);
     ASSERT_NE(tree, nullptr);
     tree->expandAll();
     Settle();

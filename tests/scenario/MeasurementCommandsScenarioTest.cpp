@@ -126,16 +126,6 @@ void ClickContextMenu(QTreeWidget* tree, const QStringList& path, const QString&
     Settle();
 }
 
-QTreeWidget* TreeWidget(CWnd* pView) { return pView ? qobject_cast<QTreeWidget*>(KvQtWidget(pView)) : nullptr; }
-
-CMElement* FirstOf(CMElement* pRoot, const std::function<bool(CMElement*)>& match) {
-    if (!pRoot) return nullptr;
-    if (match(pRoot)) return pRoot;
-    for (int i = 0; i < pRoot->GetChildCount(); i++)
-        if (CMElement* p = FirstOf(pRoot->GetChild(i), match)) return p;
-    return nullptr;
-}
-
 }  // namespace MeasurementCommandsScenarioTest_cpp
 
 TEST(MeasurementCommandsScenario, PropertiesBoxListAndResultCommandsAreReachedByMenus) {

@@ -77,6 +77,7 @@
 #include "solver/dialogs/SolverDialogs.h"
 #include "views/DataTreeCommands.h"
 #include "views/DataTreeOwners.h"
+#include "views/ProgramServices.h"
 #include "views/HSEADataGraphView.h"
 #include "views/HSEADataTableFrame.h"
 #include "views/HSEADataTableView.h"
@@ -90,15 +91,6 @@ std::string MeasureShot(int nStep, const char* name) { return StepShot("measure"
 
 QImage MeasureShotOf(QWidget* w, int nStep, const char* name) { return Screenshot(w, MeasureShot(nStep, name).c_str()); }
 
-// The data tree of the main document.
-QTreeWidget* DataTree(COrvaneDoc* doc) {
-    auto* view = doc ? dynamic_cast<CHSEADataTreeView*>(doc->FindDataTreeView()) : nullptr;
-    return view ? qobject_cast<QTreeWidget*>(KvQtWidget(view)) : nullptr;
-}
-
-// The sensor window's new-sensor command.
-constexpr UINT kCmdNewSensor = 2148;
-
 CHSEADataGraphView* GraphOf(CHSEADataTableFrame* pFrame) {
     return dynamic_cast<CHSEADataGraphView*>(pFrame->GetSplitter().GetPane(0, CHSEADataTableFrame::kColGraph));
 }
@@ -107,17 +99,9 @@ CHSEADataGraphView* GraphOf(CHSEADataTableFrame* pFrame) {
 
 TEST(MeasurementScenario, PlanBoxRunAndMeasurementWindowSaveAndReopen) {
     using namespace MeasurementScenarioTest_cpp;
-    InstallImportDialogs();
-    InstallSolverDialogs();
-    InstallDocumentDialogs();
-    InstallDataTreeOwners();
-    InstallExternalModules();
-    InstallRepeatEstimateWindow();
-    InstallCompareLPWindow();
-    SetAutoCheckSetting(0);
-    auto previousShell = AfxSetShellOpenHandler([](const CString&) { return TRUE; });
-    std::string dir = (fs::temp_directory_path() / "kvmeasure-XXXXXX").string();
-    ASSERT_NE(nullptr, ::mkdtemp(dir.data()));
+    const CScenarioRun scenario("kvmeasure-XXXXXX");
+    const std::string& dir = scenario.Dir();
+    ASSERT_FALSE(dir.empty());
     const std::string projectPath = dir + "/Measured.orv";
     fs::copy_file(std::string(KV_SOURCE_DIR) + "/examples/two_plates_room.orv", projectPath);
 
@@ -200,13 +184,9 @@ TEST(MeasurementScenario, PlanBoxRunAndMeasurementWindowSaveAndReopen) {
 
     // The boxes' clock passes their settling and record times at once, as the acquisition tests'
     // clocks do.
-    auto clock = std::make_shared<daqtest::CManualClock>();
-    theApp.GetDAQInterface()->SetClock(clock);
     std::vector<CSimBoxServer*> sims; // the boxes made, as long as the box list keeps them
-    CSimBoxServer::Setup previousSetup = CSimBoxServer::SetInstanceSetup([clock, &sims](CSimBoxServer& b) {
-        b.SetClock(clock);
-        sims.push_back(&b);
-    });
+    CManualBoxClock boxClock([&sims](CSimBoxServer& b) { sims.push_back(&b); });
+    const auto& clock = boxClock.clock;
     // The structure the box measures, as the program plays it: the example's analytical model
     // (noise-free), hit where the progress panel asks. Its band solve gives the expected values.
     std::string strError;
@@ -218,12 +198,7 @@ TEST(MeasurementScenario, PlanBoxRunAndMeasurementWindowSaveAndReopen) {
 
     // 5. The box list: a simulated box added and connected.
     bool bBoxes = false;
-    WhenShown(CDlgQBXConnection::IDD, [&](CWnd& list) {
-        Click(list, CDlgQBXConnection::IDC_ADD);
-        Settle();
-        MeasureShotOf(KvQtWidget(&list)->window(), 5, "box_list");
-        Click(list, IDOK);
-    }, &bBoxes);
+    WhenBoxListAddSimulatedBox(MeasureShot(5, "box_list"), &bBoxes);
     frame->SendMessage(WM_COMMAND, kCmdDaqConnection, 0);
     Settle();
     ASSERT_TRUE(bBoxes);
@@ -259,24 +234,11 @@ TEST(MeasurementScenario, PlanBoxRunAndMeasurementWindowSaveAndReopen) {
     Settle();
     CMDIChildWnd* sensorFrame = frame->MDIGetActive();
     ASSERT_NE(sensorFrame, nullptr);
-    sensorFrame->SendMessage(WM_COMMAND, kCmdNewSensor, 0);
-    Settle();
-    CWnd* sensorDialog = ShownWindow(CDlgSensorProperty::IDD);
-    ASSERT_NE(sensorDialog, nullptr);
-    struct Sensor { const char* id; int nUnitRow; const char* sensitivity; };
-    for (const Sensor& x : {Sensor{"HAMMER", 3, "2"}, Sensor{"A1", 1, "1"}, Sensor{"A2", 1, "1"}, Sensor{"A3", 1, "1"},
-                            Sensor{"A4", 1, "1"}, Sensor{"M1", 2, "50"}}) {
-        Type(Widget<QLineEdit>(*sensorDialog, CDlgSensorProperty::IDC_ID), x.id);
-        ASSERT_TRUE(AfxUserSelectText(sensorDialog->GetDlgItem(CDlgSensorProperty::IDC_UNIT), CDlgSensorProperty::kUnitTexts[x.nUnitRow]));
-        Type(Widget<QLineEdit>(*sensorDialog, CDlgSensorProperty::IDC_SENSITIVITY), x.sensitivity);
-        Type(Widget<QLineEdit>(*sensorDialog, CDlgSensorProperty::IDC_LIMIT), "1000");
-        Settle();
-        if (std::string(x.id) == "M1") MeasureShotOf(KvQtWidget(sensorDialog)->window(), 7, "new_sensor");
-        Click(*sensorDialog, IDOK);
-        Settle();
-    }
-    Click(*sensorDialog, IDCANCEL);
-    Settle();
+    const std::vector<CNewSensor> sensorList{{"HAMMER", 3, "2"}, {"A1", 1, "1"}, {"A2", 1, "1"},
+                                             {"A3", 1, "1"},     {"A4", 1, "1"}, {"M1", 2, "50"}};
+    ASSERT_NO_FATAL_FAILURE(EnterSensors(*sensorFrame, sensorList, [&](const CNewSensor& x, CWnd& dialog) {
+        if (std::string(x.id) == "M1") MeasureShotOf(KvQtWidget(&dialog)->window(), 7, "new_sensor");
+    }));
     MeasureShotOf(top, 7, "sensor_window");
     CSensorProject& sensors = *data->GetSensorProject();
     for (auto [id, nQuantity, fSensitivity] : {std::tuple{"HAMMER", kSensorQtyForce, 2.0f}, std::tuple{"A1", kSensorQtyAcceleration, 1.0f},
@@ -386,19 +348,15 @@ TEST(MeasurementScenario, PlanBoxRunAndMeasurementWindowSaveAndReopen) {
         Settle();
         EXPECT_TRUE(bPictures);
         ASSERT_TRUE(WaitUntil([&] { return bConfigured; }));
-        auto* expFrame = dynamic_cast<CExpFrame*>(frame->MDIGetActive());
-        ASSERT_NE(expFrame, nullptr);
-        expFrame->MDIMaximize();
-        Settle();
+        CMeasurementWindow window;
+        ASSERT_NO_FATAL_FAILURE(TakeMeasurementWindow(*frame, window));
+        CExpFrame* expFrame = window.pFrame;
+        CExpTreeView* expTree = window.pTree;
+        CExpDoc* expDoc = window.pDoc;
+        CExpProject* measured = window.pMeasured;
         Screenshot(top, shot(11, "measurement_window").c_str());
 
-        CExpTreeView* expTree = expFrame->GetTreeView();
-        ASSERT_NE(expTree, nullptr);
-        CExpDoc* expDoc = expTree->GetDocument();
-        CExpProject* measured = expDoc->GetProject(0);
-        ASSERT_NE(measured, nullptr);
-        int nExcitations = 0;
-        while (measured->GetExcitation(nExcitations)) nExcitations++;
+        const int nExcitations = ExcitationCount(*measured);
         EXPECT_EQ(nExcitations, 2);  // the floor's two local points
         // In the first run the box fails to deliver its first record (every read of a channel
         // fails): the message offers to repeat the point, OK arms it again and the run goes on to
@@ -484,7 +442,6 @@ TEST(MeasurementScenario, PlanBoxRunAndMeasurementWindowSaveAndReopen) {
     EXPECT_TRUE(bRecalc);
     tree->expandAll();
     EXPECT_NE(FindItem(tree, "Measured CLF/DLF Matrix"), nullptr);
-
 
     // 12. The run's energy ratios: their table beside their graph.
     const QStringList runPath = PathOf(ItemAt(tree, PathOf(FindItem(tree, "ER000001-[FLOOR] -> [WALL]")) + QStringList{"#01"}));
@@ -639,11 +596,4 @@ TEST(MeasurementScenario, PlanBoxRunAndMeasurementWindowSaveAndReopen) {
     frame->PostMessage(WM_CLOSE);
     EXPECT_EQ(theApp.Run(), 0);
     for (const std::string& text : boxes.Unexpected()) ADD_FAILURE() << "unexpected message: " << text;
-    // The box goes, and the boxes made later get their usual setup and clock again.
-    while (theApp.GetDAQInterface()->GetBoxCount() > 0) theApp.GetDAQInterface()->RemoveBox(0);
-    theApp.GetDAQInterface()->SetClock(nullptr);
-    CSimBoxServer::SetInstanceSetup(previousSetup);
-    AfxSetShellOpenHandler(previousShell);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }

@@ -102,16 +102,8 @@ constexpr UINT IDD_MODEL_SOURCE = 5039;
 constexpr int IDC_MODEL_FILE = 4306;
 constexpr int IDC_SOURCE_PATH = 4237;
 
-// The sensor window's new-sensor command.
-constexpr UINT kCmdNewSensor = 2148;
-
 std::string Shot(int nStep, const char* name) { return StepShot("new_measure", nStep, name); }
 QImage ShotOf(QWidget* w, int nStep, const char* name) { return Screenshot(w, Shot(nStep, name).c_str()); }
-
-QTreeWidget* DataTree(COrvaneDoc* doc) {
-    auto* view = doc ? dynamic_cast<CHSEADataTreeView*>(doc->FindDataTreeView()) : nullptr;
-    return view ? qobject_cast<QTreeWidget*>(KvQtWidget(view)) : nullptr;
-}
 
 // The item at the path of the main window's menu bar, its menus opened as a click opens them (so
 // that their items take their states): it must be enabled; then it is chosen. A dialog it opens
@@ -210,11 +202,9 @@ long GridRowOf(CMSFlexGrid& grid, const char* text) {
 
 TEST(NewProjectMeasurementScenario, PlanSensorsExperimentRunSaveAndReopen) {
     using namespace NewProjectMeasurementScenarioTest_cpp;
-    InstallProgramServices();
-    SetAutoCheckSetting(0);
-    auto previousShell = AfxSetShellOpenHandler([](const CString&) { return TRUE; });
-    std::string dir = (fs::temp_directory_path() / "kvnewmeasure-XXXXXX").string();
-    ASSERT_NE(nullptr, ::mkdtemp(dir.data()));
+    const CScenarioRun scenario("kvnewmeasure-XXXXXX");
+    const std::string& dir = scenario.Dir();
+    ASSERT_FALSE(dir.empty());
 
     CMainFrame* frame = StartProgram();
     ASSERT_NE(frame, nullptr);
@@ -265,26 +255,11 @@ TEST(NewProjectMeasurementScenario, PlanSensorsExperimentRunSaveAndReopen) {
     ChooseMenu(top, {"Measurement", "Sensors..."});
     CMDIChildWnd* sensorFrame = frame->MDIGetActive();
     ASSERT_NE(sensorFrame, nullptr);
-    sensorFrame->SendMessage(WM_COMMAND, kCmdNewSensor, 0);
-    Settle();
-    CWnd* sensorDialog = ShownWindow(CDlgSensorProperty::IDD);
-    ASSERT_NE(sensorDialog, nullptr);
-    struct Sensor { const char* id; int nUnitRow; const char* sensitivity; };
-    const std::vector<Sensor> sensorList{{"HAMMER", 3, "2"}, {"A1", 1, "1"}, {"A2", 1, "1"}, {"A3", 1, "1"},
-                                         {"A4", 1, "1"},     {"A5", 1, "1"}, {"A6", 1, "1"}, {"M1", 2, "50"}};
-    for (const Sensor& x : sensorList) {
-        Type(Widget<QLineEdit>(*sensorDialog, CDlgSensorProperty::IDC_ID), x.id);
-        ASSERT_TRUE(AfxUserSelectText(sensorDialog->GetDlgItem(CDlgSensorProperty::IDC_UNIT), CDlgSensorProperty::kUnitTexts[x.nUnitRow]));
-        Type(Widget<QLineEdit>(*sensorDialog, CDlgSensorProperty::IDC_SENSITIVITY), x.sensitivity);
-        Type(Widget<QLineEdit>(*sensorDialog, CDlgSensorProperty::IDC_LIMIT), "1000");
-        Settle();
-        Click(*sensorDialog, IDOK);
-        Settle();
-    }
-    Click(*sensorDialog, IDCANCEL);
-    Settle();
+    const std::vector<CNewSensor> sensorList{{"HAMMER", 3, "2"}, {"A1", 1, "1"}, {"A2", 1, "1"}, {"A3", 1, "1"},
+                                             {"A4", 1, "1"},     {"A5", 1, "1"}, {"A6", 1, "1"}, {"M1", 2, "50"}};
+    ASSERT_NO_FATAL_FAILURE(EnterSensors(*sensorFrame, sensorList));
     ShotOf(top, 2, "sensor_window");
-    for (const Sensor& x : sensorList) EXPECT_NE(data->GetSensorProject()->FindSensor(x.id), nullptr) << x.id;
+    for (const CNewSensor& x : sensorList) EXPECT_NE(data->GetSensorProject()->FindSensor(x.id), nullptr) << x.id;
     sensorFrame->SendMessage(WM_CLOSE);
     Settle();
 
@@ -330,18 +305,12 @@ TEST(NewProjectMeasurementScenario, PlanSensorsExperimentRunSaveAndReopen) {
     EXPECT_EQ(assignment.GetSensorCount(assignment.Find("WALL")), 3);
 
     // The boxes' clock passes their settling and record times at once.
-    auto clock = std::make_shared<daqtest::CManualClock>();
-    theApp.GetDAQInterface()->SetClock(clock);
-    CSimBoxServer::Setup previousSetup = CSimBoxServer::SetInstanceSetup([clock](CSimBoxServer& b) { b.SetClock(clock); });
+    CManualBoxClock boxClock;
+    const auto& clock = boxClock.clock;
 
     // 4. Measurement > Acquisition Boxes...: the simulated box added.
     bool bBoxes = false;
-    WhenShown(CDlgQBXConnection::IDD, [&](CWnd& list) {
-        Click(list, CDlgQBXConnection::IDC_ADD);
-        Settle();
-        ShotOf(KvQtWidget(&list)->window(), 4, "box_list");
-        Click(list, IDOK);
-    }, &bBoxes);
+    WhenBoxListAddSimulatedBox(Shot(4, "box_list"), &bBoxes);
     ChooseMenu(top, {"Measurement", "Acquisition Boxes..."});
     ASSERT_TRUE(bBoxes);
     ASSERT_EQ(theApp.GetDAQInterface()->GetBoxCount(), 1);
@@ -552,17 +521,13 @@ TEST(NewProjectMeasurementScenario, PlanSensorsExperimentRunSaveAndReopen) {
     ASSERT_TRUE(bSheet);
     EXPECT_TRUE(bPictures);
     ASSERT_TRUE(WaitUntil([&] { return bConfigured; }));
-    auto* expFrame = dynamic_cast<CExpFrame*>(frame->MDIGetActive());
-    ASSERT_NE(expFrame, nullptr);
-    expFrame->MDIMaximize();
-    Settle();
-    CExpTreeView* expTree = expFrame->GetTreeView();
-    ASSERT_NE(expTree, nullptr);
-    CExpDoc* expDoc = expTree->GetDocument();
-    CExpProject* measured = expDoc->GetProject(0);
-    ASSERT_NE(measured, nullptr);
-    int nExcitations = 0;
-    while (measured->GetExcitation(nExcitations)) nExcitations++;
+    CMeasurementWindow window;
+    ASSERT_NO_FATAL_FAILURE(TakeMeasurementWindow(*frame, window));
+    CExpFrame* expFrame = window.pFrame;
+    CExpTreeView* expTree = window.pTree;
+    CExpDoc* expDoc = window.pDoc;
+    CExpProject* measured = window.pMeasured;
+    const int nExcitations = ExcitationCount(*measured);
     EXPECT_EQ(nExcitations, 6);  // every local point of both plates
 
     // 12. The run: every excitation with the progress panel, three taps each; the box plays the
@@ -718,15 +683,9 @@ TEST(NewProjectMeasurementScenario, PlanSensorsExperimentRunSaveAndReopen) {
     EXPECT_NE(report.find("Experiments whose measured data files are missing:"), std::string::npos) << report;
     EXPECT_EQ(report.find("CD000001"), std::string::npos) << report;
     ShotOf(top, 16, "missing_files");
-    while (theApp.GetDAQInterface()->GetBoxCount() > 0) theApp.GetDAQInterface()->RemoveBox(0);
-    theApp.GetDAQInterface()->SetClock(nullptr);
-    CSimBoxServer::SetInstanceSetup(previousSetup);
 
     for (const std::string& text : boxes.Unexpected()) ADD_FAILURE() << "unexpected message: " << text;
     doc->SetModifiedFlag(FALSE);
     frame->PostMessage(WM_CLOSE);
     EXPECT_EQ(theApp.Run(), 0);
-    AfxSetShellOpenHandler(previousShell);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }

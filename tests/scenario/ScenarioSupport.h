@@ -19,6 +19,7 @@
 #include <QTreeWidget>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -27,22 +28,64 @@
 #include <vector>
 
 #include "qt/QtTestSupport.h"
+#include "app/OrvaneApp.h"
+#include "app/OrvaneDoc.h"
+#include "app/RegOptions.h"
+#include "daq/DaqTestSupport.h"
+#include "daq/MultiQBXInterface.h"
+#include "daq/dialogs/DlgQBXConnection.h"
+#include "daq/dialogs/DlgSensorProperty.h"
 #include "app/HSEAProject.h"
 #include "measure/dialogs/options/DAQOptionRules.h"
 #include "measure/dialogs/options/PSheetDAQOptions.h"
+#include "measure/ExpDoc.h"
+#include "measure/ExpProject.h"
+#include "measure/dialogs/review/ExpFrame.h"
 #include "measure/dialogs/review/ExpTreeView.h"
 #include "solver/HSEAModelData.h"
 #include "solver/HSEAResultData.h"
 #include "support/MeasuredExampleCopy.h"
+#include "platform/base/Shell.h"
+#include "platform/daqbox/SimBoxServer.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/UserInput.h"
 #include "views/HSEADataTableFrame.h"
 #include "views/HSEADataTableView.h"
+#include "views/HSEADataTreeView.h"
+#include "views/ProgramServices.h"
 
 namespace kvscenario {
 
 using namespace kvqttest;
 namespace fs = std::filesystem;
+
+// What a scenario's run of the program has around it: the services the program installs at its
+// start, no automatic check for a newer version, web pages never opened, and a folder of its own
+// in the temporary folder (named from the pattern, ending in "XXXXXX"; empty when it could not be
+// made). At its end the handler of web pages is put back and the folder goes.
+class CScenarioRun {
+public:
+    explicit CScenarioRun(const char* folderPattern) {
+        InstallProgramServices();
+        SetAutoCheckSetting(0);
+        m_previousShell = AfxSetShellOpenHandler([](const CString&) { return TRUE; });
+        std::string dir = (fs::temp_directory_path() / folderPattern).string();
+        if (::mkdtemp(dir.data())) m_dir = dir;
+    }
+    ~CScenarioRun() {
+        AfxSetShellOpenHandler(m_previousShell);
+        std::error_code ec;
+        if (!m_dir.empty()) fs::remove_all(m_dir, ec);
+    }
+    CScenarioRun(const CScenarioRun&) = delete;
+    CScenarioRun& operator=(const CScenarioRun&) = delete;
+
+    const std::string& Dir() const { return m_dir; }
+
+private:
+    ShellOpenHandler m_previousShell;
+    std::string m_dir;
+};
 
 // The name of a scenario's screenshot: "<prefix>_NN_<name>".
 inline std::string StepShot(const char* prefix, int nStep, const char* name) {
@@ -118,6 +161,24 @@ inline void Click(CWnd& dialog, int nID) {
 }
 
 // ---- the data tree ---------------------------------------------------------------------------------
+
+// The tree widget of a view (the data tree, the measurement window's tree); null without one.
+inline QTreeWidget* TreeWidget(CWnd* pView) { return pView ? qobject_cast<QTreeWidget*>(KvQtWidget(pView)) : nullptr; }
+
+// The data tree of the project's document; null without one.
+inline QTreeWidget* DataTree(COrvaneDoc* doc) {
+    return TreeWidget(doc ? dynamic_cast<CHSEADataTreeView*>(doc->FindDataTreeView()) : nullptr);
+}
+
+// The first element that matches, of the root and the elements below it (depth first); null
+// without one.
+inline CMElement* FirstOf(CMElement* pRoot, const std::function<bool(CMElement*)>& match) {
+    if (!pRoot) return nullptr;
+    if (match(pRoot)) return pRoot;
+    for (int i = 0; i < pRoot->GetChildCount(); i++)
+        if (CMElement* p = FirstOf(pRoot->GetChild(i), match)) return p;
+    return nullptr;
+}
 
 inline QStringList ItemTexts(QTreeWidget* tree) {
     QStringList texts;
@@ -299,6 +360,36 @@ inline bool ChoosePowerInjection(CFrameWnd& expFrame, CExpTreeView& expTree, CME
     return state->bDone;
 }
 
+// The measurement window that a new run opened, with its tree, its document and the run's
+// experiment project.
+struct CMeasurementWindow {
+    CExpFrame* pFrame = nullptr;
+    CExpTreeView* pTree = nullptr;
+    CExpDoc* pDoc = nullptr;
+    CExpProject* pMeasured = nullptr;
+};
+
+// The main frame's active window as the measurement window of a new run, maximised; a failure
+// when it is none.
+inline void TakeMeasurementWindow(CMDIFrameWnd& frame, CMeasurementWindow& window) {
+    window.pFrame = dynamic_cast<CExpFrame*>(frame.MDIGetActive());
+    ASSERT_NE(window.pFrame, nullptr);
+    window.pFrame->MDIMaximize();
+    Settle();
+    window.pTree = window.pFrame->GetTreeView();
+    ASSERT_NE(window.pTree, nullptr);
+    window.pDoc = window.pTree->GetDocument();
+    window.pMeasured = window.pDoc->GetProject(0);
+    ASSERT_NE(window.pMeasured, nullptr);
+}
+
+// How many excitations (local points) the experiment project measures.
+inline int ExcitationCount(CExpProject& measured) {
+    int n = 0;
+    while (measured.GetExcitation(n)) n++;
+    return n;
+}
+
 // File/Open of the project through the main frame's command and the file dialog (shot before
 // its button is clicked); whether the dialog was answered with the project.
 inline bool OpenThroughFileDialog(CWnd* pFrame, const fs::path& project, const std::string& shot) {
@@ -308,6 +399,82 @@ inline bool OpenThroughFileDialog(CWnd* pFrame, const fs::path& project, const s
     Settle();
     return bOpened;
 }
+
+// ---- the sensors -------------------------------------------------------------------------------------
+
+// The sensor window's new-sensor command.
+constexpr UINT kCmdNewSensor = 2148;
+
+// A sensor as the new-sensor dialog takes it: its name, the row of its unit in the dialog's list of
+// units and its sensitivity (mV per unit).
+struct CNewSensor {
+    const char* id;
+    int nUnitRow;
+    const char* sensitivity;
+};
+
+// Enters the sensors one after another in the new-sensor dialog of the sensor window (its frame),
+// each with a limit of 1000 and taken with OK, and closes the dialog with Cancel. beforeOK, when
+// given, sees the dialog filled in for each sensor before its OK is clicked.
+inline void EnterSensors(CWnd& sensorFrame, const std::vector<CNewSensor>& sensors,
+                         const std::function<void(const CNewSensor&, CWnd&)>& beforeOK = {}) {
+    sensorFrame.SendMessage(WM_COMMAND, kCmdNewSensor, 0);
+    Settle();
+    CWnd* dialog = ShownWindow(CDlgSensorProperty::IDD);
+    ASSERT_NE(dialog, nullptr);
+    for (const CNewSensor& x : sensors) {
+        Type(Widget<QLineEdit>(*dialog, CDlgSensorProperty::IDC_ID), x.id);
+        ASSERT_TRUE(AfxUserSelectText(dialog->GetDlgItem(CDlgSensorProperty::IDC_UNIT), CDlgSensorProperty::kUnitTexts[x.nUnitRow]));
+        Type(Widget<QLineEdit>(*dialog, CDlgSensorProperty::IDC_SENSITIVITY), x.sensitivity);
+        Type(Widget<QLineEdit>(*dialog, CDlgSensorProperty::IDC_LIMIT), "1000");
+        Settle();
+        if (beforeOK) beforeOK(x, *dialog);
+        Click(*dialog, IDOK);
+        Settle();
+    }
+    Click(*dialog, IDCANCEL);
+    Settle();
+}
+
+// ---- the acquisition boxes ----------------------------------------------------------------------------
+
+// Once the list of acquisition boxes is up, a simulated box is added to it as a user without
+// hardware adds one: Add, a screenshot of the list, OK. *pDone tells whether it was.
+inline void WhenBoxListAddSimulatedBox(const std::string& shot, bool* pDone) {
+    WhenShown(CDlgQBXConnection::IDD, [shot](CWnd& list) {
+        Click(list, CDlgQBXConnection::IDC_ADD);
+        Settle();
+        Screenshot(KvQtWidget(&list)->window(), shot.c_str());
+        Click(list, IDOK);
+    }, pDone);
+}
+
+// The program's acquisition boxes on a manual clock, which passes their settling and record times
+// at once: the clock is the program's, and every simulated box made meanwhile runs on it (and is
+// handed to made, when given). When it ends the boxes go, and the boxes made later get their
+// usual setup and clock again.
+class CManualBoxClock {
+public:
+    explicit CManualBoxClock(std::function<void(CSimBoxServer&)> made = {}) {
+        theApp.GetDAQInterface()->SetClock(clock);
+        m_previousSetup = CSimBoxServer::SetInstanceSetup([c = clock, made = std::move(made)](CSimBoxServer& b) {
+            b.SetClock(c);
+            if (made) made(b);
+        });
+    }
+    ~CManualBoxClock() {
+        while (theApp.GetDAQInterface()->GetBoxCount() > 0) theApp.GetDAQInterface()->RemoveBox(0);
+        theApp.GetDAQInterface()->SetClock(nullptr);
+        CSimBoxServer::SetInstanceSetup(m_previousSetup);
+    }
+    CManualBoxClock(const CManualBoxClock&) = delete;
+    CManualBoxClock& operator=(const CManualBoxClock&) = delete;
+
+    const std::shared_ptr<daqtest::CManualClock> clock = std::make_shared<daqtest::CManualClock>();
+
+private:
+    CSimBoxServer::Setup m_previousSetup;
+};
 
 inline CHSEADataTableView* TableOf(CHSEADataTableFrame* pFrame) {
     return dynamic_cast<CHSEADataTableView*>(pFrame->GetSplitter().GetPane(0, CHSEADataTableFrame::kColTable));

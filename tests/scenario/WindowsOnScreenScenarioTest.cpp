@@ -786,7 +786,9 @@ TEST(WindowsOnScreenScenario, TheComparisonsOfTheDataManagementAfterAMeasurement
     CMDIChildWnd* pRunFrame = frame->MDIGetActive();
     ASSERT_NE(pRunFrame, nullptr);
     bool bChecked = false;
-    WhenShown(CDlgExpDataManagement::IDD, [&](CWnd& dlg) {
+    // The checks stand in a function of their own, so that a failed one still lets the dialog be
+    // cancelled and the test end.
+    auto checkComparisons = [&](CWnd& dlg) {
         QWidget* dlgWindow = KvQtWidget(&dlg)->window();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dlgWindow));
         struct Comparison {
@@ -803,6 +805,9 @@ TEST(WindowsOnScreenScenario, TheComparisonsOfTheDataManagementAfterAMeasurement
             if (bManaged)
                 EXPECT_TRUE(WaitUntil([&] { return StackedAbove(w, mainWindow); })) << c.name << " stands behind the main window";
         }
+    };
+    WhenShown(CDlgExpDataManagement::IDD, [&](CWnd& dlg) {
+        checkComparisons(dlg);
         bChecked = true;
         Screenshot(mainWindow, StepShot("kelvor2_comparisons", 1, "data_management").c_str());
         Click(dlg, IDCANCEL);

@@ -5,12 +5,10 @@
 // measured values in use is named first: Yes takes it into use, No keeps the values in use.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/DlgNewProject.h"
@@ -41,6 +39,7 @@
 #include "platform/ui/TreeCtrl.h"
 #include "platform/base/StringTable.h"
 #include "support/MeasuredExampleCopy.h"
+#include "support/RunMessages.h"
 #include "support/ScriptedHost.h"
 #include "views/DataTreeCommands.h"
 #include "views/HSEADataTreeView.h"
@@ -107,20 +106,7 @@ protected:
     // Handles the program's messages, the clocks running 500 ms whenever the queue is empty,
     // until done or 30 s have passed.
     bool Run(const std::function<bool()>& done) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!done() && std::chrono::steady_clock::now() < limit) {
-            MSG msg;
-            if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                if (!AfxPreTranslateMessage(&msg)) {
-                    TranslateMessage(&msg);
-                    DispatchMessage(&msg);
-                }
-                continue;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            m_clock->Set(m_clock->Now() + 500);
-        }
-        return done();
+        return kvtest::RunMessagesUntil(done, [this] { m_clock->Set(m_clock->Now() + 500); });
     }
 
     // A new run of the experiment made with the data tree's command and its sheet, measured in

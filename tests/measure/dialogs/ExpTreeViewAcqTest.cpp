@@ -3,9 +3,6 @@
 // the progress panel; and the progress panel's button and Cancel.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "app/AppSystemContext.h"
 #include "daq/dialogs/DlgDAQConfig.h"
 #include "measure/AcquisitionFixture.h"
@@ -17,6 +14,7 @@
 #include "measure/dialogs/acquisition/FormProgress.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/View.h"
+#include "support/RunMessages.h"
 #include "support/ScriptedHost.h"
 
 namespace ExpTreeViewAcqTest_cpp {
@@ -57,21 +55,10 @@ struct ViewFixture : acqtest::CSimMeasurement {
     // every state the panel passes through even when the box's notices arrive together (a loaded
     // machine); the test clock runs 500 ms whenever the queue is empty.
     bool Run(const std::function<bool()>& done) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!done() && std::chrono::steady_clock::now() < limit) {
-            MSG msg;
-            if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                if (!AfxPreTranslateMessage(&msg)) {
-                    TranslateMessage(&msg);
-                    DispatchMessage(&msg);
-                }
-                continue;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return kvtest::RunMessagesUntil(done, [this] {
             g_uiNow += 500;
             clock->Set(clock->Now() + 500);
-        }
-        return done();
+        });
     }
 };
 
