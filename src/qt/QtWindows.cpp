@@ -638,10 +638,10 @@ public:
         QMargins m;
         if (AskWindowManagerFrame(static_cast<unsigned long>(winId()), m)) s_frame = m;
     }
-    // A window's place is its frame's top-left, as on Windows. A window shown before any window
-    // was framed may stand at its place by its inside: once its frame is known it moves once to
-    // where its frame was asked to be (PlaceAsAsked), so a window opened at the place it was
-    // closed at opens there again. Later windows are shown with their inside where the window
+    // A window's place is its frame's top-left, as the program stores and asks for it. A window
+    // shown before any window was framed may stand at its place by its inside: once its frame is
+    // known it moves once to where its frame was asked to be (PlaceAsAsked), so a window opened
+    // at the place it was closed at opens there again. Later windows are shown with their inside where the window
     // manager's frame (FrameInset) leaves it, and need no move (which could ask again for a size
     // the window no longer has).
     // The manager frames a window around its inside without moving it, so no move tells of the

@@ -195,8 +195,9 @@ BOOL CDialog::CreateDlgIndirect(const RcDialogTemplate& t, CWnd* pParentWnd) {
         if (pFirst->GetClassName().CompareNoCase(WC_EDIT) == 0) pFirst->SendMessage(EM_SETSEL, 0, -1);
     }
     if (!IsWindow(hDlg)) return FALSE;
-    // As the class library does, a popup dialog that its initialisation did not move is centred
-    // (one that only changed its size, cutting or growing itself to its content, too).
+    // A popup dialog that its initialisation did not move is centred on its owner, so that it
+    // opens where the user is looking (one that only changed its size, cutting or growing itself
+    // to its content, too).
     CRect after;
     GetWindowRect(&after);
     if (!bChild && !(GetStyle() & WS_VISIBLE) && !(style & DS_ABSALIGN) && after.TopLeft() == before.TopLeft()) {
