@@ -831,39 +831,16 @@ void FitFlexGridColumns(CMSFlexGrid& grid, long nFirst, long nLast, long nMinTwi
     nFirst = std::max(nFirst, 0L);
     nLast = std::min(nLast, pModel->GetCols() - 1);
     if (nFirst > nLast) return;
-    // Measured as the grid draws: each cell in its own font, inside a margin of 2 pixels a side,
-    // with room for the grid line and the focus frame.
+    // Measured as the grid draws, each cell in its own font, with a margin of 2 pixels a side and
+    // room for the grid line and the focus frame.
     constexpr int kMargin = 8;
     CClientDC dc(&grid);
-    std::vector<std::unique_ptr<CFont>> fonts;
-    std::vector<int> fontIndex;
-    auto select = [&](int nFont) {
-        std::size_t k = 0;
-        while (k < fontIndex.size() && fontIndex[k] != nFont) ++k;
-        if (k == fontIndex.size()) {
-            fontIndex.push_back(nFont);
-            fonts.push_back(std::make_unique<CFont>());
-            fonts.back()->CreateFontIndirect(&pModel->GetFont(nFont));
-        }
-        dc.SelectObject(fonts[k].get());
-    };
-    CFont* pOldFont = dc.GetCurrentFont();
     const long nRows = pModel->GetRows();
     for (long c = nFirst; c <= nLast; c++) {
-        int nWidest = 0;
-        for (long r = 0; r < nRows; r++) {
-            const CString& strText = pModel->GetText(r, c);
-            if (strText.IsEmpty()) continue;
-            // A text shown over several columns is theirs together.
-            const CGridRange block = pModel->GetMergedRange(r, c);
-            if (block.left != block.right) continue;
-            select(pModel->GetStyle(r, c).font);
-            nWidest = std::max(nWidest, static_cast<int>(dc.GetTextExtent(strText).cx));
-        }
-        const long nTwips = std::max(nMinTwips, static_cast<long>(CGridModel::PixelsToTwips(nWidest + kMargin)));
+        const int nFit = pModel->GetFitColWidth(&dc, c, 0, nRows - 1, kMargin);
+        const long nTwips = std::max(nMinTwips, static_cast<long>(nFit > 0 ? nFit : CGridModel::PixelsToTwips(kMargin)));
         if (nTwips > grid.GetColWidth(c) || (bNarrow && nTwips < grid.GetColWidth(c))) grid.SetColWidth(c, nTwips);
     }
-    if (pOldFont) dc.SelectObject(pOldFont);
 }
 
 void FitFlexGridColumn(CMSFlexGrid& grid, long c, long nMinTwips) { FitFlexGridColumns(grid, c, c, nMinTwips); }

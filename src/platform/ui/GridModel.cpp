@@ -467,7 +467,7 @@ private:
 
 } // namespace
 
-int CGridModel::GetFitColWidth(CDC* pDC, long c, long nFirst, long nLast) const {
+int CGridModel::GetFitColWidth(CDC* pDC, long c, long nFirst, long nLast, int nMarginPx) const {
     if (!pDC || c < 0 || c >= m_nCols) return 0;
     nFirst = std::max(0L, nFirst);
     nLast = std::min(nLast, m_nRows - 1);
@@ -477,6 +477,7 @@ int CGridModel::GetFitColWidth(CDC* pDC, long c, long nFirst, long nLast) const 
     for (long r = nFirst; r <= nLast; ++r) {
         const CString& text = GetText(r, c);
         if (text.IsEmpty()) continue;
+        if (const CGridRange block = GetMergedRange(r, c); block.left != block.right) continue;
         if (const int nFont = GetStyle(r, c).font; nFont != nCurrent) {
             pDC->SelectObject(font(nFont));
             nCurrent = nFont;
@@ -484,8 +485,9 @@ int CGridModel::GetFitColWidth(CDC* pDC, long c, long nFirst, long nLast) const 
         nWidest = std::max(nWidest, static_cast<int>(pDC->GetTextExtent(text).cx));
     }
     pDC->SelectObject(pOldFont);
-    // The text's margins on both sides and the grid line at the right.
-    return nWidest > 0 ? PixelsToTwips(nWidest + 2 * kTextMarginX + 1) : 0;
+    // By default the text's margins on both sides and the grid line at the right.
+    if (nMarginPx < 0) nMarginPx = 2 * kTextMarginX + 1;
+    return nWidest > 0 ? PixelsToTwips(nWidest + nMarginPx) : 0;
 }
 
 // ---- drawing ------------------------------------------------------------------------------------

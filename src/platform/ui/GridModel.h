@@ -99,8 +99,10 @@ public:
     int GetColWidth(long c) const;
     void SetColWidth(long c, int twips);  // < 0: the default
     // The width (twips) that shows the texts of column c in rows nFirst to nLast whole, each in
-    // the font it is drawn with, as the context measures them; 0 when they are all empty.
-    int GetFitColWidth(CDC* pDC, long c, long nFirst, long nLast) const;
+    // the font it is drawn with, as the context measures them, with nMarginPx pixels beside the
+    // widest (< 0: the margins the grid draws a text with and its grid line); 0 when they are
+    // all empty. A text merged over several columns is theirs together and does not count.
+    int GetFitColWidth(CDC* pDC, long c, long nFirst, long nLast, int nMarginPx = -1) const;
     int GetRowHeight(long r) const;
     void SetRowHeight(long r, int twips);
     int m_nDefaultColWidth = 960;
