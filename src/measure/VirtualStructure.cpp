@@ -110,6 +110,15 @@ double BaseOfRow(const CString& strRow, CString& strBase) {
 
 }  // namespace VirtualStructure_cpp
 
+double VirtualDrivePointReal(const VirtualSubsystem& s, double f) {
+    if (s.bAcoustic) {
+        const double w = 2.0 * VirtualStructure_cpp::kPi * f;
+        return s.dSoundSpeed > 0.0 ? s.dDensity * w * w / (4.0 * VirtualStructure_cpp::kPi * s.dSoundSpeed) : 0.0;
+    }
+    const double d = s.dBendingStiffness * s.dMassPerArea;
+    return d > 0.0 ? 1.0 / (8.0 * std::sqrt(d)) : 0.0;
+}
+
 struct CVirtualStructure::Impl {
     using Complex = VirtualStructure_cpp::Complex;
 
@@ -154,15 +163,7 @@ struct CVirtualStructure::Impl {
         return !subsystems[static_cast<size_t>(i)].bAcoustic && settings.nStructureExcitation == EVirtualExcitation::kImpact;
     }
     // The real part of the drive point's mobility (structure) or radiation impedance (cavity) at f.
-    double DriveReal(int i, double f) const {
-        const VirtualSubsystem& s = subsystems[static_cast<size_t>(i)];
-        if (s.bAcoustic) {
-            const double w = 2.0 * VirtualStructure_cpp::kPi * f;
-            return s.dSoundSpeed > 0.0 ? s.dDensity * w * w / (4.0 * VirtualStructure_cpp::kPi * s.dSoundSpeed) : 0.0;
-        }
-        const double d = s.dBendingStiffness * s.dMassPerArea;
-        return d > 0.0 ? 1.0 / (8.0 * std::sqrt(d)) : 0.0;
-    }
+    double DriveReal(int i, double f) const { return VirtualDrivePointReal(subsystems[static_cast<size_t>(i)], f); }
     // The source's time signal (force or volume velocity) of a record segment of N samples and
     // its spectrum (lines 0 .. N/2). bReference: the nominal source (no random amplitude).
     // pDrive: the drive point's record of a hammer's hit (an impact only).
@@ -662,7 +663,6 @@ double CVirtualStructure::GetEnergyRatio(int i, int k, int b) const {
     const double Ei = GetEnergy(i, i, b);
     return Ei > 0.0 ? GetEnergy(i, k, b) / Ei : 0.0;
 }
-double CVirtualStructure::GetDrivePointReal(int i, int b) const { return m_p->DriveReal(i, GetBand(b).dCentre); }
 double CVirtualStructure::GetInputPower(int i, int b) const {
     std::vector<double> s;
     std::vector<VirtualStructure_cpp::Complex> S;

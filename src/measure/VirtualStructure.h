@@ -74,6 +74,11 @@ struct VirtualModelBand {
     std::vector<std::vector<double>> clf;  // clf[i][j]: coupling loss factor from i to j
 };
 
+// The real part of the drive-point mobility (m/s/N) of a structure (the infinite plate's,
+// 1 / (8 sqrt(B m''))), or of the radiation impedance (Pa s/m^3) of a small source in a cavity
+// (rho omega^2 / (4 pi c)), at f Hz: what a source gives into the subsystem.
+double VirtualDrivePointReal(const VirtualSubsystem& s, double f);
+
 // What a channel of the box records.
 enum class EVirtualRole {
     kForce,        // the source: force (structure) or the loudspeaker's volume velocity (cavity)
@@ -148,9 +153,6 @@ public:
     double GetEnergy(int i, int k, int b) const;
     // E_k / E_i for an excitation of subsystem i.
     double GetEnergyRatio(int i, int k, int b) const;
-    // The real part of the drive-point mobility (m/s/N) of a structure, or of the radiation
-    // impedance (Pa s/m^3) of a small source in a cavity, at the band's centre.
-    double GetDrivePointReal(int i, int b) const;
     // The input power (W) that the source of the settings gives into subsystem i in band b.
     double GetInputPower(int i, int b) const;
 

@@ -728,7 +728,7 @@ TEST(VirtualStructure, ModelValuesAndTheirChecks) {
     EXPECT_NEAR(1.0, w * (0.03 * EA - 0.01 * EB), 1e-9);
     EXPECT_NEAR(0.0, w * (0.02 * EB - 0.01 * EA), 1e-9);
     EXPECT_NEAR(EB / EA, vs->GetEnergyRatio(0, 1, 0), 1e-12);
-    EXPECT_NEAR(1.0 / (8.0 * std::sqrt(100.0 * 10.0)), vs->GetDrivePointReal(0, 0), 1e-15);
+    EXPECT_NEAR(1.0 / (8.0 * std::sqrt(100.0 * 10.0)), VirtualDrivePointReal(vs->GetSubsystem(0), vs->GetBand(0).dCentre), 1e-15);
     EXPECT_NEAR(0.02 * 2.0 * M_PI * 231.0, vs->GetModeCount(0, 0), 1e-9);
     EXPECT_EQ(1, vs->FindSubsystem("b"));
     EXPECT_EQ(-1, vs->FindSubsystem("C"));

@@ -663,12 +663,6 @@ void CGraphCtrl::SetRYAxisComparisonSubsets(long n) {
     for (int i = 0; i < nSubsets; i++) m.SetSubsetAxis(i, i >= nSubsets - nRight ? 1 : 0);
     KV_GRAPH_CHANGED();
 }
-long CGraphCtrl::GetRYAxisComparisonSubsets() {
-    const CGraphModel& m = S_GraphCtrl(this).model;
-    long n = 0;
-    for (int i = 0; m.m_bRightAxis && i < m.GetSubsets(); i++) n += m.GetSubsetAxis(i) == 1;
-    return n;
-}
 
 void CGraphCtrl::SetMainTitleFont(LPCTSTR f) {
     S_GraphCtrl(this).model.m_strTitleFont = f ? f : "";

@@ -133,7 +133,6 @@ public:
     // The last n subsets (of the count set before) drawn against a second Y axis at the right,
     // labelled by the right-axis label; 0: one Y axis for all.
     void SetRYAxisComparisonSubsets(long n);
-    long GetRYAxisComparisonSubsets();
     void SetRYAxisLabel(LPCTSTR lpsz);
     CString GetRYAxisLabel();
     void SetManualScaleControlX(long n);

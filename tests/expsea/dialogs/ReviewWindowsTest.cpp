@@ -129,15 +129,22 @@ TEST(CompareLP, PressuresOfTheResponseGetAnAxisOfTheirOwn) {
     auto* pDlg = dynamic_cast<CDlgCompareLP*>(pExc->OpenComparison(nullptr));
     ASSERT_NE(nullptr, pDlg);
     CGraphCtrl& graph = pDlg->GetGraph();
+    // The subsets the graph draws against its right axis.
+    auto onRight = [&graph] {
+        const CGraphModel* pModel = graph.GetModel();
+        long n = 0;
+        for (int s = 0; pModel && pModel->m_bRightAxis && s < graph.GetSubsets(); s++) n += pModel->GetSubsetAxis(s) == 1;
+        return n;
+    };
     EXPECT_EQ(5, graph.GetSubsets());
     EXPECT_EQ(CString("Velocity, m/s"), graph.GetYAxisLabel());
-    EXPECT_EQ(2, graph.GetRYAxisComparisonSubsets());
+    EXPECT_EQ(2, onRight());
     EXPECT_EQ(CString("Pressure, Pa"), graph.GetRYAxisLabel());
     ASSERT_NE(nullptr, graph.GetModel());
     for (int s = 0; s < 5; s++) EXPECT_EQ(s >= 3 ? 1 : 0, graph.GetModel()->GetSubsetAxis(s)) << s;
     pDlg->SetDifferenceMode(TRUE);
     EXPECT_EQ(CString("Difference"), graph.GetYAxisLabel());
-    EXPECT_EQ(0, graph.GetRYAxisComparisonSubsets());
+    EXPECT_EQ(0, onRight());
     pExc->CloseComparison();
 }
 
